@@ -143,6 +143,12 @@ void rte_initparams() {
   files().main = utl_finddatafile(path, DDB_FILENAMELEN, UTL_DATA_TRKLIB) == 0 ? path : "";
   files().alt =
       utl_altconfdir()[0] ? utl_altconfpath(path, UTL_DATA_TRKLIB.file, DDB_FILENAMELEN) : "";
+  // The settings the suite ships for a layout that brings none of its own; what the file does
+  // not hold keeps the start value above (a damaged element: the start values throughout).
+  if (!files().main.empty() && rte_readparams(files().main.c_str(), RTE_SHIPPEDPARAMS) != 0) {
+    rte_lp() = RteLayoutParams();
+    rte_deflayers(2);
+  }
 }
 
 double rte_gridvalue(int code, double current) {

@@ -95,8 +95,15 @@ inline constexpr std::array<int, 4> RTE_SETDISTS = {1, 2, 5, 6};
 int rte_issetpar(int index);
 int rte_issetdist(int index);
 
+// The name of the class 301 element of the main router parameter file that holds the settings
+// the suite ships for a layout without settings of its own (the standard clearance raised to
+// the layout's default check distance).
+inline constexpr const char *RTE_SHIPPEDPARAMS = "standard";
+
 // rte_initparams: start values of the settings, the default layer table for 2 layers, an empty
-// batch table; the router parameter files located. Called once at editor start.
+// batch table; the router parameter files located; then the shipped settings, the class 301
+// element RTE_SHIPPEDPARAMS of the main router parameter file, where it holds one. Called once
+// at editor start.
 void rte_initparams();
 // rte_gridvalue: the grid of code 0..9 in RTE_UNIT (48, 24, 19.2, 16, 12, 9.6, 24, 16, 12, 9.6);
 // for any other code the current grid unchanged.
@@ -142,14 +149,18 @@ int rte_writebatch(const char *name);
 
 // rte_paramtext: compiles the text form of router parameter file contents into file: every
 // "set" becomes a class 302 element (the engine's defaults changed by its lines), every
-// "batch" a class 303 element. 0, or -1 with a message "line N: ..." in *err (nothing more is
-// written after a bad line; a database failure names the element). The engine's parameters are
-// left at their defaults, the batch table empty. Text form, one statement a line, "#" starts a
-// comment:
+// "batch" a class 303 element, every "layout" a class 301 element. 0, or -1 with a message "line N:
+// ..." in *err (nothing more is written after a bad line; a database failure names the element).
+// The engine's parameters are left at their defaults, the batch table empty. Text form, one
+// statement a line, "#" starts a comment:
 //   set NAME              a control/strategy set follows (NAME not "standard")
 //   par INDEX VALUE       a member parameter of the set and its value (engine range)
 //   dist INDEX INCH       a member distance of the set in inch
 //   batch NAME            a batch program follows
+//   layout NAME           layout settings (class 301) follow: the start values of
+//                         RteLayoutParams and the default layer table for 2 layers, changed by
+//   clearance UNITS       the standard clearance (stdclear), 1/960 inch
+//   width UNITS           the standard trace width (stdwidth), 1/960 inch
 //   step LETTER [ARG...]  a step: e v i s c r o l p (as the batch list), spread, compact, vis;
 //                         i takes channel width and via limit, s, o, spread and compact one
 //                         integer, l and vis one name (at most 40 bytes)

@@ -62,9 +62,10 @@ struct Compiler {
   const char *file = nullptr;
   std::string *err = nullptr;
   int line = 0;
-  int kind = 0;  // 0 nothing open, 1 a set, 2 a batch program
+  int kind = 0;  // 0 nothing open, 1 a set, 2 a batch program, 3 layout settings
   std::string name;
   int steps = 0;
+  RteLayoutParams layout;  // the layout settings being compiled (kind 3)
 
   int fail(const char *what) {
     *err = "line " + std::to_string(line) + ": " + what;
@@ -80,6 +81,13 @@ struct Compiler {
     int rc = 0;
     if (kind == 1) rc = rte_writectrlset(file, name.c_str());
     if (kind == 2) rc = rte_writebatchto(file, name.c_str());
+    if (kind == 3) {
+      // rte_saveparams writes the editor's settings: the compiled ones in their place.
+      const RteLayoutParams kept = rte_lp();
+      rte_lp() = layout;
+      rc = rte_saveparams(file, name.c_str());
+      rte_lp() = kept;
+    }
     kind = 0;
     return rc != 0 ? dbfail() : 0;
   }
@@ -93,6 +101,21 @@ struct Compiler {
     enginedefaults();
     rte_batch().fill(RteBatchStep());
     steps = 0;
+    layout = RteLayoutParams();
+    // The default layer table of two layers (rte_deflayers without telling the engine).
+    layout.layers.rlayer.fill(-1), layout.layers.dir.fill(-1), layout.layers.llayer.fill(-1);
+    for (int i = 0; i < 2; ++i)
+      layout.layers.rlayer[i] = i, layout.layers.dir[i] = 1 + i, layout.layers.llayer[i] = i;
+    layout.layers.count = 2;
+    return 0;
+  }
+  // A length of the layout settings (RTE_UNIT): the standard clearance or trace width.
+  int length(const std::vector<std::string> &w, double RteLayoutParams::*field) {
+    double v;
+    if (kind != 3) return fail("a length outside layout settings");
+    if (w.size() != 2 || todouble(w[1], &v)) return fail("a length in 1/960 inch expected");
+    if (v <= 0 || v > 9600) return fail("length out of range");
+    layout.*field = v;
     return 0;
   }
   int par(const std::vector<std::string> &w) {
@@ -137,6 +160,9 @@ struct Compiler {
     if (w.empty()) return 0;
     if (w[0] == "set") return open(1, w);
     if (w[0] == "batch") return open(2, w);
+    if (w[0] == "layout") return open(3, w);
+    if (w[0] == "clearance") return length(w, &RteLayoutParams::stdclear);
+    if (w[0] == "width") return length(w, &RteLayoutParams::stdwidth);
     if (w[0] == "par") return par(w);
     if (w[0] == "dist") return dist(w);
     if (w[0] == "step") return step(w);

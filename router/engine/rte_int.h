@@ -1901,16 +1901,19 @@ void rte_drawroute(int route, int mode);
 // ---- Straightening (emit/rte_straight.cpp) ----
 // rte_straighten: in the gridless modes a route's geometry rebuilt from its grid points (its
 // stale mark cleared), its ends on pads slid (rte_slide), zigzags flattened in gridless mode 1
-// where the two new segments keep their clearance, points on a straight line dropped (never a
-// path's start or end or a point beside a via or pad point); a changed route is indexed anew.
+// where the two new segments keep their clearance, spikes (a point where the path turns back by
+// more than a right angle) and jogs (a step shorter than the width between two parallel runs)
+// taken out where the new segments keep their clearance, points on a straight line dropped
+// (never a path's start or end or a point beside a via or pad point); a changed route is indexed
+// anew.
 void rte_straighten(int route);
 // rte_slide: the end point E's first segment (to P1; axis-parallel only) kept on its line and
 // the first bend moved to where a later segment (within a grid of the line) meets it, when the
 // two new segments keep their clearance; a diagonal segment preferred. *unchanged cleared and
 // the route taken out of the index at the first change.
 void rte_slide(int route, int E, int P1, int *unchanged);
-// rte_flatten: the zigzags (gridless mode 1) and the points on a straight line of the route's
-// geometry, as rte_straighten treats them.
+// rte_flatten: the zigzags (gridless mode 1), spikes, jogs and the points on a straight line of
+// the route's geometry, as rte_straighten treats them.
 void rte_flatten(int route, int *unchanged);
 
 // The point emitter's state: the pending point (engine units) with its type and continuation,

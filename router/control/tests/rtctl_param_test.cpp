@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ddb.h"
+#include "ldm_drcpar.h"
 #include "ldm_fixture.h"
 #include "rte_api.h"
 #include "rte_int.h"
@@ -462,6 +463,11 @@ TEST_F(RtctlParam, TextFormErrors) {
       {"set\n", "line 1: a name expected"},
       {"frobnicate\n", "line 1: unknown statement"},
       {many, "line 18: more than 16 steps"},
+      {"clearance 11\n", "line 1: a length outside layout settings"},
+      {"layout l\nclearance 0\n", "line 2: length out of range"},
+      {"layout l\nwidth x\n", "line 2: a length in 1/960 inch expected"},
+      {"layout l\nwidth 12 13\n", "line 2: a length in 1/960 inch expected"},
+      {"layout\n", "line 1: a name expected"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);
@@ -469,6 +475,37 @@ TEST_F(RtctlParam, TextFormErrors) {
     EXPECT_EQ(rte_paramtext(c.text.c_str(), trk.c_str(), &err), -1);
     EXPECT_EQ(err, c.err);
   }
+}
+
+// Layout settings in the text form: a class 301 element of the start values with the lengths
+// given; rte_initparams takes the element "standard" of the main router parameter file over the
+// start values (a layout without settings of its own routes with it), and keeps the start values
+// where the file holds none.
+TEST_F(RtctlParam, ShippedLayoutSettingsOverTheStartValues) {
+  std::string err;
+  ASSERT_EQ(rte_paramtext("layout standard\nclearance 11.4\nwidth 10\nbatch b\nstep v\n",
+                          trk.c_str(), &err),
+            0)
+      << err;
+  EXPECT_EQ(rte_lp().stdclear, 11);  // the editor's settings are left as they were
+  ASSERT_EQ(setenv("VUX_TRKLIB", trk.c_str(), 1), 0);
+  utl_pathreset();  // the lookup's cache
+  rte_initparams();
+  EXPECT_EQ(rte_trkmain(), trk);
+  const RteLayoutParams &p = rte_lp();
+  EXPECT_EQ(p.stdclear, single(11.4));
+  EXPECT_EQ(p.stdwidth, 10);
+  EXPECT_EQ(p.gridcode, 1);
+  EXPECT_EQ(p.maxsupplen, 192);
+  EXPECT_EQ(pairs(), (std::vector<std::vector<int>>{{0, 0, 1}, {1, 1, 2}}));
+  // A parameter file without the element: the start values.
+  ASSERT_EQ(std::remove(trk.c_str()), 0);
+  ASSERT_EQ(rte_paramtext("batch b\nstep v\n", trk.c_str(), &err), 0) << err;
+  rte_initparams();
+  EXPECT_EQ(rte_lp().stdclear, 11);
+  EXPECT_EQ(rte_lp().stdwidth, 12);
+  unsetenv("VUX_TRKLIB");
+  utl_pathreset();
 }
 
 TEST_F(RtctlParam, BuiltParameterFileHoldsTheDemoProgram) {
@@ -482,6 +519,10 @@ TEST_F(RtctlParam, BuiltParameterFileHoldsTheDemoProgram) {
   EXPECT_EQ(rte_batch()[2].type, 6);
   EXPECT_EQ(rte_batch()[2].arg1, 2);
   EXPECT_EQ(rte_batch()[3].type, -1);
+  // The shipped layout settings keep the layout's default check distance.
+  ASSERT_EQ(rte_readparams(rte_trkmain().c_str(), RTE_SHIPPEDPARAMS), 0);
+  EXPECT_GE(rte_lp().stdclear, LDM_DRCDEFDIST);
+  EXPECT_EQ(rte_lp().stdwidth, 12);
 }
 
 }  // namespace

@@ -1,14 +1,15 @@
 // route_bench: figures of the router engine.
 //
-//   route_bench [-runs N] [-bound S] [-mem M] [-router R ...] [-keep DIR] [section ...]
-//               [member ...]
+//   route_bench [-runs N] [-bound S] [-mem M] [-router R ...] [-par I=V ...] [-keep DIR]
+//               [section ...] [member ...]
 //       sections: raster, clrindex, intake, connections, peer (default: all); members limit
 //       the peer section to those boards (default: the whole family); S bounds each run of
-//       the peer section in seconds (default 1,800), M its resident memory in MiB (default
-//       half the machine's memory); R limits the peer section's rows to the engine
-//       ("engine") or route-rnd methods ("topo_trbs", "topo_crbs", "horver"), one option a
-//       name (default: all); DIR keeps route-rnd's requests and results (MEMBER.tdx,
-//       MEMBER.METHOD.out.tdx) instead of a temporary folder
+//       the peer section in CPU seconds (default 1,800; its wall time at ten times that), M
+//       its resident memory in MiB (default half the machine's memory); R limits the peer
+//       section's rows to the engine ("engine") or route-rnd methods ("topo_trbs",
+//       "topo_crbs", "horver"), one option a name (default: all); I=V sets the engine's
+//       integer parameter I to V for its runs (after the mode); DIR keeps route-rnd's
+//       requests and results (MEMBER.tdx, MEMBER.METHOD.out.tdx) instead of a temporary folder
 //
 // raster: a 4,000 x 4,000 cell matrix on 4 layers (grid code 1, 100 x 100 inch) takes a copper
 // area (write kind 1, all layers) and a keep-out area (kind 0, one layer): seeded concave
@@ -33,6 +34,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -442,36 +444,67 @@ int connections() {
   return rc;
 }
 
-// The vias and the copper path length (mm) of host calls.
-void tally(const std::vector<std::string> &calls, int *vias, double *mm) {
-  *vias = 0, *mm = 0;
-  double px = 0, py = 0;
-  bool copper = false;
-  for (const std::string &c : calls) {
-    double a[9] = {0};
-    if (std::sscanf(c.c_str(), "pathbegin(%lf,%lf,%lf,%lf,%lf,%lf,%lf,%lf,%lf)", &a[0], &a[1],
-                    &a[2], &a[3], &a[4], &a[5], &a[6], &a[7], &a[8]) == 9) {
-      copper = a[3] >= 0, px = a[6], py = a[7];
-    } else if (std::sscanf(c.c_str(), "pathpoint(%lf,%lf", &a[0], &a[1]) == 2) {
-      if (copper) *mm += std::hypot(a[0] - px, a[1] - py) * 25.4 / 960;
-      px = a[0], py = a[1];
-    } else if (c.rfind("drawvia(", 0) == 0) {
-      ++*vias;
-    }
-  }
-}
-
 // One run of either side, as the peer table shows it.
 struct PeerRun {
   bool done = false;       // finished within the bound with a result
   std::string note;        // why not, or the engine's internal error
   double completion = -1;  // by the checker
   int routed = -1, total = -1;
+  int joined = -1;  // the engine's connections joined by copper (routed at the start + the
+                    // checker's joins since)
   int vias = 0;
   double mm = 0, wall = 0, cpu = 0;
   long rsskb = 0;
   int faults = 0;
+  std::string layers = "-";      // share of the copper length per layer, percent, "a/b/..."
+  double median = 0, worst = 0;  // net length over its spanning tree: median and largest
+  int worstnet = -1;
+  int spikes = 0, jogs = 0;
 };
+
+// The copper figures of a run from its host calls and the checker's result: vias, length,
+// layer shares, spikes and jogs, and per joined signal net its copper length over the shortest
+// tree of its pins (nets of one island and two or more pins).
+void figures(const FxBoard &b, const std::vector<std::string> &calls, const FxCheck &c,
+             PeerRun *r) {
+  const FxShape s = rt_fxshape(calls);
+  r->vias = s.vias, r->spikes = s.spikes, r->jogs = s.jogs;
+  double total = 0;
+  for (double l : s.layerlen) total += l;
+  r->mm = total * 25.4 / 960;
+  r->layers.clear();
+  for (int l = 0; l < b.layers; ++l) {
+    const double v = l < (int)s.layerlen.size() && total > 0 ? 100 * s.layerlen[l] / total : 0;
+    r->layers += (l ? "/" : "") + std::to_string((int)std::lround(v));
+  }
+  std::map<int, std::vector<std::pair<double, double>>> pins;
+  std::map<int, int> netofkey;
+  for (const FxNet &n : b.nets)
+    if (!n.supply)
+      for (int k : n.keys) netofkey[k] = n.number;
+  for (const FxPin &q : b.pins) {
+    auto it = netofkey.find(q.key);
+    if (it == netofkey.end()) continue;
+    double x, y;
+    rt_pinpos(b, q, &x, &y);
+    pins[it->second].push_back({x, y});
+  }
+  std::vector<std::pair<double, int>> ratios;
+  for (const auto &[net, pts] : pins) {
+    auto is = c.netislands.find(net);
+    auto len = s.netlen.find(net);
+    const double tree = rt_spantree(pts);
+    if (pts.size() < 2 || is == c.netislands.end() || is->second != 1 || len == s.netlen.end() ||
+        tree <= 0)
+      continue;
+    ratios.push_back({len->second / tree, net});
+  }
+  std::sort(ratios.begin(), ratios.end());
+  if (!ratios.empty()) {
+    r->median = ratios[ratios.size() / 2].first;
+    r->worst = ratios.back().first, r->worstnet = ratios.back().second;
+  }
+}
 
 double tvsec(const timeval &t) { return t.tv_sec + t.tv_usec / 1e6; }
 
@@ -519,6 +552,10 @@ bool spawnrun(const std::vector<std::string> &args, double bound, PeerRun *r, st
     r->note = "cannot start " + args[0];
     return false;
   }
+  // The bound is the child's CPU time (SIGXCPU at it, SIGKILL a second later): on a shared
+  // machine its wall time says little. Its wall time is bounded at ten times that.
+  const struct rlimit cpu = {(rlim_t)std::ceil(bound), (rlim_t)std::ceil(bound) + 1};
+  prlimit(pid, RLIMIT_CPU, &cpu, nullptr);
   // Drain the pipe while waiting (the engine child writes one short line at its end).
   if (out) fcntl(fd[0], F_SETFL, O_NONBLOCK);
   int status = 0;
@@ -532,7 +569,7 @@ bool spawnrun(const std::vector<std::string> &args, double bound, PeerRun *r, st
     }
     pid_t w = wait4(pid, &status, WNOHANG, &ru);
     if (w == pid) break;
-    if (!killed && nowms() - t0 > bound * 1000) {
+    if (!killed && nowms() - t0 > 10 * bound * 1000) {
       kill(pid, SIGKILL);
       killed = true;
     }
@@ -557,7 +594,10 @@ bool spawnrun(const std::vector<std::string> &args, double bound, PeerRun *r, st
     return false;
   }
   if (!WIFEXITED(status)) {
-    r->note = "killed by signal " + std::to_string(WTERMSIG(status));
+    const int sig = WTERMSIG(status);
+    r->note = (sig == SIGXCPU || sig == SIGKILL) && r->cpu >= bound - 0.5
+                  ? "over the bound"
+                  : "killed by signal " + std::to_string(sig);
     return false;
   }
   r->note = WEXITSTATUS(status) ? "exit " + std::to_string(WEXITSTATUS(status)) : "";
@@ -567,17 +607,29 @@ bool spawnrun(const std::vector<std::string> &args, double bound, PeerRun *r, st
 // The engine's side, in the child: the member fed to a fresh engine with the fake host, r_route,
 // then (outside the figures) the checker over the write-back. Prints one line:
 //   rc kind number routed total wall cpu rsskb completion faults vias mm
-int enginechild(const std::string &member, int mode) {
-  FxBoard b = rt_board(member, 1, 1.0);
+int enginechild(const std::string &spec, int mode, const std::vector<std::string> &pars) {
+  // MEMBER or MEMBER:SCALE (a test scale, for looking at a run by hand).
+  const size_t colon = spec.find(':');
+  const std::string member = spec.substr(0, colon);
+  FxBoard b =
+      rt_board(member, 1, colon == std::string::npos ? 1.0 : std::atof(spec.c_str() + colon + 1));
   rte_testreset();
   rte_if.trkerrdone = 1;  // no error file from the benchmark
   fakehost_install();
   r_setpar(36, mode);
+  for (const std::string &p : pars) {
+    int index = -1, value = 0;
+    if (std::sscanf(p.c_str(), "%d=%d", &index, &value) != 2 || r_setpar(index, value) != 0) {
+      std::fprintf(stderr, "route_bench: bad parameter %s\n", p.c_str());
+      return 2;
+    }
+  }
   struct rusage u0, u1;
   getrusage(RUSAGE_SELF, &u0);
   double t0 = nowms();
   int rc = rt_feed(b);
   const double edge = rte_edgedist() * rte_en.inv;
+  const int routed0 = rte_en.prog.routed;
   int kind = 0, number = 0;
   if (rc == 0) {
     rc = r_route();
@@ -587,33 +639,82 @@ int enginechild(const std::string &member, int mode) {
   getrusage(RUSAGE_SELF, &u1);
   double cpu = tvsec(u1.ru_utime) + tvsec(u1.ru_stime) - tvsec(u0.ru_utime) - tvsec(u0.ru_stime);
   std::vector<std::string> wb = rt_writeback(fakehost().calls);
+  if (const char *dump = std::getenv("ROUTE_BENCH_CALLS"))  // the write-back, for a look by hand
+    if (FILE *f = std::fopen(dump, "w")) {
+      for (const std::string &call : wb) std::fprintf(f, "%s\n", call.c_str());
+      std::fclose(f);
+    }
+  const FxCheck before = rt_fxcheck(b, {}, edge, b.clearance);
   const FxCheck c = rt_fxcheck(b, wb, edge, b.clearance);
-  int vias = 0;
-  double mm = 0;
-  tally(wb, &vias, &mm);
-  std::printf("%d %d %d %d %d %.3f %.3f %ld %.4f %zu %d %.1f\n", rc, kind, number,
-              rte_en.prog.routed, rte_en.conns.count, wall, cpu, u1.ru_maxrss,
-              c.measured ? c.completion : -1.0, c.faults.size(), vias, mm);
-  for (size_t i = 0; i < c.faults.size() && i < 3; ++i)
+  PeerRun f;
+  figures(b, wb, c, &f);
+  std::printf("%d %d %d %d %d %.3f %.3f %ld %.4f %zu %d %.1f %d %s %.3f %.3f %d %d %d\n", rc, kind,
+              number, rte_en.prog.routed, rte_en.conns.count, wall, cpu, u1.ru_maxrss,
+              c.measured ? c.completion : -1.0, c.faults.size(), f.vias, f.mm,
+              routed0 + c.joined - before.joined, f.layers.c_str(), f.median, f.worst, f.worstnet,
+              f.spikes, f.jogs);
+  for (size_t i = 0; i < c.faults.size() && i < 20; ++i)
     std::fprintf(stderr, "%s: %s\n", member.c_str(), c.faults[i].c_str());
+  for (const std::string &w : rt_fxshape(wb).where)
+    std::fprintf(stderr, "%s: spike %s\n", member.c_str(), w.c_str());
+  // Nets whose copper falls into more islands than the engine's open connections leave.
+  std::map<int, int> open;
+  for (int k = 0; k < rte_en.conns.count; ++k)
+    open[rte_en.nets.at(rte_en.conns.base[k].net)->number] += !rte_condone(k);
+  // The open connections by the pad stacks of their two pins (the board's pad stack numbers:
+  // 1 round, 2 square (drilled), 3 SOIC, 4 chip, 5 and 7 QFP, 6 ball), for where they cluster.
+  std::map<std::pair<int, int>, int> bypads;
+  auto padat = [&](int obj) {
+    const double x = (rte_objx(obj) - rte_en.ox) * rte_en.inv,
+                 y = (rte_objy(obj) - rte_en.oy) * rte_en.inv;
+    for (const FxPin &q : b.pins) {
+      double px, py;
+      rt_pinpos(b, q, &px, &py);
+      if (std::fabs(px - x) < 0.5 && std::fabs(py - y) < 0.5) return q.padstack;
+    }
+    return 0;
+  };
+  for (int k = 0; k < rte_en.conns.count; ++k) {
+    if (rte_condone(k)) continue;
+    const RteConn &cn = rte_en.conns.base[k];
+    int a = cn.t1 >= 0 ? padat(cn.t1) : -1, z = cn.t2 >= 0 ? padat(cn.t2) : -1;
+    ++bypads[{std::min(a, z), std::max(a, z)}];
+  }
+  for (const auto &[pads, count] : bypads)
+    std::fprintf(stderr, "%s: %d open between pad stacks %d and %d\n", member.c_str(), count,
+                 pads.first, pads.second);
+  for (const auto &[net, islands] : c.netislands)
+    if (islands > open[net] + 1)
+      std::fprintf(stderr, "%s: net %d %d islands, %d connections open\n", member.c_str(), net,
+                   islands, open[net]);
   return 0;
+}
+
+// Engine parameters of the runs (-par INDEX=VALUE), after the mode.
+std::vector<std::string> &enginepars() {
+  static std::vector<std::string> v;
+  return v;
 }
 
 PeerRun engineonce(const std::string &self, const std::string &member, int mode, double bound) {
   PeerRun r;
   std::string out;
-  if (!spawnrun({self, "-child", member, std::to_string(mode)}, bound, &r, &out)) return r;
+  std::vector<std::string> args = {self, "-child", member, std::to_string(mode)};
+  args.insert(args.end(), enginepars().begin(), enginepars().end());
+  if (!spawnrun(args, bound, &r, &out)) return r;
   int rc, kind, number;
   double wall, cpu;
   long rss;
   int faults;
-  if (std::sscanf(out.c_str(), "%d %d %d %d %d %lf %lf %ld %lf %d %d %lf", &rc, &kind, &number,
-                  &r.routed, &r.total, &wall, &cpu, &rss, &r.completion, &faults, &r.vias,
-                  &r.mm) != 12) {
+  char layers[64] = "";
+  if (std::sscanf(out.c_str(), "%d %d %d %d %d %lf %lf %ld %lf %d %d %lf %d %63s %lf %lf %d %d %d",
+                  &rc, &kind, &number, &r.routed, &r.total, &wall, &cpu, &rss, &r.completion,
+                  &faults, &r.vias, &r.mm, &r.joined, layers, &r.median, &r.worst, &r.worstnet,
+                  &r.spikes, &r.jogs) != 19) {
     r.note = "no result";
     return r;
   }
-  r.wall = wall, r.cpu = cpu, r.rsskb = rss, r.faults = faults;
+  r.wall = wall, r.cpu = cpu, r.rsskb = rss, r.faults = faults, r.layers = layers;
   r.done = true;
   if (rc != 0) r.note = "error kind " + std::to_string(kind) + " number " + std::to_string(number);
   return r;
@@ -666,6 +767,7 @@ PeerRun rndonce(const FxBoard &b, const std::string &dir, const std::string &met
   const FxBoard cb = tdx_checkboard(b, res);
   const std::vector<std::string> calls = tdx_calls(cb, res, &r.vias, &r.mm);
   const FxCheck c = rt_fxcheck(cb, calls, edgeof(b), b.clearance);
+  figures(cb, calls, c, &r);
   r.completion = c.measured ? c.completion : -1;
   r.faults = (int)c.faults.size();
   r.done = true;
@@ -686,13 +788,21 @@ void peerrow(const std::string &member, const std::string &who, const PeerRun &r
     std::snprintf(buf, sizeof buf, f, v);
     return std::string(buf);
   };
-  std::printf(
-      "| %s | %s | %s | %s | %s | %s | %s | %s | %.1f | %s | %s |\n", member.c_str(), who.c_str(),
-      r.completion >= 0 ? fmt(100 * r.completion, "%.1f %%").c_str() : "-",
-      r.routed >= 0 ? (std::to_string(r.routed) + " / " + std::to_string(r.total)).c_str() : "",
-      r.done ? std::to_string(r.vias).c_str() : "-", r.done ? fmt(r.mm, "%.0f").c_str() : "-",
-      fmt(r.wall, "%.2f").c_str(), fmt(r.cpu, "%.2f").c_str(), r.rsskb / 1024.0,
-      r.done ? std::to_string(r.faults).c_str() : "-", r.note.c_str());
+  std::string routed, ratio = "-";
+  if (r.routed >= 0)
+    routed = std::to_string(r.routed) + " / " + std::to_string(r.joined) + " / " +
+             std::to_string(r.total);
+  if (r.done && r.worstnet >= 0)
+    ratio = fmt(r.median, "%.2f") + " / " + fmt(r.worst, "%.1f") + " (net " +
+            std::to_string(r.worstnet) + ")";
+  std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %.1f | %s | %s |\n",
+              member.c_str(), who.c_str(),
+              r.completion >= 0 ? fmt(100 * r.completion, "%.1f %%").c_str() : "-", routed.c_str(),
+              r.done ? r.layers.c_str() : "-", r.done ? std::to_string(r.vias).c_str() : "-",
+              r.done ? fmt(r.mm, "%.0f").c_str() : "-", ratio.c_str(),
+              r.done ? (std::to_string(r.spikes) + " / " + std::to_string(r.jogs)).c_str() : "-",
+              fmt(r.cpu, "%.2f").c_str(), r.rsskb / 1024.0,
+              r.done ? std::to_string(r.faults).c_str() : "-", r.note.c_str());
 }
 
 // peer: per member, the engine (r_route with the fake host, at the member's grid and in gridless
@@ -713,9 +823,12 @@ int peer(const std::string &self, const std::vector<std::string> &members, int r
       "Router engine against route-rnd (median of %d run(s), bound %.0f s and %ld MiB per run)\n\n",
       runs, bound, memboundkb / 1024);
   std::printf(
-      "| member | router | checker completion | engine routed | vias | wire (mm) | wall (s) | "
-      "CPU (s) | peak RSS (MiB) | clearance faults | note |\n");
-  std::printf("| --- | --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | --- |\n");
+      "| member | router | checker completion | routed / joined / connections | layer use (%%) | "
+      "vias | wire (mm) | length / tree: median / worst | spikes / jogs | CPU (s) | "
+      "peak RSS (MiB) | clearance faults | note |\n");
+  std::printf(
+      "| --- | --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | --- "
+      "|\n");
   char tmpl[] = "/tmp/route_bench_XXXXXX";
   if (keep.empty() && !mkdtemp(tmpl)) return 1;
   const std::string dir = keep.empty() ? std::string(tmpl) : keep;
@@ -758,8 +871,9 @@ int peer(const std::string &self, const std::vector<std::string> &members, int r
 }  // namespace
 
 int main(int argc, char **argv) {
-  if (argc == 4 && std::strcmp(argv[1], "-child") == 0)
-    return enginechild(argv[2], std::atoi(argv[3]));
+  if (argc >= 4 && std::strcmp(argv[1], "-child") == 0)
+    return enginechild(argv[2], std::atoi(argv[3]),
+                       std::vector<std::string>(argv + 4, argv + argc));
   int runs = 3;
   double bound = 1800;
   std::string keep;
@@ -775,6 +889,8 @@ int main(int argc, char **argv) {
       memboundkb = std::max(0L, std::atol(argv[++i])) * 1024;
     else if (std::strcmp(argv[i], "-router") == 0 && i + 1 < argc)
       routers.push_back(argv[++i]);
+    else if (std::strcmp(argv[i], "-par") == 0 && i + 1 < argc)
+      enginepars().push_back(argv[++i]);
     else if (std::strcmp(argv[i], "-bound") == 0 && i + 1 < argc)
       bound = std::max(1.0, std::atof(argv[++i]));
     else if (std::find(family.begin(), family.end(), argv[i]) != family.end())

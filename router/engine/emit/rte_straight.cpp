@@ -1,8 +1,8 @@
 // Router engine emission: the straightening of a routed path in the gridless modes. Its
 // geometry is rebuilt from its grid points, its ends slid so that the first bend moves to where
-// a later segment meets the line through the pad, small zigzags flattened (gridless mode 1) and
-// points on a straight line dropped. A slide or a flattening is made only where the clearance
-// check finds the new segments free.
+// a later segment meets the line through the pad, small zigzags flattened (gridless mode 1),
+// spikes and jogs taken out and points on a straight line dropped. A slide, a flattening or a
+// jog taken out is made only where the clearance check finds the new segments free.
 #include <cmath>
 
 #include "geo_edge.h"
@@ -33,6 +33,103 @@ bool movable(const RteRoute &rt, int k) {
   for (int j = k - 1; j <= k + 1; ++j)
     if (rt.geo[j].flags & 0x40) return false;
   return true;
+}
+
+// Points k-1, k, k+1 form two segments of one path on one layer (no path end between them).
+bool twosegs(const RteGeoPt *g, int k) {
+  return !(g[k - 1].flags & 0x20) && !(g[k].flags & 0x30) && !(g[k + 1].flags & 0x10) &&
+         g[k - 1].layer == g[k].layer && g[k].layer == g[k + 1].layer;
+}
+
+double seglen(const RteGeoPt &a, const RteGeoPt &b) { return std::hypot(b.x - a.x, b.y - a.y); }
+
+// The crossing of the line through a and b with the line through c and d: the parameter along
+// a->b (1 at b) and the point; false for (nearly) parallel lines.
+bool crossing(const RteGeoPt &a, const RteGeoPt &b, const RteGeoPt &c, const RteGeoPt &d, double *t,
+              double *x, double *y) {
+  const double ux = b.x - a.x, uy = b.y - a.y, vx = d.x - c.x, vy = d.y - c.y;
+  const double den = ux * vy - uy * vx;
+  if (std::fabs(den) <= 1e-9 * std::hypot(ux, uy) * std::hypot(vx, vy)) return false;
+  *t = ((c.x - a.x) * vy - (c.y - a.y) * vx) / den;
+  *x = a.x + *t * ux, *y = a.y + *t * uy;
+  return true;
+}
+
+// Drops points j .. j + count - 1 of the geometry.
+void drop(RteRoute &rt, int *n, int j, int count) {
+  for (int k = j; k + count < *n; ++k) rt.geo[k] = rt.geo[k + count];
+  *n -= count;
+}
+
+// Spikes: a point where the path turns back by more than a right angle (an out-and-back step
+// where offsets and jogs meet, an acid trap on etching) is dropped, the segment between its
+// neighbours taking the place of its two. When one of the two is at most half the width long
+// the new segment lies inside their copper (a point of the triangle is no farther from the
+// longer segment than the shorter one is long); else it must keep its clearance.
+void dropspikes(RteRoute &rt, int *n, int *unchanged, int route) {
+  RteGeoPt *g = rt.geo;
+  for (int k = 1; k + 1 < *n;) {
+    if (!movable(rt, k) || !twosegs(g, k)) {
+      ++k;
+      continue;
+    }
+    const RteGeoPt &a = g[k - 1], &b = g[k], &c = g[k + 1];
+    const double la = seglen(a, b), lc = seglen(b, c);
+    const double dot = (b.x - a.x) * (c.x - b.x) + (b.y - a.y) * (c.y - b.y);
+    if (la <= 0.01 || lc <= 0.01 || dot >= -0.05 * la * lc ||
+        (std::fmin(la, lc) > rt.width / 2 + 0.01 && !segfree(rt, a.x, a.y, c.x, c.y, b.layer))) {
+      ++k;
+      continue;
+    }
+    firstchange(route, unchanged);
+    drop(rt, n, k, 1);
+    if (k > 1) --k;
+  }
+}
+
+// Jogs: a segment b->c shorter than the width between two parallel runs a->b and c->d of the
+// same way, offset sideways. One run goes onto the other's line where the new segments keep
+// their clearance: the segment before the run (z->a) meets the other run's line at p, and z, p,
+// d replace z, a, b, c, d; or, the other way, a, p, e replace a, b, c, d, e with p where the line
+// a->b meets d->e. The shorter run is moved first. Only points that may move are taken out.
+void dropjogs(RteRoute &rt, int *n, int *unchanged, int route) {
+  RteGeoPt *g = rt.geo;
+  for (int k = 1; k + 2 < *n; ++k) {
+    if (!movable(rt, k) || !movable(rt, k + 1) || !twosegs(g, k) || !twosegs(g, k + 1)) continue;
+    const RteGeoPt &a = g[k - 1], &b = g[k], &c = g[k + 1], &d = g[k + 2];
+    const double la = seglen(a, b), lb = seglen(b, c), lc = seglen(c, d);
+    const double ax = b.x - a.x, ay = b.y - a.y, cx = d.x - c.x, cy = d.y - c.y;
+    if (la <= 0.01 || lc <= 0.01 || lb >= rt.width - 0.01 ||
+        std::fabs(ax * cy - ay * cx) > 1e-6 * la * lc || ax * cx + ay * cy <= 0 ||
+        std::fabs(ax * (c.y - b.y) - ay * (c.x - b.x)) / la <= 0.01)
+      continue;
+    const int sides[2] = {la <= lc ? 0 : 1, la <= lc ? 1 : 0};
+    for (int side : sides) {
+      // side 0: a moves (its run a->b onto c->d's line); side 1: d moves.
+      const int m = side == 0 ? k - 1 : k + 2;  // the moving run's outer point
+      const int o = side == 0 ? k - 2 : k + 3;  // the point before (after) it
+      if (o < 0 || o >= *n || !movable(rt, m) || !twosegs(g, side == 0 ? k - 1 : k + 2)) continue;
+      double t = 0, px = 0, py = 0;
+      if (!(side == 0 ? crossing(g[o], a, c, d, &t, &px, &py)
+                      : crossing(g[o], d, a, b, &t, &px, &py)) ||
+          t * seglen(g[o], g[m]) <= 0.01)
+        continue;
+      // The new run goes the runs' way: p before d (side 0), after a (side 1).
+      const RteGeoPt &far = side == 0 ? d : a;
+      if ((side == 0 ? (d.x - px) * ax + (d.y - py) * ay : (px - a.x) * ax + (py - a.y) * ay) <=
+          0.01)
+        continue;
+      if (!segfree(rt, g[o].x, g[o].y, px, py, b.layer) ||
+          !segfree(rt, px, py, far.x, far.y, b.layer))
+        continue;
+      firstchange(route, unchanged);
+      // Keep one of the three dropped points as p (its flags are those of a plain point).
+      const int first = side == 0 ? k - 1 : k;
+      g[first].x = (float)px, g[first].y = (float)py;
+      drop(rt, n, first + 1, 2);
+      break;
+    }
+  }
 }
 
 }  // namespace
@@ -134,6 +231,9 @@ void rte_flatten(int route, int *unchanged) {
       g[k].x = (float)nx, g[k].y = (float)ny;
     }
   }
+  dropspikes(rt, &n, unchanged, route);
+  dropjogs(rt, &n, unchanged, route);
+  dropspikes(rt, &n, unchanged, route);
   // Points on a straight line.
   for (int j = 1; j + 1 < n;) {
     if (!movable(rt, j)) {

@@ -1,10 +1,12 @@
 // The generated-board family: every member at test scale is taken in whole by the engine, its
-// counts agree with the description, and its call log replays to the same answers.
+// counts agree with the description, and its call log replays to the same answers; and every
+// member routed by the full router in every routing mode, checked from outside.
 #include <string>
 #include <vector>
 
 #include "route_fx.h"
 #include "route_fx_board.h"
+#include "route_fx_check.h"
 #include "route_replay.h"
 
 namespace {
@@ -73,6 +75,43 @@ TEST_F(RouteFamily, MembersGrowFromEasyToHard) {
   EXPECT_GE(conns[0], 30);
   EXPECT_EQ(rt_board("bga4", 1, 1.0).pins.size() >= 256, true);
   EXPECT_EQ(rt_board("nosuch", 1, 1.0).w, 0);
+}
+
+// Every member by the full router in grid mode and in gridless modes 2 and 3 (the dense members
+// at a reduced scale): the connections the engine counts routed are the connections its copper
+// joins (the independent checker's joins since the start), no copper of two nets too close, no
+// path that turns back on itself (a spike: an acid trap on etching).
+TEST_F(RouteFamily, EveryMemberInEveryModeRoutedAsItsCopperJoins) {
+  struct Case {
+    const char *member;
+    double scale;
+  } cases[] = {{"easy2", 1},   {"demo", 1},      {"mid2", 0.5}, {"dense2", 0.2},
+               {"mid4", 0.25}, {"dense4", 0.12}, {"bga4", 0.12}};
+  for (const Case &k : cases) {
+    for (int mode : {0, 2, 3}) {
+      SCOPED_TRACE(std::string(k.member) + " mode " + std::to_string(mode));
+      rte_testreset();
+      fakehost_install();
+      const FxBoard b = rt_board(k.member, 1, k.scale);
+      ASSERT_EQ(r_setpar(36, mode), 0);
+      ASSERT_EQ(rt_feed(b), 0);
+      const double edge = rte_edgedist() * rte_en.inv;
+      const int routed0 = rte_en.prog.routed;
+      ASSERT_EQ(r_route(), 0) << rt_kind() << " " << rt_number();
+      const std::vector<std::string> wb = rt_writeback(fakehost().calls);
+      const FxCheck before = rt_fxcheck(b, {}, edge, b.clearance);
+      const FxCheck after = rt_fxcheck(b, wb, edge, b.clearance);
+      const FxShape shape = rt_fxshape(wb);
+      EXPECT_GT(rte_en.prog.routed, routed0);
+      EXPECT_EQ(shape.spikes, 0) << shape.where.front();
+      if (after.measured) {
+        EXPECT_TRUE(after.faults.empty())
+            << after.faults.size() << " faults, first " << after.faults.front();
+        EXPECT_EQ(after.joined - before.joined, rte_en.prog.routed - routed0);
+      }
+    }
+  }
+  rte_testreset();
 }
 
 }  // namespace

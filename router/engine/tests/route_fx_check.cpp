@@ -67,6 +67,95 @@ std::vector<std::pair<double, double>> rt_padshape(const FxPadStack &p, double x
   return v;
 }
 
+FxShape rt_fxshape(const std::vector<std::string> &calls) {
+  FxShape r;
+  std::vector<std::pair<double, double>> line;
+  int net = 0, layer = -1;
+  double width = 0;
+  char buf[160];
+  auto endpath = [&] {
+    if (layer < 0 || line.size() < 2) {
+      line.clear();  // a connection line, or no step
+      return;
+    }
+    ++r.paths;
+    if ((int)r.layerlen.size() <= layer) r.layerlen.resize(layer + 1);
+    for (size_t i = 1; i < line.size(); ++i) {
+      const double dx = line[i].first - line[i - 1].first, dy = line[i].second - line[i - 1].second;
+      const double len = std::hypot(dx, dy);
+      ++r.segments;
+      r.shortsegs += len < width - 0.01;
+      r.layerlen[layer] += len;
+      r.netlen[net] += len;
+      if (i + 1 >= line.size()) continue;
+      const double ex = line[i + 1].first - line[i].first, ey = line[i + 1].second - line[i].second;
+      if (dx * ex + dy * ey < -0.05 * len * std::hypot(ex, ey)) {
+        if (r.spikes++ < 8) {
+          std::snprintf(buf, sizeof buf,
+                        "net %d layer %d: (%.2f, %.2f) -> (%.2f, %.2f) -> (%.2f, %.2f)", net, layer,
+                        line[i - 1].first, line[i - 1].second, line[i].first, line[i].second,
+                        line[i + 1].first, line[i + 1].second);
+          r.where.push_back(buf);
+        }
+      }
+    }
+    // Jogs: segment i..i+1 between two parallel runs of the same way, offset sideways.
+    for (size_t i = 1; i + 2 < line.size(); ++i) {
+      const double ax = line[i].first - line[i - 1].first, ay = line[i].second - line[i - 1].second;
+      const double bx = line[i + 1].first - line[i].first, by = line[i + 1].second - line[i].second;
+      const double cx = line[i + 2].first - line[i + 1].first,
+                   cy = line[i + 2].second - line[i + 1].second;
+      const double la = std::hypot(ax, ay), lb = std::hypot(bx, by), lc = std::hypot(cx, cy);
+      if (lb >= width - 0.01 || std::fabs(ax * cy - ay * cx) > 1e-6 * la * lc ||
+          ax * cx + ay * cy <= 0)
+        continue;
+      if (std::fabs(ax * by - ay * bx) / la > 0.01) ++r.jogs;
+    }
+    line.clear();
+  };
+  for (const std::string &s : calls) {
+    Call c = parse(s);
+    if (c.role == "pathbegin" && c.a.size() >= 9) {
+      endpath();
+      net = (int)c.a[0], layer = (int)c.a[3], width = c.a[4];
+      line.push_back({c.a[6], c.a[7]});
+    } else if (c.role == "pathpoint" && c.a.size() >= 2) {
+      const std::pair<double, double> p{c.a[0], c.a[1]};
+      if (line.empty() || std::fabs(p.first - line.back().first) > 0.01 ||
+          std::fabs(p.second - line.back().second) > 0.01)
+        line.push_back(p);
+    } else if (c.role == "pathend") {
+      endpath();
+    } else if (c.role == "drawvia") {
+      ++r.vias;
+    }
+  }
+  endpath();
+  return r;
+}
+
+double rt_spantree(const std::vector<std::pair<double, double>> &pts) {
+  // Prim's algorithm over the complete graph.
+  const size_t n = pts.size();
+  if (n < 2) return 0;
+  std::vector<double> best(n, 1e300);
+  std::vector<bool> in(n, false);
+  double total = 0;
+  best[0] = 0;
+  for (size_t k = 0; k < n; ++k) {
+    size_t u = n;
+    for (size_t i = 0; i < n; ++i)
+      if (!in[i] && (u == n || best[i] < best[u])) u = i;
+    in[u] = true;
+    total += best[u];
+    for (size_t i = 0; i < n; ++i)
+      if (!in[i])
+        best[i] = std::min(best[i],
+                           std::hypot(pts[i].first - pts[u].first, pts[i].second - pts[u].second));
+  }
+  return total;
+}
+
 FxCheck rt_fxcheck(const FxBoard &b, const std::vector<std::string> &calls, double edge,
                    double clearance) {
   FxCheck r;

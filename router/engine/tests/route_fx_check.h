@@ -23,6 +23,28 @@ struct FxCheck {
   std::map<int, int> netislands;        // per net of two pins or more: the islands left
 };
 
+// The shape of the copper paths of the host's calls (no GEOS needed): per path its points with
+// zero-length steps (0.01 caller units or less) left out.
+//   spike: a point where the path turns back by more than a right angle (the inner angle of the
+//          two segments below 87 degrees, cosine above 0.05: an acid trap on etching, or an
+//          out-and-back step)
+//   jog:   a segment shorter than the path's width between two parallel runs going on in the
+//          same direction and offset sideways (a step a straight run may avoid)
+struct FxShape {
+  int paths = 0, segments = 0;
+  int shortsegs = 0;               // segments shorter than their path's width
+  int spikes = 0, jogs = 0;        // as above
+  std::vector<std::string> where;  // the first spikes found, for messages
+  std::vector<double> layerlen;    // copper length per layer, caller units
+  std::map<int, double> netlen;    // copper length per net, caller units
+  int vias = 0;
+};
+
+// rt_fxshape: the shape of the copper paths (layer 0 or above) and the vias of the calls.
+FxShape rt_fxshape(const std::vector<std::string> &calls);
+// rt_spantree: the length of the shortest tree joining the points (Euclidean), caller units.
+double rt_spantree(const std::vector<std::pair<double, double>> &pts);
+
 // rt_padshape: the corners of a pad stack's shape (square, octagon or rectangle; see FxPadStack)
 // centred at (x, y) and turned by the angle (radians), caller units.
 std::vector<std::pair<double, double>> rt_padshape(const FxPadStack &p, double x, double y,

@@ -1,7 +1,44 @@
 // Router engine: the display refresh and the write-back of the routing state to the host. Both
 // run between the host's draw begin and (for the write-back) draw end; the host stores what a
 // write-back (store switch 1) hands it.
+#include <cmath>
+
 #include "rte_int.h"
+
+namespace {
+
+// The end point g of route r (on its layer) meets the copper of another route of the net: the
+// two overlap by more than 0.01 units (as the conversion's end snap asks).
+bool endmeets(const RteRoute &r, int route, const RteGeoPt &g) {
+  const RteEngine &e = rte_en;
+  for (int o = e.nets.at(r.net)->firstroute; o >= 0; o = e.routes.at(o)->next) {
+    const RteRoute &q = *e.routes.at(o);
+    if (o == route || (q.flags & RTE_RT_DELETED) || !q.geo) continue;
+    for (int i = 0; i + 1 < q.ngeo; ++i) {
+      const RteGeoPt &a = q.geo[i], &b = q.geo[i + 1];
+      if ((a.flags & 0x20) || (b.flags & 0x10) || ((a.flags | b.flags) & 0x40) ||
+          a.layer != g.layer || b.layer != g.layer)
+        continue;
+      const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+      double t = len2 > 0 ? ((g.x - a.x) * dx + (g.y - a.y) * dy) / len2 : 0;
+      t = t < 0 ? 0 : t > 1 ? 1 : t;
+      if (std::hypot(a.x + t * dx - g.x, a.y + t * dy - g.y) < (r.width + q.width) / 2 - 0.01)
+        return true;
+    }
+  }
+  return false;
+}
+
+// A route with an end on another route of the net whose copper that end does not meet.
+bool endapart(int route) {
+  const RteRoute &r = *rte_en.routes.at(route);
+  if ((r.flags & RTE_RT_DELETED) || !r.geo || r.ngeo < 2) return false;
+  const RteGeoPt &a = r.geo[0], &b = r.geo[r.ngeo - 1];
+  return (r.ka == RTE_TK_ROUTE && !(a.flags & 0x40) && !endmeets(r, route, a)) ||
+         (r.kb == RTE_TK_ROUTE && !(b.flags & 0x40) && !endmeets(r, route, b));
+}
+
+}  // namespace
 
 void rte_drawnets(int mode) {
   RteEngine &e = rte_en;
@@ -18,7 +55,22 @@ void rte_drawnets(int mode) {
                   (rte_objy(o) - e.oy) * e.inv);
       if (e.wbmode == 1) rte_emitpadoutline(o, 1);
     }
-    for (int r = net.firstroute; r >= 0; r = e.routes.at(r)->next) rte_drawroute(r, mode);
+    if (mode != 1 || e.p36 == 0) {
+      for (int r = net.firstroute; r >= 0; r = e.routes.at(r)->next) rte_drawroute(r, mode);
+      continue;
+    }
+    // Gridless modes: every route of the net straightened before any is drawn, then the routes
+    // whose end on another route no longer meets its copper (that route was straightened
+    // after it and moved) straightened again against the final copper, a few rounds at most.
+    for (int r = net.firstroute; r >= 0; r = e.routes.at(r)->next)
+      if (!(e.routes.at(r)->flags & RTE_RT_DELETED)) rte_straighten(r);
+    bool again = net.multi;
+    for (int round = 0; again && round < 4; ++round) {
+      again = false;
+      for (int r = net.firstroute; r >= 0; r = e.routes.at(r)->next)
+        if (endapart(r)) rte_straighten(r), again = true;
+    }
+    for (int r = net.firstroute; r >= 0; r = e.routes.at(r)->next) rte_drawroute(r, 4);
   }
 }
 

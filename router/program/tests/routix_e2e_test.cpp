@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -155,6 +154,29 @@ TEST_F(RoutixE2e, FileCommandsOfAProgramAndTheSavedFile) {
   EXPECT_EQ(d.code, 0) << d.out;
 }
 
+// A load of a layout the file does not hold, between two edits: routix keeps the board, its
+// names, its modified state and its undo steps; the save writes the board under its own name
+// with both edits and no element of the missing name.
+TEST_F(RoutixE2e, AFailedLoadLeavesTheLayoutOnScreenAsItWas) {
+  const auto before = lyttest::elements(dir.file("fixture.ddb"));
+  ASSERT_FALSE(before.empty());
+  Child c = run("rtx_failload");
+  EXPECT_EQ(c.code, 0) << c.out;
+  const std::string board = "element 'board' file 'fixture.ddb' class 100";
+  EXPECT_EQ(output("rtx_failload"), "start: 0 " + board + " notsaved 0\n" + "plan attach: 0 " +
+                                        board + " notsaved 1\n" + "load: 0 " + board +
+                                        " notsaved 1\n" + "answers taken 1\n" + "undo: 0 " + board +
+                                        " notsaved 1\n" + "redo: 0 " + board + " notsaved 1\n" +
+                                        "layer attach: 0 " + board + " notsaved 1\n" + "save: 0 " +
+                                        board + " notsaved 0\n" + "plan rules 1 layer rules 1\n");
+  const auto after = lyttest::elements(dir.file("fixture.ddb"));
+  for (const auto &e : before) EXPECT_TRUE(after.count(e)) << e.first << " " << e.second;
+  for (const auto &e : after)
+    if (!before.count(e)) {
+      EXPECT_EQ(e.second, "board") << e.first;
+    }
+}
+
 TEST_F(RoutixE2e, TrkdebugOpensTheCallLog) {
   Child c = routix({"trkdebug", bindir(), "fixture.ddb", "board", "OPK_QUIT:rtx_nop"});
   EXPECT_EQ(c.code, 0) << c.out;
@@ -163,19 +185,22 @@ TEST_F(RoutixE2e, TrkdebugOpensTheCallLog) {
   EXPECT_EQ(output("rtx_nop"), "class 100 'board'\n");
 }
 
-TEST_F(RoutixE2e, AFailingProgramEndsWithOneAndAMissingOneWithZero) {
+TEST_F(RoutixE2e, AFailingAndAMissingProgramEndWithOne) {
   Child bad = run("rtx_fail");
   EXPECT_EQ(bad.code, 1) << bad.out;
   EXPECT_NE(bad.out.find("UL("), std::string::npos) << bad.out;
   Child missing = run("rtx_nosuchprogram");
-  EXPECT_EQ(missing.code, 0) << missing.out;
+  EXPECT_EQ(missing.code, 1) << missing.out;
+  EXPECT_NE(missing.out.find("UL("), std::string::npos) << missing.out;
 }
 
 TEST_F(RoutixE2e, StarNameAndTheOpkFormWithoutLoad) {
-  // "*": the default name of the setup, here "*" too: the design file's base name ("fixture").
+  // "*": the default name of the setup, here "*" too: the design file's base name ("fixture"),
+  // a layout the file does not hold: the batch run ends with 1 before its program runs.
   Child c = routix({"*runcr*", bindir(), "fixture.ddb", "*", "OPK_QUIT:rtx_nop"});
-  EXPECT_EQ(c.code, 0) << c.out;
-  EXPECT_EQ(output("rtx_nop"), "class -1 'fixture'\n");  // there is no layout "fixture"
+  EXPECT_EQ(c.code, 1) << c.out;
+  EXPECT_NE(c.out.find("fixture"), std::string::npos) << c.out;
+  EXPECT_FALSE(std::filesystem::exists(dir.file("rtx_nop.out")));
   // "OPK_QUIT": argument 4 names the program; nothing is loaded.
   c = routix({"*runcr*", bindir(), "fixture.ddb", "rtx_nop", "OPK_QUIT"});
   EXPECT_EQ(c.code, 0) << c.out;
@@ -304,11 +329,12 @@ TEST_F(RoutixE2e, StoredBatchProgramRunsByName) {
 
 // Members of the router's generated boards written as unrouted layout files: "easy2" and "mid2"
 // with their standard via, "demo" (the demo board's parts, pads and nets) without one, which a
-// headless lyt run of rtx_stdvia (308) adds first. rtx_route sets the standard clearance to the
-// board's check distance (503), enters "Einlesen", "Vollrouter" and "Optimierer (Fertigung)" with 2
-// passes through the batch list (303), runs the batch (304) and saves (904). Read back: traces
-// and vias stored, every net one connectivity tree, no airline left, the batch design rule
-// check without a record; dumpel lists the file.
+// headless lyt run of rtx_stdvia (308) adds first. With the shipped settings only (the build's
+// trkparam.dat: the standard clearance of a layout without router settings of its own, and the
+// stored batch program "demo": "Einlesen", "Vollrouter", "Optimierer (Fertigung)" with 2 passes)
+// rtx_batchload runs the batch and saves. Read back: traces and vias stored, every net one
+// connectivity tree, no airline left, the batch design rule check at the layout's default
+// distances without a record; dumpel lists the file.
 TEST_F(RoutixE2e, BatchRoutesFamilyMembersCompletely) {
   ASSERT_TRUE(tst_needprogram("lyt"));
   ASSERT_TRUE(tst_needprogram("ldmtool"));
@@ -331,14 +357,11 @@ TEST_F(RoutixE2e, BatchRoutesFamilyMembersCompletely) {
     FxLayoutOpts o;
     o.stdvia = k.stdvia;
     ASSERT_EQ(rtctl_writefx(dir.file(file), b, o), 0);
-    // The board's check distance, in mm for the clearance prompt.
+    // The board checks at the layout's default distances, which the shipped clearance keeps.
     ASSERT_GE(ldm_loadelem(dir.file(file).c_str(), DDB_CLASS_LAYOUTPLAN, "board", nullptr, 0, 0, 0),
               0);
     ASSERT_NE(ldm_drcdistance(0), nullptr);
-    char mm[32];
-    // Rounded up: a clearance below the check distance would leave design rule errors.
-    std::snprintf(mm, sizeof mm, "%.4f",
-                  std::ceil(*ldm_drcdistance(0) / 37.795275590551185 * 1e4) / 1e4);
+    EXPECT_DOUBLE_EQ(*ldm_drcdistance(0), LDM_DRCDEFDIST);
     ldm_unload();
     if (!o.stdvia) {
       std::vector<std::string> env = lyttest::childenv(dir.path(), ".no-rules.vdb");
@@ -350,14 +373,9 @@ TEST_F(RoutixE2e, BatchRoutesFamilyMembersCompletely) {
       ASSERT_EQ(l.code, 0) << l.out;
       EXPECT_EQ(output("rtx_stdvia"), "standard via 0\nsaved 0\n");
     }
-    Child c = routix({"*runcr*", bindir(), file, "board", "OPK_QUIT:rtx_route"}, "", "routix",
-                     {std::string("RTX_CLEARANCE=") + mm});
+    Child c = routix({"*runcr*", bindir(), file, "board", "OPK_QUIT:rtx_batchload"});
     ASSERT_EQ(c.code, 0) << c.out;
-    EXPECT_EQ(output("rtx_route"),
-              "clearance: 0 notsaved 0\n"
-              "batch list: 0 notsaved 0\n"
-              "batch run: 0 notsaved 1\n"
-              "save: 0 notsaved 0\n");
+    EXPECT_EQ(output("rtx_batchload"), "batch load: 0 notsaved 1\nsave: 0 notsaved 0\n");
     ASSERT_GE(ldm_loadelem(dir.file(file).c_str(), DDB_CLASS_LAYOUTPLAN, "board", nullptr, 0, 0, 0),
               0);
     const rtxtest::Routing r = rtxtest::routing();
