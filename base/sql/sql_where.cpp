@@ -637,11 +637,13 @@ static bool keyrange(int coltype, int op, bool colright, const SqlValue &k, KeyR
     r->exact = op != SQL_OPGT && k.text.size() < SQL_KEYTEXT;
     return true;
   }
-  if (coltype == SQL_INTEGER && numeric(k.basetype()) && k.rval == static_cast<double>(k.ival)) {
-    // A whole number within 32 bits (an integer, or a float holding one): an integer column
-    // compared with it in floating point takes exactly the integers the integer comparison
-    // takes (the tolerance never reaches the next integer), so the keys are those of the
-    // integer interval, and exact.
+  if (coltype == SQL_INTEGER &&
+      (k.basetype() == SQL_INTEGER ||
+       (k.basetype() == SQL_FLOAT && k.rval == static_cast<double>(k.ival)))) {
+    // An integer, or a float holding a whole number within 32 bits (an integer column compared
+    // with it in floating point takes exactly the integers the integer comparison takes: the
+    // tolerance never reaches the next integer): the keys are those of the integer interval,
+    // and exact.
     int64_t v = k.ival, lo = INT32_MIN, hi = INT32_MAX;
     bool haslo = op == SQL_OPEQ || !colright, hashi = op == SQL_OPEQ || colright;
     if (op == SQL_OPEQ)
@@ -662,28 +664,18 @@ static bool keyrange(int coltype, int op, bool colright, const SqlValue &k, KeyR
     return true;
   }
   double lo = -INFINITY, hi = INFINITY;
-  if (coltype == SQL_INTEGER && k.basetype() == SQL_INTEGER) {  // exact integer comparison
-    double v = k.ival;
-    if (op == SQL_OPEQ)
-      lo = hi = v;
-    else if (!colright)
-      lo = op == SQL_OPGT ? v + 1 : v;
-    else
-      hi = op == SQL_OPGT ? v - 1 : v;
-  } else {
-    double x = real(k);
-    if (!(x == x)) return r->empty = true;  // NaN satisfies nothing
-    if (op == SQL_OPEQ)
-      lo = x - slack(x), hi = x + slack(x);
-    else if (op == SQL_OPGT && coltype == SQL_INTEGER && colright)
-      hi = std::ceil(x) - 1;  // ">" has no tolerance: the integers strictly below x
-    else if (op == SQL_OPGT && coltype == SQL_INTEGER)
-      lo = std::floor(x) + 1;  // and strictly above x
-    else if (!colright)
-      lo = op == SQL_OPGT ? x : x - slack(x);
-    else
-      hi = op == SQL_OPGT ? x : x + slack(x);
-  }
+  double x = real(k);
+  if (!(x == x)) return r->empty = true;  // NaN satisfies nothing
+  if (op == SQL_OPEQ)
+    lo = x - slack(x), hi = x + slack(x);
+  else if (op == SQL_OPGT && coltype == SQL_INTEGER && colright)
+    hi = std::ceil(x) - 1;  // ">" has no tolerance: the integers strictly below x
+  else if (op == SQL_OPGT && coltype == SQL_INTEGER)
+    lo = std::floor(x) + 1;  // and strictly above x
+  else if (!colright)
+    lo = op == SQL_OPGT ? x : x - slack(x);
+  else
+    hi = op == SQL_OPGT ? x : x + slack(x);
   numkeys(coltype, lo, hi, r);
   // Float keys are widened for the tolerance: the evaluation decides.
   r->exact = r->empty || (coltype == SQL_INTEGER && intexact(op, colright, k, lo, hi));

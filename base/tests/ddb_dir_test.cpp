@@ -33,6 +33,15 @@ class DdbDir : public DdbTest {
     std::snprintf(buf, sizeof buf, "%040d", i);
     return buf;
   }
+  static std::string name8(int i) { return name40(i).substr(32); }
+  // The even names 0..2998 (name8, address i) in class 100, spread over many leaves, and one
+  // entry of class 101 after them; class 100 selected.
+  void evenclass() {
+    for (int i = 0; i < 3000; i += 2) ASSERT_EQ(ddb_dirinsert(f_, name8(i).c_str(), i), 0);
+    ASSERT_EQ(ddb_dirclass(f_, 101), 0);
+    ASSERT_EQ(ddb_dirinsert(f_, "0", 7), 0);
+    ASSERT_EQ(ddb_dirclass(f_, 100), 0);
+  }
   std::string p_;
   int f_ = -1;
 };
@@ -286,11 +295,7 @@ TEST_F(DdbDir, WalksSeeEveryChangeMadeBetweenSteps) {
 // class: every step of it), and leaves everything else to ddb_dirnext: after a change, another
 // class, or a lookup that left the cursor elsewhere (ddb_dirprev).
 TEST_F(DdbDir, StepsFromTheEntryFoundLastAsNextDoes) {
-  auto name8 = [](int i) { return name40(i).substr(32); };
-  for (int i = 0; i < 3000; i += 2) ASSERT_EQ(ddb_dirinsert(f_, name8(i).c_str(), i), 0);
-  ASSERT_EQ(ddb_dirclass(f_, 101), 0);
-  ASSERT_EQ(ddb_dirinsert(f_, "0", 7), 0);
-  ASSERT_EQ(ddb_dirclass(f_, 100), 0);
+  ASSERT_NO_FATAL_FAILURE(evenclass());
   std::vector<int> seen;
   int answered = 0, next = 0;
   for (int a = ddb_dirnext(f_, nullptr); a >= 0;) {
@@ -329,13 +334,9 @@ TEST_F(DdbDir, StepsFromTheEntryFoundLastAsNextDoes) {
 // walk from ddb_dirfindge gives every entry of the class up to the bound, in order, with a run
 // per leaf. A change of the file leaves the run to ddb_dirnext (0, nothing given).
 TEST_F(DdbDir, RunsGiveTheEntriesOfALeafUpToABound) {
-  auto name8 = [](int i) { return name40(i).substr(32); };
-  for (int i = 0; i < 3000; i += 2) ASSERT_EQ(ddb_dirinsert(f_, name8(i).c_str(), i), 0);
-  ASSERT_EQ(ddb_dirclass(f_, 101), 0);
-  ASSERT_EQ(ddb_dirinsert(f_, "0", 7), 0);
-  ASSERT_EQ(ddb_dirclass(f_, 100), 0);
+  ASSERT_NO_FATAL_FAILURE(evenclass());
   auto give = [](void *ctx, const char *name, int addr) {
-    EXPECT_EQ(name40(addr).substr(32), name);
+    EXPECT_EQ(name8(addr), name);
     static_cast<std::vector<int> *>(ctx)->push_back(addr);
   };
   struct Case {
