@@ -267,13 +267,13 @@ struct DdbCacheEntry {
   // valid while headsok, which every change of the bytes clears.
   int headsok = 0;
   uint32_t heads = 0;
-  // The offsets of the entries of the bytes as a directory node (at most 504 / 16 of them),
-  // for the directory's searches (ddbi_blkpeeknode): nodecount -1 until filled; valid while
-  // nodeok, which ddbi_blknodeok sets anew.
-  int nodecount = -1;
-  uint16_t nodeoffs[32];
   uint32_t stamp = 0;        // the cache's count of moves to the hot end at its last one
   int prev = -1, next = -1;  // LRU list (head = most recently used)
+  // The offsets of the entries of the bytes as a directory node (at most 504 / 16 of them),
+  // for the directory's searches (ddbi_blkpeeknode): nodecount -1 until filled; valid while
+  // nodeok, which ddbi_blknodeok sets anew. Last: the fields above share a cache line.
+  int nodecount = -1;
+  uint16_t nodeoffs[32];
 };
 
 struct DdbGlobals {
