@@ -17,6 +17,7 @@
 #include "cmp_shell.h"
 #include "led_state.h"
 #include "vis_dlg.h"
+#include "vis_dlgfit.h"
 #include "vis_mbox.h"
 #include "vis_prompt.h"
 
@@ -45,6 +46,11 @@ struct Layout {
 Layout layout() {
   double w = kW, h = kH;
   if (vis_dialgetpos(kDialog, &w, &h) != 0) w = kW, h = kH;
+  // No more columns and rows than the screen holds (a column of entries takes a little more
+  // than its 44 columns where the numbers need it).
+  double sw = 0, sh = 0;
+  vis_dlgscreencols(&sw, &sh);
+  w = std::min(w, sw - 2), h = std::min(h, sh);
   Layout l{int(std::floor(w / kColW)), int(std::floor(h - 4.6))};
   l.cols = std::clamp(l.cols, 1, kMaxCols);
   l.rows = std::clamp(l.rows, 1, kMaxRows);

@@ -206,6 +206,8 @@ int createwindow(int s, const char *title, double width, double height) {
   VisDialMetrics m = vis_dlgmetrics();
   char shown[401];
   unsigned flags = titleflags(title, shown);
+  width = vis_dlgcols(sl.items, width, m).width;  // as wide as its texts need
+  sl.width = width;
   if (s != 0) flags |= PLQ_DLG_MODELESS;
   if (s != 0 && sl.key >= 0 && (sl.key & VIS_DLG_KEYNOOWNER)) flags |= PLQ_DLG_NOOWNER;
   int cw = vis_dlgdux(m, std::trunc(m.C * width)), ch = vis_dlgduy(m, std::trunc(m.R * height));
