@@ -94,9 +94,11 @@ VisDlgCols vis_dlgcols(const std::vector<VisDialItem> &items, double width,
                        const VisDialMetrics &m);
 
 // vis_dlglayout: the controls of an item list for a dialog of width x height columns and rows
-// (control ids are stored in the items; a list's rmin becomes its column width in pixels).
+// (control ids are stored in the items; a list's rmin becomes its column width in pixels). width
+// is the program's; the controls are laid out for the window's width shown (columns; 0: as wide
+// as vis_dlgcols makes it).
 std::vector<VisDialCtl> vis_dlglayout(std::vector<VisDialItem> &items, double width, double height,
-                                      const VisDialMetrics &m);
+                                      const VisDialMetrics &m, double shown = 0);
 
 // vis_dlgrows: the indices of the rows (entries) belonging to item i: the items after it of
 // kind rowkind, skipped items passed over.

@@ -398,8 +398,9 @@ VisDlgCols vis_dlgcols(const std::vector<VisDialItem> &items, double width,
       if (shift > 0 && (steps.empty() || steps.back().second < shift)) steps.push_back({b, shift});
     }
   }
-  // The dialog as wide as its rightmost control now ends, with the margin it had (at most one
-  // column, so that a dialog given its own former width keeps it).
+  // The dialog as wide as its rightmost control now ends, controls starting 3 dialog units right
+  // of their column, and half a column of margin: a width that does not depend on the width
+  // given, so that a dialog given its own grown width keeps it.
   double right = 0, newright = 0;
   for (size_t i = 0; i < items.size(); ++i) {
     const VisDialItem &it = items[i];
@@ -413,8 +414,7 @@ VisDlgCols vis_dlgcols(const std::vector<VisDialItem> &items, double width,
                                            : out.at(int(i), it.x + it.w));
   }
   if (newright <= right) return out;
-  const double margin = std::clamp(width - right, 0.0, 1.0);
-  out.width = std::max(width, std::ceil((newright + margin) * 4) / 4);
+  out.width = std::max(width, std::ceil((newright + 3 / m.C + 0.5) * 4) / 4);
   return out;
 }
 
@@ -446,11 +446,11 @@ std::vector<int> vis_dlgrows(const std::vector<VisDialItem> &items, int i, unsig
 }
 
 std::vector<VisDialCtl> vis_dlglayout(std::vector<VisDialItem> &items, double width, double height,
-                                      const VisDialMetrics &m) {
+                                      const VisDialMetrics &m, double shown) {
   std::vector<VisDialCtl> out;
   const VisDlgCols cols = vis_dlgcols(items, width, m);
   const double given = width;
-  width = cols.width;
+  width = shown > 0 ? shown : cols.width;
   int shownpage = 0, page = 0;
   bool tabbed = false;
   for (size_t i = 0; i < items.size(); ++i) {

@@ -488,8 +488,9 @@ TEST_F(Dlg, ColumnsGiveWayToTheirTexts) {
          return std::vector<int>{a, field(12, 2), field(1, 3)};
        },
        {166, 166, 14},
-       // The rightmost field ends at 26 with the one column of margin it had.
-       27 * 8},
+       // The rightmost field ends at 26, 3 units (0.75 columns) right of its column, and half a
+       // column of margin follows.
+       int(27.25 * 8)},
       {"a page moves only its own columns",
        [&] {
          int t = vis_dialadd(VIS_DK_TAB, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 19, 4, nullptr);
@@ -503,8 +504,8 @@ TEST_F(Dlg, ColumnsGiveWayToTheirTexts) {
          return std::vector<int>{t, a, b};
        },
        {6, 166, 102},
-       // The tab control as wide as its widest page (27), with the one column of margin.
-       28 * 8},
+       // The tab control as wide as its widest page (27), with the same margin.
+       int(28.25 * 8)},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
