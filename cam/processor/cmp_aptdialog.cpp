@@ -109,8 +109,10 @@ bool build(const Layout &l, int first, int unit, std::vector<Row> *rows, int *un
          add(VIS_DK_BUTTON, 0, kActSize, 0, 0, 0, 0, 33, yb + 1.4, 10, "Groesse") >= 0 &&
          add(VIS_DK_BUTTON, 0, kActPrev, 0, 0, 0, 0, 46, yb + 1.4, 12, "Vorherige") >= 0 &&
          add(VIS_DK_BUTTON, 0, kActNext, 0, 0, 0, 0, 59, yb + 1.4, 12, "Weitere") >= 0 &&
-         add(VIS_DK_OK, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr) >= 0 &&
-         add(VIS_DK_CANCEL, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr) >= 0;
+         // OK and Cancel right of "Blenden listen", above "Vorherige" (at the top left they
+         // covered each other and the first heading).
+         add(VIS_DK_OK, 0, 0, 0, 0, 0, 0, 46, yb, 0, nullptr) >= 0 &&
+         add(VIS_DK_CANCEL, 0, 0, 0, 0, 0, 0, 53, yb, 0, nullptr) >= 0;
 }
 
 // The page as the dialog's fields hold it.

@@ -1213,7 +1213,12 @@ std::vector<std::string> plq_dlgfaults(int dlg, int maxw, int maxh,
         // A text is cut at its control's edge.
         if (!text.contains('\n') && tw > r.width())
           out.push_back(named(c.id) + " narrower than its text");
+        // What a user sees of a label is its text, from the top left (the control is
+        // transparent): its box beyond the text's lines covers nothing.
         extent.setWidth(std::min(r.width(), std::max(tw, 1)));
+        if (!text.isEmpty())
+          extent.setHeight(
+              std::min(r.height(), int(text.count('\n')) * fm.lineSpacing() + fm.height()));
         break;
       case PLQ_CTL_BUTTON:
         // A button's face: its text with the style's margins, and a whole line of it in height.

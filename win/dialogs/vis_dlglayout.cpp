@@ -252,7 +252,10 @@ Spec boxcontrol(std::vector<VisDialItem> &items, int i, unsigned k, const Place 
       s.cls = PLQ_CTL_LISTVIEW;
       s.style = PLQ_CS_BORDER | hscroll;
       break;
-    case VIS_DK_TAB: s.cls = PLQ_CTL_TAB; break;
+    case VIS_DK_TAB:  // one without height is its row of tabs, the pages below it
+      s.cls = PLQ_CTL_TAB;
+      if (p.hp <= 0) s.r.h = p.rh(1);
+      break;
     default:  // VIS_DK_LIST, VIS_DK_MULTILIST
       s.cls = PLQ_CTL_LIST;
       s.r.w = listwidth(items, i, p.wp, m);
