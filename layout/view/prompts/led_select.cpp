@@ -446,7 +446,11 @@ int led_netdialogrun(char *field, int mode, const LedNetDlgLook &look) {
       mode == LED_NETQ_SHOWN || mode == LED_NETQ_HIDDEN || mode == LED_NETQ_PATTERN;
   const bool two = mode == LED_NETQ_SHOWN || mode == LED_NETQ_HIDDEN;
   if (vis_dialclr() != 0) return -1;  // an answer was queued meanwhile: no dialog
-  const double P = look.listwidth > 0 ? look.listwidth : led_st().netlistwidth;
+  const int other = mode == LED_NETQ_SHOWN ? LED_NETQ_HIDDEN : LED_NETQ_SHOWN;
+  // The second list's column holds its heading whole (a narrower list width leaves it cut at
+  // the dialog's right edge).
+  const double P = std::max(look.listwidth > 0 ? look.listwidth : led_st().netlistwidth,
+                            two ? vis_dialtextlen(0, led_msg(LED_M_NETLIST0 + other)) + 1.5 : 0);
   const int cols = look.listcols >= 0 ? look.listcols : led_st().netlistcols;
   double w, h;
   dialogsize(LED_DLG_NETSEL, P + 40, NET_MINH, &w, &h);
@@ -482,7 +486,6 @@ int led_netdialogrun(char *field, int mode, const LedNetDlgLook &look) {
     a.add(VIS_DK_ROW, 0, 0, i, nullptr, 0, 0, 0, 0, 0, row);
   }
   if (two) {
-    int other = mode == LED_NETQ_SHOWN ? LED_NETQ_HIDDEN : LED_NETQ_SHOWN;
     a.add(VIS_DK_LABEL, 0, 0, 0, nullptr, 0, w - P - 2.2, 2.4, 0, 0,
           led_msg(LED_M_NETLIST0 + other));
     a.add(VIS_DK_VLINE, 0, 0, 0, nullptr, 0, w - P - 3.7, 2.4, 0, lh + 2.3, nullptr);

@@ -382,7 +382,10 @@ TEST_F(NetDialog, ModesOneAndTwo) {
       int n = 0;
       const VisDialItem *it = vis_dialitems(0, &n);
       ASSERT_GE(kindat(VIS_DK_LIST, 1), 0);
-      EXPECT_EQ(it[kindat(VIS_DK_LIST, 1)].w, led_st().netlistwidth);
+      // The net list width, or the second list's heading where that is wider.
+      const char *head = c.mode == 1 ? "Unsichtbare Netze : " : "Sichtbare Netze : ";
+      EXPECT_EQ(it[kindat(VIS_DK_LIST, 1)].w,
+                std::max(led_st().netlistwidth, vis_dialtextlen(0, head) + 1.5));
       EXPECT_EQ(fieldtext(), "n1");
       EXPECT_EQ(kindat(VIS_DK_CANCEL), -1);
       EXPECT_GE(itemof("Beenden"), 0);
