@@ -24,11 +24,13 @@
 // their distance to the right edge.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "plq_dialog.h"
 #include "vis_dlg_int.h"
+#include "vis_dlgfit.h"
 #include "vis_init.h"
 #include "vis_mainwin.h"
 
@@ -359,6 +361,14 @@ bool columned(const VisDialItem &it) {
 }
 
 }  // namespace
+
+double vis_dlglabelneed(const char *text) {
+  const VisDialMetrics m = vis_dlgmetrics();
+  VisDialItem it{};
+  it.flags = VIS_DK_LABEL;
+  std::snprintf(it.label, sizeof it.label, "%s", text ? text : "");
+  return textneed(it, VIS_DK_LABEL) / std::max(m.C * m.bux / 4.0, 1.0) + kGap;
+}
 
 VisDlgCols vis_dlgcols(const std::vector<VisDialItem> &items, double width,
                        const VisDialMetrics &m) {
