@@ -17,6 +17,7 @@
 #include "cmp_shell.h"
 #include "led_state.h"
 #include "vis_dlg.h"
+#include "vis_dlgfit.h"
 #include "vis_mbox.h"
 #include "vis_prompt.h"
 
@@ -45,6 +46,11 @@ struct Layout {
 Layout layout() {
   double w = kW, h = kH;
   if (vis_dialgetpos(kDialog, &w, &h) != 0) w = kW, h = kH;
+  // No more columns and rows than the screen holds (a column of entries takes a little more
+  // than its 44 columns where the numbers need it).
+  double sw = 0, sh = 0;
+  vis_dlgscreencols(&sw, &sh);
+  w = std::min(w, sw - 2), h = std::min(h, sh);
   Layout l{int(std::floor(w / kColW)), int(std::floor(h - 4.6))};
   l.cols = std::clamp(l.cols, 1, kMaxCols);
   l.rows = std::clamp(l.rows, 1, kMaxRows);
@@ -103,8 +109,10 @@ bool build(const Layout &l, int first, int unit, std::vector<Row> *rows, int *un
          add(VIS_DK_BUTTON, 0, kActSize, 0, 0, 0, 0, 33, yb + 1.4, 10, "Groesse") >= 0 &&
          add(VIS_DK_BUTTON, 0, kActPrev, 0, 0, 0, 0, 46, yb + 1.4, 12, "Vorherige") >= 0 &&
          add(VIS_DK_BUTTON, 0, kActNext, 0, 0, 0, 0, 59, yb + 1.4, 12, "Weitere") >= 0 &&
-         add(VIS_DK_OK, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr) >= 0 &&
-         add(VIS_DK_CANCEL, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr) >= 0;
+         // OK and Cancel right of "Blenden listen", above "Vorherige" (at the top left they
+         // covered each other and the first heading).
+         add(VIS_DK_OK, 0, 0, 0, 0, 0, 0, 46, yb, 0, nullptr) >= 0 &&
+         add(VIS_DK_CANCEL, 0, 0, 0, 0, 0, 0, 53, yb, 0, nullptr) >= 0;
 }
 
 // The page as the dialog's fields hold it.

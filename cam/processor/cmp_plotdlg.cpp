@@ -260,8 +260,10 @@ int cmp_drilldialog() {
     it.add(VIS_DK_LABEL, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 10.2, 0, "Einheiten :");
     int u = it.radios(12, 10.2, unit, kUnit, {"mm", "mil"}, {kUnitMm, kUnitMil}, 7);
     it.add(VIS_DK_HLINE, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 11.5, 43, nullptr);
-    it.add(VIS_DK_OK, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, nullptr);
-    it.add(VIS_DK_CANCEL, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, nullptr);
+    // OK and Cancel on the row of "Defaults Speichern" (at the top left they covered the
+    // first label).
+    it.add(VIS_DK_OK, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 11.8, 0, nullptr);
+    it.add(VIS_DK_CANCEL, 0, 0, 0, 0, 0, 0, nullptr, 0, 7, 11.8, 0, nullptr);
     double bw = vis_dialtextlen(0, kDefaults) + 4;
     it.button(42 - bw, 11.8, bw, kSave, kDefaults, kDefaultsTip);
     int r;

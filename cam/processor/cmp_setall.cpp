@@ -270,9 +270,9 @@ bool build(const Form &f, int unit, int tab, Focus focus, Idx *x) {
   // Raster.
   if (it.failed || cmp_gridadd(f.grid, 0, 1.5, kInputGrid, kBackGrid, &x->grid) != 0) return false;
   page(1);
-  // Below the pages.
-  it.add(VIS_DK_OK, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, nullptr);
-  it.add(VIS_DK_CANCEL, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, nullptr);
+  // Below the pages (OK and Cancel on the row of the units, not over the tabs).
+  it.add(VIS_DK_OK, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 13, 0, nullptr);
+  it.add(VIS_DK_CANCEL, 0, 0, 0, 0, 0, 0, nullptr, 0, 7, 13, 0, nullptr);
   double bw = vis_dialtextlen(0, kDefaults);
   it.button(79 - bw - 4, 13, bw + 3, kSave, kDefaults, kDefaultsTip);
   it.add(VIS_DK_LABEL, 0, 0, 0, 0, 0, 0, nullptr, 0, 24, 13, 0, "Einheiten :");

@@ -269,8 +269,9 @@ int cmp_griddialog() {
       add(VIS_DK_COMBOENTRY, 0, 0, 0, 0, 0, 0, 0, "Farb&tabellennamen");
       add(VIS_DK_COMBOENTRY, 0, 0, 1, 0, 0, 0, 0, "Farben mit &Element");
       add(VIS_DK_HLINE, 0, 0, 0, 0, 0, 10.3, 40, nullptr);
-      add(VIS_DK_OK, 0, 0, 0, 0, 0, 0, 0, nullptr);
-      add(VIS_DK_CANCEL, 0, 0, 0, 0, 0, 0, 0, nullptr);
+      // OK and Cancel on the row of "Defaults Speichern", not over the first row.
+      add(VIS_DK_OK, 0, 0, 0, 0, 0, 10.6, 0, nullptr);
+      add(VIS_DK_CANCEL, 0, 0, 0, 0, 7, 10.6, 0, nullptr);
       double bw = vis_dialtextlen(0, kDefaults) + 4;
       ok = add(VIS_DK_BUTTON, 0, kActSave, 0, 0, 37.5 - bw, 10.6, bw, kDefaults, kDefaultsTip) >= 0;
       ok = ok && ur >= 0 && wf >= 0 && ac >= 0 && pr >= 0 && sv >= 0 && cs >= 0;

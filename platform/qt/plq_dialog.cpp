@@ -1199,11 +1199,6 @@ std::vector<std::string> plq_dlgfaults(int dlg, int maxw, int maxh,
   for (const Ctl &c : d->ctls) {
     if (!c.shown || !c.w) continue;
     const QRect r = c.w->geometry();
-    if (r.left() < 0 || r.top() < 0 || r.right() >= cw || r.bottom() >= ch)
-      out.push_back(named(c.id) + " outside the dialog (" + std::to_string(r.width()) + " x " +
-                    std::to_string(r.height()) + " at " + std::to_string(r.left()) + ", " +
-                    std::to_string(r.top()) + " in " + std::to_string(cw) + " x " +
-                    std::to_string(ch) + ")");
     const QString text = showntext(c);
     const QFontMetrics fm(c.w->font());
     const int tw = text.isEmpty() ? 0 : fm.horizontalAdvance(text);
@@ -1213,7 +1208,12 @@ std::vector<std::string> plq_dlgfaults(int dlg, int maxw, int maxh,
         // A text is cut at its control's edge.
         if (!text.contains('\n') && tw > r.width())
           out.push_back(named(c.id) + " narrower than its text");
+        // What a user sees of a label is its text, from the top left (the control is
+        // transparent): its box beyond the text's lines covers nothing.
         extent.setWidth(std::min(r.width(), std::max(tw, 1)));
+        if (!text.isEmpty())
+          extent.setHeight(
+              std::min(r.height(), int(text.count('\n')) * fm.lineSpacing() + fm.height()));
         break;
       case PLQ_CTL_BUTTON:
         // A button's face: its text with the style's margins, and a whole line of it in height.
@@ -1237,6 +1237,13 @@ std::vector<std::string> plq_dlgfaults(int dlg, int maxw, int maxh,
         break;
       default: break;
     }
+    // Outside: a control's box, a label's text.
+    const QRect &o = c.cls == PLQ_CTL_STATIC ? extent : r;
+    if (o.left() < 0 || o.top() < 0 || o.right() >= cw || o.bottom() >= ch)
+      out.push_back(named(c.id) + " outside the dialog (" + std::to_string(o.width()) + " x " +
+                    std::to_string(o.height()) + " at " + std::to_string(o.left()) + ", " +
+                    std::to_string(o.top()) + " in " + std::to_string(cw) + " x " +
+                    std::to_string(ch) + ")");
     // Lines, filled rectangles and tab frames frame other controls.
     if (c.cls == PLQ_CTL_BLACKRECT || c.cls == PLQ_CTL_TAB) continue;
     for (const Box &b : boxes)

@@ -167,14 +167,13 @@ int plq_dlgisvisible(int dlg, int id);         // shown (not hidden) flag of the
 // plq_dlgfaults: the layout faults of the dialog as it is laid out now, from the shown controls
 // and Qt's own measures of their texts and faces, one text each (none: an empty list):
 //   "dialog W x H larger than the screen MAXW x MAXH" (its frame included);
-//   "NAME outside the dialog (W x H at X, Y in CW x CH)" (a control not wholly inside the client
-//   area);
-//   "NAME overlaps NAME" (a text by the extent of its text; lines, filled rectangles and tab
-//   frames frame others and are left out);
-//   "NAME narrower than its text", "NAME lower than its text" (a text cut at its edge; a push
-//   button whose text needs more than its width less 6 pixels or more than its height less 4; a
-//   check box or radio button smaller than its indicator with its text; a drop-down list lower
-//   than a line of its text).
+//   "NAME outside the dialog (W x H at X, Y in CW x CH)" (a control, a label's text, not wholly
+//   inside the client area);
+//   "NAME overlaps NAME" (a label by the extent of its text's lines from its top left; lines,
+//   filled rectangles and tab frames frame others and are left out); "NAME narrower than its text",
+//   "NAME lower than its text" (a text cut at its edge; a push button whose text needs more than
+//   its width less 6 pixels or more than its height less 4; a check box or radio button smaller
+//   than its indicator with its text; a drop-down list lower than a line of its text).
 // name gives a control's NAME from its id (null: the id's number).
 std::vector<std::string> plq_dlgfaults(int dlg, int maxw, int maxh,
                                        const std::function<std::string(int id)> &name);

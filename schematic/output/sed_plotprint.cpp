@@ -324,24 +324,26 @@ int clipask(int *px, int *py, int *clip, int *rot, int *prompted) {
     return clipprompt(px, py);
   }
   char label[64];
+  // The fields one line high (a row high, each reached into the row below), the drop-down as
+  // wide as "Drehung 90 Grad" and its arrow.
   vis_dialadd(VIS_DK_LABEL, 0, 0, 0, 0, 0, 0, nullptr, 0, 1, 0.5, 18, 1, "Bitmap Pixels X :");
   int ix =
-      vis_dialadd(VIS_DK_INT, 1, 1000000000, *px, 0, 0, 0, nullptr, 0, 20, 0.5, 12, 1, nullptr);
+      vis_dialadd(VIS_DK_INT, 1, 1000000000, *px, 0, 0, 0, nullptr, 0, 20, 0.5, 12, 0, nullptr);
   vis_dialadd(VIS_DK_LABEL, 0, 0, 0, 0, 0, 0, nullptr, 0, 1, 1.5, 18, 1, "Bitmap Pixels Y :");
   int iy =
-      vis_dialadd(VIS_DK_INT, 1, 1000000000, *py, 0, 0, 0, nullptr, 0, 20, 1.5, 12, 1, nullptr);
+      vis_dialadd(VIS_DK_INT, 1, 1000000000, *py, 0, 0, 0, nullptr, 0, 20, 1.5, 12, 0, nullptr);
   vis_dialadd(VIS_DK_LABEL, 0, 0, 0, 0, 0, 0, nullptr, 0, 1, 2.5, 18, 1, "Clipping :");
   int ir = vis_dialadd(VIS_DK_RADIO, 0, kActOff, *clip, 0, 0, 0, nullptr, 0, 20, 2.5, 8, 1, "&aus");
   vis_dialadd(VIS_DK_RADIONEXT, 1, kActOn, 0, 0, 0, 0, nullptr, 0, 29, 2.5, 8, 1, "&ein");
   std::snprintf(label, sizeof label, "%s :", "Plot d&rehen");
   vis_dialadd(VIS_DK_LABEL, 0, 0, 0, 0, 0, 0, nullptr, 0, 1, 3.5, 18, 1, label);
-  int ic = vis_dialadd(VIS_DK_COMBO, 0, 0, *rot, 0, 0, 0, nullptr, 0, 20, 3.5, 17, 1, nullptr);
+  int ic = vis_dialadd(VIS_DK_COMBO, 0, 0, *rot, 0, 0, 0, nullptr, 0, 20, 3.5, 21, 0, nullptr);
   vis_dialadd(VIS_DK_COMBOENTRY, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, "Drehung  &0 Grad");
   vis_dialadd(VIS_DK_COMBOENTRY, 0, 0, 1, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, "Drehung &90 Grad");
   vis_dialadd(VIS_DK_OK, 0, 0, 0, 0, 0, 0, nullptr, 0, 6, 5, 10, 1, nullptr);
   vis_dialadd(VIS_DK_CANCEL, 0, 0, 0, 0, 0, 0, nullptr, 0, 20, 5, 10, 1, nullptr);
   if (ix < 0 || iy < 0 || ir < 0 || ic < 0) return -1;
-  int rc = vis_dialask("Zwischenablage Einstellungen", 0, 1, 38, 6.5);
+  int rc = vis_dialask("Zwischenablage Einstellungen", 0, 1, 42, 6.5);
   int n = 0;
   const VisDialItem *items = vis_dialitems(0, &n);
   if (items && n > ic) {

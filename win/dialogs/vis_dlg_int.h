@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <utility>
 #include <vector>
 
 #include "vis_dlg.h"
@@ -77,10 +78,27 @@ VisDialMetrics vis_dlgmetrics();
 int vis_dlgdux(const VisDialMetrics &m, double du);
 int vis_dlgduy(const VisDialMetrics &m, double du);
 
+// The columns of a dialog as they give way to the texts of its controls (vis_dlglayout.cpp): one
+// column map for the items outside a tabbed part and one for each page; column x of item i moves
+// to at(i, x); need[i] holds the columns item i's text needs (0: it shows none); width is the
+// dialog's width in columns after the move (never less than the width given).
+struct VisDlgCols {
+  std::vector<std::vector<std::pair<double, double>>> steps;  // per page + 1: (column, shift)
+  std::vector<int> pages;                                     // per item: page, -1 outside
+  std::vector<double> need;
+  double width = 0;
+  double at(int item, double x) const;
+  double atpage(int page, double x) const;  // page -1: outside the tabbed part
+};
+VisDlgCols vis_dlgcols(const std::vector<VisDialItem> &items, double width,
+                       const VisDialMetrics &m);
+
 // vis_dlglayout: the controls of an item list for a dialog of width x height columns and rows
-// (control ids are stored in the items; a list's rmin becomes its column width in pixels).
+// (control ids are stored in the items; a list's rmin becomes its column width in pixels). width
+// is the program's; the controls are laid out for the window's width shown (columns; 0: as wide
+// as vis_dlgcols makes it).
 std::vector<VisDialCtl> vis_dlglayout(std::vector<VisDialItem> &items, double width, double height,
-                                      const VisDialMetrics &m);
+                                      const VisDialMetrics &m, double shown = 0);
 
 // vis_dlgrows: the indices of the rows (entries) belonging to item i: the items after it of
 // kind rowkind, skipped items passed over.

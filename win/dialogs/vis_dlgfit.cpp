@@ -51,6 +51,15 @@ bool vis_dlgbuttons(double y, const char *text, int action, const char *tip, dou
           vis_dialadd(VIS_DK_BUTTON, 0, action, 0, 0, 0, 0, tip, 0, x, y, 0, 0, text) >= 0);
 }
 
+void vis_dlgscreencols(double *cols, double *rows) {
+  const VisDialMetrics m = vis_dlgmetrics();
+  int fw = 0, fh = 0;
+  plq_dlgframe(&fw, &fh);
+  const PlqRect wa = plq_workarea(PlqRect{0, 0, m.screenw, m.screenh});
+  *cols = (wa.right - wa.left - fw) / std::max(m.C * m.bux / 4.0, 1.0);
+  *rows = (wa.bottom - wa.top - fh) / std::max(m.R * m.buy / 8.0, 1.0);
+}
+
 int vis_dlglabelpx(int font, const char *const *texts, int n) {
   int w = 0;
   for (int k = 0; k < n; ++k) {
@@ -105,7 +114,21 @@ void vis_dlgcheckshown(int slot, const char *title) {
   const std::vector<std::string> faults = slotfaults(slot, 1024, 768);
   std::FILE *f = std::fopen(file, "a");
   if (!f) return;
-  std::fprintf(f, "dialog '%s'%s\n", title ? title : "", faults.empty() ? ": sound" : ":");
+  // With VUX_DLGCHECKPNG naming a folder, the dialog as shown goes there too, as the file
+  // "N.png", N counting the dialogs this process showed ("picture N" after the title).
+  static int shown = 0;
+  ++shown;
+  std::string picture;
+  const char *dir = std::getenv("VUX_DLGCHECKPNG");
+  std::vector<uint32_t> px;
+  int w = 0, h = 0;
+  if (dir && *dir && plq_dlggrab(vis_dialwindow(slot), &px, &w, &h) == 0) {
+    const std::string path = std::string(dir) + "/" + std::to_string(shown) + ".png";
+    if (plq_savepng(path.c_str(), px.data(), w, h) == 0)
+      picture = " picture " + std::to_string(shown);
+  }
+  std::fprintf(f, "dialog '%s'%s%s\n", title ? title : "", picture.c_str(),
+               faults.empty() ? ": sound" : ":");
   for (const std::string &t : faults) std::fprintf(f, "  %s\n", t.c_str());
   std::fclose(f);
 }

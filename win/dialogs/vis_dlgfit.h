@@ -15,6 +15,15 @@ double vis_dlglabelcols(const char *const *texts, int n);
 // them; false when an item could not be added. *right receives the column where the row ends.
 bool vis_dlgbuttons(double y, const char *text, int action, const char *tip, double *right);
 
+// vis_dlglabelneed: the columns a label showing text takes in the dialog font before the next
+// control of its row (as the engine's layout gives them; more than vis_dialtextlen where the
+// font's letters are wider than a column).
+double vis_dlglabelneed(const char *text);
+
+// vis_dlgscreencols: the columns and rows of a dialog's client area that the screen's work area
+// holds (the dialog's frame taken off), for dialogs that lay out as many entries as fit.
+void vis_dlgscreencols(double *cols, double *rows);
+
 // vis_dlglabelpx: the pixels a label column needs in font (a font number of plq_window.h): the
 // widest of texts ("&" marks dropped) plus one average character of space before the controls.
 int vis_dlglabelpx(int font, const char *const *texts, int n);

@@ -9,12 +9,28 @@
 // Items are visible outside a tabbed part and on the shown page of it: a tab control sets the
 // shown page to its ival and the page counter to 0, each page break with ival 0 counts one page
 // on, one with ival non-zero ends the tabbed part.
+//
+// The columns give way to the texts (vis_dlgcols): the Parts place controls in columns of the
+// dialog font's average width, and a text of the real font may need more. Every label, check
+// box, radio button and push button gets at least the columns its text needs; a control that
+// starts right of such a text on the same row (rows overlapping, on the same page or outside the
+// tabbed part) starts half a column after the text ends, and every column from there on moves
+// right by as much: x becomes x + S(x) with S never falling, so what was aligned stays aligned
+// and the order of the controls stays. Each page has its own S, the items outside the tabbed
+// part one of their own. A control showing a text keeps its width or takes the one its text
+// needs; another control's right edge moves with its column (x + w maps to the column there), a
+// tab control's with that of its widest page.
+// The dialog grows by as much as its rightmost control moved out; right-relative controls keep
+// their distance to the right edge.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "plq_dialog.h"
 #include "vis_dlg_int.h"
+#include "vis_dlgfit.h"
 #include "vis_init.h"
 #include "vis_mainwin.h"
 
@@ -65,6 +81,79 @@ double listwidth(std::vector<VisDialItem> &items, int i, double wprime, const Vi
   it.rmin = vis_dlgdux(m, cw);
   return tw;
 }
+
+// The page an item is on: -1 outside a tabbed part, else its page there (items with the same
+// page, or one of them outside, can share a row).
+std::vector<int> pagesof(const std::vector<VisDialItem> &items) {
+  std::vector<int> out(items.size(), -1);
+  int page = -1;
+  for (size_t i = 0; i < items.size(); ++i) {
+    unsigned k = vis_dlgkind(items[i]);
+    if (k == VIS_DK_TAB) {
+      page = 0;
+      continue;
+    }
+    if (k == VIS_DK_PAGE) {
+      page = page >= 0 && items[i].ival == 0 ? page + 1 : -1;
+      continue;
+    }
+    out[i] = page;
+  }
+  return out;
+}
+
+// The pixels the text of a text-showing item needs in its control (0: the item shows no text of
+// its own): a label its widest line and a little space, a check box or radio button Qt's size
+// for it, a push button its text with an average character on either side.
+int textneed(const VisDialItem &it, unsigned k) {
+  const int font = vis_dlgfont(it.flags);
+  int w = 0, h = 0;
+  switch (k) {
+    case VIS_DK_LABEL: {
+      std::string line;
+      int widest = 0;
+      for (const char *c = it.label;; ++c) {
+        if (*c == '\n' || !*c) {
+          plq_textsize(font, line.c_str(), &w, &h);
+          widest = std::max(widest, w);
+          line.clear();
+          if (!*c) break;
+        } else {
+          line += *c;
+        }
+      }
+      return widest > 0 ? widest + 4 : 0;
+    }
+    case VIS_DK_CHECK:
+    case VIS_DK_CHECKTEXT:
+    case VIS_DK_RADIO:
+    case VIS_DK_RADIONEXT: {
+      // Qt's size for the box and its text, or the columns markcontrol gives when wider.
+      plq_ctlsize(k == VIS_DK_CHECK || k == VIS_DK_CHECKTEXT ? PLQ_CTL_CHECK : PLQ_CTL_RADIO, font,
+                  it.label, &w, &h);
+      double c = cols(it.flags, it.label) + 1.5;
+      if (k == VIS_DK_CHECK) c = std::max(c, double(std::strlen(it.label)));
+      return std::max(w, int(std::ceil(c * vis_main.charw)));
+    }
+    case VIS_DK_BUTTON:
+    case VIS_DK_OK:
+    case VIS_DK_CANCEL: {
+      std::string t;
+      for (const char *c = shown(it); *c; ++c) {
+        if (*c == '&' && c[1]) ++c;
+        t += *c;
+      }
+      plq_textsize(font, t.c_str(), &w, &h);
+      int avg = 0, d = 0;
+      plq_fontmetrics(font, &avg, &h, &d);
+      return w + 2 * std::max(avg, 1) + 6;
+    }
+    default: return 0;
+  }
+}
+
+// Rows an item covers (its kind's default height when h is 0).
+double rowsof(const VisDialItem &it) { return it.h > 0 ? it.h : 0.75; }
 
 struct Spec {
   int cls;
@@ -165,7 +254,10 @@ Spec boxcontrol(std::vector<VisDialItem> &items, int i, unsigned k, const Place 
       s.cls = PLQ_CTL_LISTVIEW;
       s.style = PLQ_CS_BORDER | hscroll;
       break;
-    case VIS_DK_TAB: s.cls = PLQ_CTL_TAB; break;
+    case VIS_DK_TAB:  // one without height is its row of tabs, the pages below it
+      s.cls = PLQ_CTL_TAB;
+      if (p.hp <= 0) s.r.h = p.rh(1);
+      break;
     default:  // VIS_DK_LIST, VIS_DK_MULTILIST
       s.cls = PLQ_CTL_LIST;
       s.r.w = listwidth(items, i, p.wp, m);
@@ -177,19 +269,20 @@ Spec boxcontrol(std::vector<VisDialItem> &items, int i, unsigned k, const Place 
   return s;
 }
 
-// The control of item i; cls 0 for items without control.
-Spec control(std::vector<VisDialItem> &items, int i, double width, double height,
-             const VisDialMetrics &m) {
+// The control of item i; cls 0 for items without control. x and w: the item's column and width
+// after the columns gave way to the texts (vis_dlgcols).
+Spec control(std::vector<VisDialItem> &items, int i, double x, double w, double width,
+             double height, const VisDialMetrics &m) {
   VisDialItem &it = items[size_t(i)];
   unsigned k = vis_dlgkind(it);
   Place p;
   p.C = m.C;
   p.R = m.R;
-  p.wp = it.w;
+  p.wp = w;
   p.hp = it.h;
-  if ((it.flags & VIS_DF_RIGHTREL) && k != VIS_DK_BUTTON) p.wp = width - it.x - it.w;
+  if ((it.flags & VIS_DF_RIGHTREL) && k != VIS_DK_BUTTON) p.wp = width - x - it.w;
   if (it.flags & VIS_DF_BOTTOMREL) p.hp = height - it.y - it.h;
-  p.left = std::trunc(p.C * it.x) + 3;
+  p.left = std::trunc(p.C * x) + 3;
   p.rowtop = std::trunc(p.R * it.y) + 4;
   p.texttop = std::trunc(p.R * (it.y + 0.065)) + 4;
   Spec s{0, 0, {p.left, p.rowtop, 0, 0}, ""};
@@ -232,7 +325,7 @@ Spec control(std::vector<VisDialItem> &items, int i, double width, double height
       s.cls = k == VIS_DK_IMAGE ? PLQ_CTL_IMAGE : PLQ_CTL_IMAGEBUTTON;
       s.r.w = p.cw(p.wp);
       s.r.h = p.rh(p.hp);
-      if (it.x == 0 && it.y == 0 && p.wp == width && p.hp == height) s.r.x = s.r.y = 0;
+      if (x == 0 && it.y == 0 && p.wp == width && p.hp == height) s.r.x = s.r.y = 0;
       if (k == VIS_DK_IMAGEBUTTON && it.action == 0) s.style = PLQ_CS_DEFAULT;
       break;
     default: break;
@@ -241,6 +334,102 @@ Spec control(std::vector<VisDialItem> &items, int i, double width, double height
 }
 
 }  // namespace
+
+double VisDlgCols::at(int item, double x) const {
+  return atpage(item >= 0 && size_t(item) < pages.size() ? pages[size_t(item)] : -1, x);
+}
+
+double VisDlgCols::atpage(int page, double x) const {
+  double s = 0;
+  for (const auto &[bx, shift] : steps[size_t(page + 1)]) {
+    if (bx > x + 1e-6) break;
+    s = shift;
+  }
+  return x + s;
+}
+
+namespace {
+
+constexpr double kGap = 0.5;  // columns at least between a text and the next control of its row
+
+// Items that take part in the columns: all with a control of their own but right-relative
+// buttons, which are placed from the right edge.
+bool columned(const VisDialItem &it) {
+  unsigned k = vis_dlgkind(it);
+  return k != VIS_DK_SKIP && k != VIS_DK_PAGE && k != VIS_DK_ROW && k != VIS_DK_COMBOENTRY &&
+         !(k == VIS_DK_BUTTON && (it.flags & VIS_DF_RIGHTREL));
+}
+
+}  // namespace
+
+double vis_dlglabelneed(const char *text) {
+  const VisDialMetrics m = vis_dlgmetrics();
+  VisDialItem it{};
+  it.flags = VIS_DK_LABEL;
+  std::snprintf(it.label, sizeof it.label, "%s", text ? text : "");
+  return textneed(it, VIS_DK_LABEL) / std::max(m.C * m.bux / 4.0, 1.0) + kGap;
+}
+
+VisDlgCols vis_dlgcols(const std::vector<VisDialItem> &items, double width,
+                       const VisDialMetrics &m) {
+  VisDlgCols out;
+  out.width = width;
+  out.pages = pagesof(items);
+  out.need.assign(items.size(), 0);
+  const double colpx = std::max(m.C * m.bux / 4.0, 1.0);  // pixels of a column
+  int npages = 0;
+  for (size_t i = 0; i < items.size(); ++i) {
+    npages = std::max(npages, out.pages[i] + 1);
+    if (columned(items[i])) out.need[i] = textneed(items[i], vis_dlgkind(items[i])) / colpx;
+  }
+  out.steps.assign(size_t(npages) + 1, {});
+  // The items outside the tabbed part first (their columns hold on every page), then each page
+  // with them: column by column from the left, a column starts no earlier than every text left
+  // of it on a row of its controls ends.
+  for (int page = -1; page < npages; ++page) {
+    std::vector<size_t> group;
+    for (size_t i = 0; i < items.size(); ++i)
+      if (columned(items[i]) && (out.pages[i] == page || out.pages[i] == -1)) group.push_back(i);
+    std::vector<double> starts;
+    for (size_t i : group)
+      if (out.pages[i] == page) starts.push_back(items[i].x);
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    auto &steps = out.steps[size_t(page + 1)];
+    double shift = 0;
+    for (double b : starts) {
+      for (size_t j : group) {
+        const VisDialItem &bj = items[j];
+        if (bj.x != b || out.pages[j] != page) continue;
+        for (size_t t : group) {
+          const VisDialItem &a = items[t];
+          if (out.need[t] <= 0 || a.x >= b || (a.w > 0 && a.x + a.w > b + 1e-6)) continue;
+          if (!(a.y < bj.y + rowsof(bj) - 0.01 && bj.y < a.y + rowsof(a) - 0.01)) continue;
+          shift = std::max(shift, out.at(int(t), a.x) + out.need[t] + kGap - b);
+        }
+      }
+      if (shift > 0 && (steps.empty() || steps.back().second < shift)) steps.push_back({b, shift});
+    }
+  }
+  // The dialog as wide as its rightmost control now ends, controls starting 3 dialog units right
+  // of their column, and half a column of margin: a width that does not depend on the width
+  // given, so that a dialog given its own grown width keeps it.
+  double right = 0, newright = 0;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const VisDialItem &it = items[i];
+    if (!columned(it) || (it.flags & VIS_DF_RIGHTREL)) continue;
+    right = std::max(right, it.x + it.w);
+    if (vis_dlgkind(it) == VIS_DK_TAB)
+      for (size_t p = 1; p < out.steps.size(); ++p)
+        newright = std::max(newright, out.atpage(int(p) - 1, it.x + it.w));
+    newright =
+        std::max(newright, out.need[i] > 0 ? out.at(int(i), it.x) + std::max(it.w, out.need[i])
+                                           : out.at(int(i), it.x + it.w));
+  }
+  if (newright <= right) return out;
+  out.width = std::max(width, std::ceil((newright + 3 / m.C + 0.5) * 4) / 4);
+  return out;
+}
 
 VisDialMetrics vis_dlgmetrics() {
   VisDialMetrics m;
@@ -270,8 +459,11 @@ std::vector<int> vis_dlgrows(const std::vector<VisDialItem> &items, int i, unsig
 }
 
 std::vector<VisDialCtl> vis_dlglayout(std::vector<VisDialItem> &items, double width, double height,
-                                      const VisDialMetrics &m) {
+                                      const VisDialMetrics &m, double shown) {
   std::vector<VisDialCtl> out;
+  const VisDlgCols cols = vis_dlgcols(items, width, m);
+  const double given = width;
+  width = shown > 0 ? shown : cols.width;
   int shownpage = 0, page = 0;
   bool tabbed = false;
   for (size_t i = 0; i < items.size(); ++i) {
@@ -285,7 +477,18 @@ std::vector<VisDialCtl> vis_dlglayout(std::vector<VisDialItem> &items, double wi
         tabbed = false;
       continue;
     }
-    Spec s = control(items, int(i), width, height, m);
+    // The item's column and width as the columns gave way; a text never narrower than it needs.
+    double x = it.x, w = it.w;
+    if (!(k == VIS_DK_BUTTON && (it.flags & VIS_DF_RIGHTREL))) {
+      x = cols.at(int(i), it.x);
+      if (w > 0 && !(it.flags & VIS_DF_RIGHTREL) && cols.need[i] <= 0)
+        w = it.x == 0 && it.w == given ? width : cols.at(int(i), it.x + it.w) - x;
+    }
+    if (k == VIS_DK_TAB && w > 0 && !(it.flags & VIS_DF_RIGHTREL))  // around its widest page
+      for (size_t p = 1; p < cols.steps.size(); ++p)
+        w = std::max(w, cols.atpage(int(p) - 1, it.x + it.w) - x);
+    if (w > 0) w = std::max(w, cols.need[i]);
+    Spec s = control(items, int(i), x, w, width, height, m);
     if (!s.cls) continue;
     unsigned style = s.style;
     if (k == VIS_DK_TAB || !tabbed || page == shownpage) style |= PLQ_CS_VISIBLE;

@@ -831,10 +831,9 @@ int vis_dialsetdata(int index, int value, double, const char *text) {
           std::vector<VisDialItem> &items = sl.items;
           // The column width again, as in the layout.
           VisDialMetrics m = vis_dlgmetrics();
-          std::vector<VisDialItem> one(items.begin() + index, items.end());
-          vis_dlglayout(one, sl.width, sl.height, m);
-          it.rmin = one[0].rmin;
-          it.ctlid = id;
+          std::vector<VisDialItem> all(items);  // copies: the layout sets ids and widths
+          vis_dlglayout(all, sl.width, sl.height, m);
+          it.rmin = all[size_t(index)].rmin;
         }
         vis_dlgfillrows(s, index);
       } else {

@@ -15,6 +15,7 @@
 
 #include "plq_dialog.h"
 #include "vis_display.h"
+#include "vis_dlgfit.h"
 #include "vis_dlgscene.h"
 #include "vis_iact.h"
 #include "vis_init.h"
@@ -449,6 +450,80 @@ TEST_F(Dlg, LinkedFieldAndList) {
   EXPECT_EQ(ask(30, 3), 0);
   EXPECT_STREQ(item(f).text, "b");
   EXPECT_EQ(item(l).ival, 4);
+}
+
+// The columns give way to texts wider than the columns the item list leaves them (pinned 8-pixel
+// cells: a column is 8 pixels, a control's left edge 2 * (4 * x + 3)).
+TEST_F(Dlg, ColumnsGiveWayToTheirTexts) {
+  auto label = [](double x, double y, const char *t) {
+    return vis_dialadd(VIS_DK_LABEL, 0, 0, 0, 0, 0, 0, nullptr, 0, x, y, 0, 0, t);
+  };
+  auto field = [](double x, double y) {
+    return vis_dialadd(VIS_DK_INT, 0, 0, 0, 0, 0, 0, nullptr, 0, x, y, 6, 0, nullptr);
+  };
+  auto left = [](int i) {
+    PlqRect r{};
+    EXPECT_EQ(plq_dlgrect(win(), item(i).ctlid, &r), 0);
+    return int(r.left);
+  };
+  struct Case {
+    const char *what;
+    std::function<std::vector<int>()> build;  // the items whose left edges are wanted
+    std::vector<int> lefts;                   // pixels
+    int width;                                // the dialog's client width
+  };
+  const Case cases[] = {
+      {"a text that fits keeps the columns",
+       [&] {
+         return std::vector<int>{field(6, 1), (label(1, 1, "A :"), field(6, 2))};
+       },
+       {54, 54},
+       20 * 8},
+      // "Abstand zum Rand :": 18 cells and 4 pixels, half a column to the field: column 20.
+      {"a wider text moves its column and the one aligned with it",
+       [&] {
+         label(1, 1, "Abstand zum Rand :");
+         int a = field(12, 1);
+         label(1, 2, "X :");
+         return std::vector<int>{a, field(12, 2), field(1, 3)};
+       },
+       {166, 166, 14},
+       // The rightmost field ends at 26, 3 units (0.75 columns) right of its column, and half a
+       // column of margin follows.
+       int(27.25 * 8)},
+      {"a page moves only its own columns",
+       [&] {
+         int t = vis_dialadd(VIS_DK_TAB, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 19, 4, nullptr);
+         vis_dialadd(VIS_DK_ROW, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, "Eins");
+         vis_dialadd(VIS_DK_ROW, 0, 0, 1, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, "Zwei");
+         label(1, 1, "Abstand zum Rand :");
+         int a = field(12, 1);
+         vis_dialadd(VIS_DK_PAGE, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, nullptr);
+         int b = field(12, 1);
+         vis_dialadd(VIS_DK_PAGE, 0, 0, 1, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, nullptr);
+         return std::vector<int>{t, a, b};
+       },
+       {6, 166, 102},
+       // The tab control as wide as its widest page (27), with the same margin.
+       int(28.25 * 8)},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    vis_dialclr();
+    const std::vector<int> items = c.build();
+    vis_dialadd(VIS_DK_OK, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 4, 0, 0, nullptr);
+    script.push_back([&] {
+      std::vector<int> got;
+      for (int i : items) got.push_back(left(i));
+      EXPECT_EQ(got, c.lefts);
+      int cw, ch;
+      plq_dlgclientsize(win(), &cw, &ch);
+      EXPECT_EQ(cw, c.width);
+      EXPECT_EQ(vis_dlglayoutfaults(1024, 768), std::vector<std::string>{});
+      plq_dlgsynthclick(win(), VIS_DLG_IDOK);
+    });
+    EXPECT_EQ(ask(20, 5), 0);
+  }
 }
 
 TEST_F(Dlg, TabPagesShowExactlyTheirItems) {

@@ -13,6 +13,14 @@ dir=$1 known=$2
 shift 2
 work=$(mktemp -d "${TMPDIR:-/tmp}/dlgcheck.XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
+# The offscreen screen the programs run on is the one checked against: 1024 x 768 at 96 dpi (a
+# resizable dialog too large for it is made smaller by the dialog engine, as on a user's screen).
+cat >"$work/screen.json" <<'EOF'
+{"screens": [{"name": "check", "x": 0, "y": 0, "width": 1024, "height": 768,
+  "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]}
+EOF
+QT_QPA_PLATFORM="offscreen:configfile=$work/screen.json"
+export QT_QPA_PLATFORM
 rc=0
 : >"$work/all"
 for t in "$@"; do
@@ -27,7 +35,7 @@ for t in "$@"; do
     continue
   fi
   echo "$t: $(grep -c '^dialog ' "$work/$t.faults") dialogs shown"
-  awk -v t="$t" '/^dialog / { d = $0; sub(/:( sound)?$/, "", d); next }
+  awk -v t="$t" '/^dialog / { d = $0; sub(/:( sound)?$/, "", d); sub(/ picture [0-9]+$/, "", d); next }
     /^  / { f = substr($0, 3); sub(/ \(.*\)$/, "", f); print t ": " d ": " f }' \
     "$work/$t.faults" | sort -u >>"$work/all"
 done

@@ -185,13 +185,27 @@ TEST_F(PlqDlg, LayoutCheckReportsCutOverlappingAndOutsideControls) {
       {"field over a button",
        {{5, PLQ_CTL_BUTTON, 5, 150, 120, 30, "&OK"}, {6, PLQ_CTL_EDIT, 50, 140, 100, 20, ""}},
        {"5 overlaps 6"}},
+      // A label shows its text from the top left on the dialog's ground: its box below and
+      // right of the text covers nothing a user sees.
+      {"label box reaching over the list below its text",
+       {{1, PLQ_CTL_STATIC, 5, 5, 280, 60, "Sichtbare Netze :"},
+        {2, PLQ_CTL_LIST, 5, 40, 200, 100, ""}},
+       {}},
+      {"label box past the edge, its text inside", {{1, PLQ_CTL_STATIC, 250, 5, 80, 20, "x"}}, {}},
+      {"label text past the right edge",
+       {{1, PLQ_CTL_STATIC, 250, 5, 200, 20, "Unsichtbare Netze :"}},
+       {"1 outside the dialog"}},
   };
   for (const Case &c : cases) {
     const int d = plq_dlgcreate("Test", 10, 10, 300, 200, PLQ_DLG_NOOWNER, proc);
     for (const Ctl &k : c.ctls)
       ASSERT_EQ(plq_dlgaddctl(d, k.id, k.cls, PLQ_CS_VISIBLE, k.x, k.y, k.w, k.h, k.text), 0);
     plq_dlgstart(d);
-    EXPECT_EQ(plq_dlgfaults(d, 1024, 768, nullptr), c.faults) << c.what;
+    std::vector<std::string> got = plq_dlgfaults(d, 1024, 768, nullptr);
+    for (std::string &f : got)  // the geometry of a text's extent depends on the font
+      if (f.find(" outside the dialog (") != std::string::npos && c.ctls[0].cls == PLQ_CTL_STATIC)
+        f.erase(f.find(" ("));
+    EXPECT_EQ(got, c.faults) << c.what;
     // The dialog itself larger than the screen.
     std::vector<std::string> small = plq_dlgfaults(d, 200, 150, nullptr);
     ASSERT_FALSE(small.empty()) << c.what;

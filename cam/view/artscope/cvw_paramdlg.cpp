@@ -42,7 +42,7 @@ namespace {
 constexpr int kKey = 1001;
 constexpr int kTabCapability = 1 << 5;     // the window library offers tab controls
 constexpr double kDrop = 30, kField = 12;  // drop-downs and length fields (columns)
-constexpr double kGap = 2;                 // columns between the two columns of "Allgemein"
+constexpr double kGap = 1;                 // columns between the two columns of "Allgemein"
 constexpr double kPageTop = 1.5;           // the first row of a page below the tabs
 constexpr double kUnitsPerMm = 37.795275590551185;
 constexpr int kDecimals = 5, kPlotDecimals = 8;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -25,6 +26,7 @@
 #include "utl_text.h"
 #include "vis_dialstash.h"
 #include "vis_dlg.h"
+#include "vis_dlgfit.h"
 #include "vis_iact.h"
 #include "vis_init.h"
 #include "vis_mbox.h"
@@ -170,15 +172,19 @@ struct Adder {
   }
 };
 
-// The dialog size in columns and rows: the stored one of key, else the standard dialog size;
-// at least minw x minh (also when the library's standard size is not set).
+// The dialog size in columns and rows: the stored one of key, else the standard dialog size,
+// no larger than the screen holds (the columns are laid out from the right edge too: a window
+// made smaller for the screen would leave them beyond it); at least minw x minh (also when the
+// library's standard size is not set).
 void dialogsize(int key, double minw, double minh, double *w, double *h) {
   if (vis_dialgetpos(key, w, h) != 0) {
     *w = vis_lib.dialwidth;
     *h = vis_lib.dialheight;
   }
-  *w = std::max(*w, minw);
-  *h = std::max(*h, minh);
+  double sw = 0, sh = 0;
+  vis_dlgscreencols(&sw, &sh);
+  *w = std::max(std::min(*w, std::floor(sw)), minw);
+  *h = std::max(std::min(*h, std::floor(sh)), minh);
 }
 
 // Builds and runs the part dialog once with field (NAMELEN + 1 bytes) as the name; the field's
@@ -446,7 +452,11 @@ int led_netdialogrun(char *field, int mode, const LedNetDlgLook &look) {
       mode == LED_NETQ_SHOWN || mode == LED_NETQ_HIDDEN || mode == LED_NETQ_PATTERN;
   const bool two = mode == LED_NETQ_SHOWN || mode == LED_NETQ_HIDDEN;
   if (vis_dialclr() != 0) return -1;  // an answer was queued meanwhile: no dialog
-  const double P = look.listwidth > 0 ? look.listwidth : led_st().netlistwidth;
+  const int other = mode == LED_NETQ_SHOWN ? LED_NETQ_HIDDEN : LED_NETQ_SHOWN;
+  // The second list's column holds its heading whole (a narrower list width leaves it cut at
+  // the dialog's right edge).
+  const double P = std::max(look.listwidth > 0 ? look.listwidth : led_st().netlistwidth,
+                            two ? vis_dlglabelneed(led_msg(LED_M_NETLIST0 + other)) : 0);
   const int cols = look.listcols >= 0 ? look.listcols : led_st().netlistcols;
   double w, h;
   dialogsize(LED_DLG_NETSEL, P + 40, NET_MINH, &w, &h);
@@ -458,7 +468,8 @@ int led_netdialogrun(char *field, int mode, const LedNetDlgLook &look) {
   Adder a;
   a.add(VIS_DK_LABEL, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, prompt);
   int f = a.add(VIS_DK_TEXT | VIS_DF_RIGHTREL | (patterns ? VIS_DF_LOWERINPUT : VIS_DF_NAMEINPUT),
-                0, 0, 0, field, NAMELEN, patterns ? 24 : 10, 0, 1.7, 0, nullptr);
+                0, 0, 0, field, NAMELEN, std::max(patterns ? 24.0 : 10.0, vis_dlglabelneed(prompt)),
+                0, 1.7, 0, nullptr);
   double pickx = 0;
   if (mode == LED_NETQ_ANY) {
     a.add(VIS_DK_BUTTON, 0, NET_NONE, 0, nullptr, 0, 0, 1.2, 0, 0, led_msg(LED_M_NETNONE));
@@ -482,7 +493,6 @@ int led_netdialogrun(char *field, int mode, const LedNetDlgLook &look) {
     a.add(VIS_DK_ROW, 0, 0, i, nullptr, 0, 0, 0, 0, 0, row);
   }
   if (two) {
-    int other = mode == LED_NETQ_SHOWN ? LED_NETQ_HIDDEN : LED_NETQ_SHOWN;
     a.add(VIS_DK_LABEL, 0, 0, 0, nullptr, 0, w - P - 2.2, 2.4, 0, 0,
           led_msg(LED_M_NETLIST0 + other));
     a.add(VIS_DK_VLINE, 0, 0, 0, nullptr, 0, w - P - 3.7, 2.4, 0, lh + 2.3, nullptr);

@@ -3,6 +3,7 @@
 // nets by name and pattern, the nets of picked pins, single pins picked or named (the program
 // switch set), and the refusal when no net of the wanted kind is there; routix's net dialog
 // played by a dialog script.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "routix_routerfx.h"
 #include "rtp_ar.h"
 #include "vis_dlg.h"
+#include "vis_dlgfit.h"
 #include "vis_entry.h"
 #include "vis_menu.h"
 
@@ -382,7 +384,10 @@ TEST_F(NetDialog, ModesOneAndTwo) {
       int n = 0;
       const VisDialItem *it = vis_dialitems(0, &n);
       ASSERT_GE(kindat(VIS_DK_LIST, 1), 0);
-      EXPECT_EQ(it[kindat(VIS_DK_LIST, 1)].w, led_st().netlistwidth);
+      // The net list width, or the second list's heading where that is wider.
+      const char *head = c.mode == 1 ? "Unsichtbare Netze : " : "Sichtbare Netze : ";
+      EXPECT_EQ(it[kindat(VIS_DK_LIST, 1)].w,
+                std::max(led_st().netlistwidth, vis_dlglabelneed(head)));
       EXPECT_EQ(fieldtext(), "n1");
       EXPECT_EQ(kindat(VIS_DK_CANCEL), -1);
       EXPECT_GE(itemof("Beenden"), 0);

@@ -613,8 +613,10 @@ void setshown(const Dlg &d, Slot s, bool on) {
 
 // The whole item list. 0 or -1 (memory).
 int build(Dlg &d, int tab) {
-  d.tab = add(VIS_DK_TAB | VIS_DF_RIGHTREL | VIS_DF_BOTTOMREL, 0, 0, tab, 0, 0, 0, nullptr, 0, 0, 0,
-              kMargin, nullptr);
+  // The pages' frame ends above the button row (its height is the dialog's less the rows from
+  // there down; the whole height put it behind the buttons and past the dialog's bottom).
+  d.tab = vis_dialadd(VIS_DK_TAB | VIS_DF_RIGHTREL | VIS_DF_BOTTOMREL, 0, 0, tab, 0, 0, 0, nullptr,
+                      0, 0, 0, kMargin, kHeight - kButtonRow + 0.2, nullptr);
   if (d.tab < 0) return -1;
   for (const char *t : kTabs)
     if (add(VIS_DK_ROW, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, t) < 0) return -1;

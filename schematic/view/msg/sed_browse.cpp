@@ -25,6 +25,7 @@
 namespace {
 
 constexpr int kNetDialog = 1008, kMacroDialog = 1009;
+constexpr double kBrowseW = 45.7, kBrowseH = 14.8;  // both browsers' size (columns, rows)
 enum { A_PATTERN = 1, A_SHEET = 2, A_MACROS = 3, A_ROW = 4 };
 
 void copy(char *dst, int size, const std::string &src) {
@@ -73,16 +74,14 @@ int netitems(const char *field, const std::vector<std::string> &rows) {
                     : -1;
   bool ok = f >= 0 && add(VIS_DK_LIST | VIS_DF_RIGHTREL | VIS_DF_BOTTOMREL, -1, A_ROW, nullptr, 0,
                           1, 2, 2, 2.2, nullptr) >= 0;
-  ok = ok && sed_dialrows(rows) && add(VIS_DK_OK, 0, 0, nullptr, 0, 1, 1.2, 0, 0, nullptr) >= 0 &&
-       add(VIS_DK_CANCEL, 0, 0, nullptr, 0, 8, 1.2, 0, 0, nullptr) >= 0 &&
-       add(VIS_DK_BUTTON, 0, A_PATTERN, nullptr, 0, 15, 1.2, 8, 0, "&Muster") >= 0 &&
-       add(VIS_DK_BUTTON, 0, A_SHEET, nullptr, 0, 24, 1.2, 10, 0, "Blattfilter") >= 0 &&
-       add(VIS_DK_BUTTON, 0, A_MACROS, nullptr, 0, 35, 1.2, 10, 0, "Makroliste") >= 0;
+  // The buttons on the last row (the list ends 2.2 rows above the bottom edge).
+  const double y = kBrowseH - 1.2;
+  ok = ok && sed_dialrows(rows) && add(VIS_DK_OK, 0, 0, nullptr, 0, 1, y, 0, 0, nullptr) >= 0 &&
+       add(VIS_DK_CANCEL, 0, 0, nullptr, 0, 8, y, 0, 0, nullptr) >= 0 &&
+       add(VIS_DK_BUTTON, 0, A_PATTERN, nullptr, 0, 15, y, 8, 0, "&Muster") >= 0 &&
+       add(VIS_DK_BUTTON, 0, A_SHEET, nullptr, 0, 24, y, 10, 0, "Blattfilter") >= 0 &&
+       add(VIS_DK_BUTTON, 0, A_MACROS, nullptr, 0, 35, y, 10, 0, "Makroliste") >= 0;
   if (!ok) return sed_dialnomem();
-  // The buttons on the last row.
-  int n = 0;
-  VisDialItem *it = vis_dialitems(0, &n);
-  for (int i = n - 5; i < n; ++i) it[i].flags |= VIS_DF_BOTTOMREL;
   return f;
 }
 
@@ -198,7 +197,7 @@ int sed_netbrowser(char *name) {
     if (f < 0) return -1;
     const int list = f + 1;
     vis_dialkey = kNetDialog;
-    const int r = vis_dialask(title, 0, 1, 45.7, 14.8);
+    const int r = vis_dialask(title, 0, 1, kBrowseW, kBrowseH);
     int n = 0;
     VisDialItem *it = vis_dialitems(0, &n);
     if (it && f < n && it[f].text) field = it[f].text;
@@ -269,11 +268,11 @@ int sed_askmacro(const char *library, const char *title, char *name, int cls, in
                nullptr) >= 0;
       ok = ok && sed_dialrows(upperflag ? uppers(lib) : lib);
     }
-    ok = ok && add(VIS_DK_OK | VIS_DF_BOTTOMREL, 0, nullptr, 0, 1, 1.2, 0, 0, nullptr) >= 0 &&
-         add(VIS_DK_CANCEL | VIS_DF_BOTTOMREL, 0, nullptr, 0, 8, 1.2, 0, 0, nullptr) >= 0;
+    ok = ok && add(VIS_DK_OK, 0, nullptr, 0, 1, kBrowseH - 1.2, 0, 0, nullptr) >= 0 &&
+         add(VIS_DK_CANCEL, 0, nullptr, 0, 8, kBrowseH - 1.2, 0, 0, nullptr) >= 0;
     if (!ok) return sed_dialnomem();
     vis_dialkey = kMacroDialog;
-    const int r = vis_dialask(dlgtitle, 0, 1, 45.7, 14.8);
+    const int r = vis_dialask(dlgtitle, 0, 1, kBrowseW, kBrowseH);
     int n = 0;
     VisDialItem *it = vis_dialitems(0, &n);
     if (it && f < n && it[f].text) field = it[f].text;

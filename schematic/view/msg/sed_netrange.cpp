@@ -22,6 +22,7 @@ namespace {
 
 constexpr int kPromptMax = 40;
 constexpr int kDialog = 1010;
+constexpr double kHeight = 17.8;  // rows of the dialog
 constexpr char kPrompt[] = "Netzname (Bereich) ? ";
 
 void copy(char *dst, int size, const char *src, size_t n) {
@@ -113,17 +114,15 @@ int dialog(char *answer, const char *bus, const char *const *cands, int ncands) 
                   "d(0-2) -> d0,d1,d2  d(0-4,2) -> d0,d2,d4") >= 0 &&
               add(VIS_DK_LIST | VIS_DF_RIGHTREL | VIS_DF_BOTTOMREL, field, nullptr, 0, 1, 3, 2, 2,
                   nullptr) >= 0;
-    ok = ok && sed_dialrows(list) && add(VIS_DK_OK, 0, nullptr, 0, 1, 0, 0, 0, nullptr) >= 0 &&
-         add(VIS_DK_CANCEL, 0, nullptr, 0, 8, 0, 0, 0, nullptr) >= 0;
+    // OK and Cancel on the last row (the list ends 2 rows above the bottom edge).
+    ok = ok && sed_dialrows(list) &&
+         add(VIS_DK_OK, 0, nullptr, 0, 1, kHeight - 1.2, 0, 0, nullptr) >= 0 &&
+         add(VIS_DK_CANCEL, 0, nullptr, 0, 8, kHeight - 1.2, 0, 0, nullptr) >= 0;
     if (!ok) return sed_dialnomem();
-    // OK and Cancel on the last row.
+    vis_dialkey = kDialog;
+    const int r = vis_dialask(title, 0, 1, 81.5, kHeight);
     int n = 0;
     VisDialItem *it = vis_dialitems(0, &n);
-    it[n - 2].flags |= VIS_DF_BOTTOMREL, it[n - 1].flags |= VIS_DF_BOTTOMREL;
-    it[n - 2].y = it[n - 1].y = 1.2;
-    vis_dialkey = kDialog;
-    const int r = vis_dialask(title, 0, 1, 81.5, 17.8);
-    it = vis_dialitems(0, &n);
     if (it && field < n && it[field].text)
       copy(answer, SED_NETRANGEMAX + 1, it[field].text, std::strlen(it[field].text));
     vis_dialclr();
