@@ -69,18 +69,22 @@ phase tsan
 # The main shell, the layout editor, the schematic editor, the autorouter, the packager and the
 # CAM processor in a real window under Xvfb, compared with their offscreen pictures; lyt and cam
 # on the demo board in the colours of lyt.dat; the message boxes and dialogs showing their
-# content (pictures in build-asan/xvfb/).
+# content; the setup editor's dialog on 1024 x 768 and 1280 x 1024; the save questions of the
+# programs answered by their letter keys (pictures in build-asan/xvfb/).
 if [ $# -eq 0 ]; then
   step "shell under Xvfb" "$b"/xvfb-shell.log launch/vuxshell/tests/shell_xvfb_check.sh "$b"
   step "layout editor under Xvfb" "$b"/xvfb-lyt.log layout/editor/tests/lyt_xvfb_check.sh "$b"
   step "demo board under Xvfb" "$b"/xvfb-board.log layout/editor/tests/lyt_board_xvfb_check.sh "$b"
   step "schematic editor under Xvfb" "$b"/xvfb-dgr.log schematic/editor/tests/dgr_xvfb_check.sh "$b"
+  step "new schematic elements under Xvfb" "$b"/xvfb-dgrnew.log schematic/editor/tests/dgr_newelem_xvfb_check.sh "$b"
   step "schematic clipboard under Xvfb" "$b"/xvfb-clip.log schematic/output/tests/schout_clip_xvfb.sh "$b"
   step "autorouter under Xvfb" "$b"/xvfb-routix.log router/program/tests/routix_xvfb_check.sh "$b"
   step "packager under Xvfb" "$b"/xvfb-partmap.log packager/partmap/tests/partmap_xvfb_check.sh "$b"
   step "CAM processor under Xvfb" "$b"/xvfb-cam.log cam/processor/tests/cam_xvfb_check.sh "$b"
   step "CAM view under Xvfb" "$b"/xvfb-artscope.log cam/view/tests/artscope_xvfb_check.sh "$b"
   step "boxes and dialogs under Xvfb" "$b"/xvfb-boxes.log win/tests/vis_boxes_xvfb_check.sh "$b"
+  step "setup editor under Xvfb" "$b"/xvfb-vuxconf.log launch/vuxconf/tests/vuxconf_xvfb_check.sh "$b"
+  step "questions answered by letters under Xvfb" "$b"/xvfb-letters.log win/tests/vis_letters_xvfb_check.sh "$b"
 fi
 phase xvfb
 ctest --test-dir "$b" -j "$jobs" --output-on-failure --no-tests=error "$@" >"$b"/ctest.log 2>&1 || status=$?

@@ -36,6 +36,18 @@ check_png() {
   "$BIN/pngmark" "$@" || fail "a picture is missing or blank: $*"
 }
 
+# check_boxes PICTURE [-colour RRGGBB]: fails unless every placed symbol's box of the plan
+# (blinker-boxes.txt of the schematic step) holds drawn pixels in the picture of the plan, whose
+# frame (the extent of its drawn pixels, or of the colour given) places the boxes (pngmark).
+check_boxes() {
+  [ -x "$BIN/pngmark" ] || { echo "pngmark not built, symbols not checked"; return 0; }
+  local png=$1
+  shift
+  [ -s blinker-boxes.txt ] || fail "no blinker-boxes.txt (the schematic step writes it)"
+  "$BIN/pngmark" -min 150 -boxes blinker-boxes.txt "$@" "$png" ||
+    fail "a symbol of the plan is not drawn in $png"
+}
+
 # check_gerber PICTURE FILE...: gerbv draws the Gerber and drill files into PICTURE; fails when
 # gerbv refuses a file (its exit code, or a message that a file could not be read or parsed) or
 # the picture is blank. GERBV_KNOWN (an extended regular expression) names messages that do not
@@ -53,6 +65,38 @@ check_gerber() {
     fail "gerbv reported faults in $*"
   fi
   check_png "$png"
+}
+
+# two_readers OUT FILE.ddb LAYOUT DATAFILE...: the manufacturing data files read by gerbv and by
+# tracespace (scripts/gerbread/gerbread.mjs; its report into OUT): the same extents and holes, no
+# error or warning from gerbv, and against layout LAYOUT of FILE.ddb (ldmtool mfg, listed into
+# the file OUT with "-layout" before its extension) the holes, the outline and the copper boxes;
+# FILE.ddb empty compares the readers only. Fails when they differ; prints what was compared.
+# Without node or the installed packages (scripts/deps.sh) it prints that the files were not
+# read twice.
+two_readers() {
+  local out=$1 ddb=$2 layout=$3 tool="$DEMO/../scripts/gerbread"
+  shift 3
+  if ! command -v node >/dev/null || ! command -v gerbv >/dev/null ||
+    [ ! -d "$tool/node_modules/@tracespace/plotter" ]; then
+    echo "not read by the second reader (node or scripts/gerbread's packages missing: scripts/deps.sh)"
+    return 0
+  fi
+  local against=() listing="${out%.txt}-layout.txt" what="both readers agree"
+  if [ -n "$ddb" ] && [ -x "$BIN/ldmtool" ]; then
+    if "$BIN/ldmtool" mfg "$ddb" "$layout" >"$listing" 2>&1; then
+      against=(--layout "$listing")
+      what="$what and show the layout's holes and copper (ldmtool mfg)"
+    else
+      echo "ldmtool mfg could not list layout '$layout' of $ddb (GEOS missing?): readers compared only" >&2
+    fi
+  fi
+  node "$tool/gerbread.mjs" "${against[@]}" "$@" >"$out" 2>&1 || {
+    cat "$out" >&2
+    fail "gerbv and tracespace read the manufacturing data differently (or off the layout): $out"
+  }
+  cat "$out" >&2
+  echo "gerbv and tracespace read the $# files: $what"
 }
 
 # pinsets FILE.ddb LAYOUT: the connections of the layout netlist as sets of pins, one sorted line

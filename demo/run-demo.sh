@@ -7,10 +7,17 @@
 # gave with said, else its last line of output); its whole output is in logs/<step>.log. A step
 # whose program is not built says so and the demo goes on; a step that fails (exit code not 0)
 # ends the demo with exit code 1 after the end of its log and its name. The demo ends with its
-# total time and the pictures the steps drew, each checked not to be blank.
+# total time and the pictures the steps drew, each checked not to be blank. A demo in which no
+# step could run (no build folder, or none of its programs built) has failed: "no programs found
+# in BIN_DIR" and exit code 1.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-bin="$(cd "${1:-build}" && pwd)/bin"
+bin="${1:-build}/bin"
+if [ ! -d "$bin" ]; then
+  echo "VUX demo FAILED: no programs found in $bin" >&2
+  exit 1
+fi
+bin="$(cd "$bin" && pwd)"
 work="${VUX_DEMO_OUT:-$here/../build/demo-out}"
 mkdir -p "$work"
 work="$(cd "$work" && pwd)"
@@ -33,7 +40,6 @@ for step in "$here"/steps/*.sh; do
   rc=0
   BIN="$bin" DEMO="$here" DEMO_RESULT="$work/$result" bash "$step" 3>&1 >"$log" 2>&1 </dev/null ||
     rc=$?
-  ran=1
   if [ $rc -ne 0 ]; then
     echo "--- end of $log"
     tail -n 25 "$log"
@@ -43,10 +49,14 @@ for step in "$here"/steps/*.sh; do
   fi
   line=""
   [ -s "$result" ] && line=$(tail -n 1 "$result")
+  case "$line" in NOT\ BUILT:*) ;; *) ran=$((ran + 1)) ;; esac
   [ -n "$line" ] || line=$(grep -v '^[[:space:]]*$' "$log" | tail -n 1)
   printf '%-16s %6ss  %s\n' "$name" "$(since "$t")" "$line"
 done
-[ $ran -eq 1 ] || echo "(no demo steps yet)"
+if [ $ran -eq 0 ]; then
+  echo "VUX demo FAILED: no programs found in $bin (no step could run)" >&2
+  exit 1
+fi
 echo "VUX demo done in $(since "$start")s"
 # The pictures the steps drew, to look at.
 shopt -s nullglob

@@ -30,6 +30,13 @@ int led_menudoclim(int first, int *layers) {
   return n;
 }
 
+void led_usemenutable(const VisMenuTable &table) {
+  static const VisMenuTable *used = nullptr;
+  if (used == &table) return;
+  used = &table;
+  vis_menutabset(&table);
+}
+
 int led_menulayeritem(const VisMenuItem &it, int *e, unsigned mask) {
   auto name = [&](const char *text) { return vis_menutabaddname((*e)++, text, mask); };
   switch (it.kind) {

@@ -29,6 +29,18 @@ int led_menudoclim(int first, int *layers);
 // enabled by mask (the additem of the programs' tables). 0, or -1 when an entry was refused.
 int led_menulayeritem(const VisMenuItem &it, int *e, unsigned mask);
 
+// led_menutable: a program's menu table for the window library: its menu definitions, status
+// panel formats, message set ("cammsg") and menu classes, the layer lists' entries from
+// led_menulayeritem. led_usemenutable makes the table (which must live on) the window
+// library's on the first call; later calls with it do nothing.
+template <size_t ND, size_t NF, size_t NC>
+VisMenuTable led_menutable(const VisMenuDef (&defs)[ND], const VisMenuItem (&formats)[NF],
+                           const char *msgset, const int (&classes)[NC]) {
+  return VisMenuTable{defs,    int(ND), formats,           int(NF), msgset,
+                      classes, int(NC), led_menulayeritem, nullptr};
+}
+void led_usemenutable(const VisMenuTable &table);
+
 // The rows of one menu.
 struct LedMenuRows {
   const VisMenuItem *items;

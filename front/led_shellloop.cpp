@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "ldm_table.h"
 #include "led_state.h"
@@ -110,9 +111,42 @@ std::string led_startname(const char *elem, const char *defelem, const char *fil
   return name.substr(0, kNameMax);
 }
 
+namespace {
+
+// The program a start form names (its first item: the text up to a ":"; "" for an item that
+// names no program: a command id "#n" or a class test "?..."), at most 40 bytes.
+std::string startprogname(const char *prog) {
+  if (!prog || prog[0] == '#' || prog[0] == '?') return std::string();
+  std::string name(prog, std::strcspn(prog, ":"));
+  if (name.size() > 40) name.resize(40);
+  return name;
+}
+
+// A start form's program that cannot be loaded (no such program, no program database): the
+// call-out would pass over it in silence, a batch run must not. 1 with the error recorded, else 0.
+int startprogmissing(const char *prog) {
+  std::string name = startprogname(prog);
+  if (name.empty()) return 0;
+  if (uli_load(uli_proglibpath(), name.c_str()) == 0) {
+    uli_unload(name.c_str());
+    return 0;
+  }
+  if (uli_err.code == ULI_ERR_LOADED) return 0;
+  uli_unload(name.c_str());
+  return 1;
+}
+
+}  // namespace
+
 int led_runstartform(const char *prog) {
   uli_err.code = 0;
-  int r = led_shellops().runulprog ? led_shellops().runulprog(5, 0, prog) : -1;
+  int r = 0;
+  if (startprogmissing(prog)) {
+    r = -1;
+  } else {
+    uli_err.code = 0;
+    r = led_shellops().runulprog ? led_shellops().runulprog(5, 0, prog) : -1;
+  }
   if (r == 0 || uli_err.code == 0) return 0;
   char text[512];
   uli_errtext(prog ? prog : "", text, static_cast<int>(sizeof text) - 1);

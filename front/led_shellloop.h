@@ -55,8 +55,8 @@ int led_startkind(const char *arg5, int flags, int *cls, const char **prog);
 // or when that is "*" too the name derived from the design file; cut to 40 bytes.
 std::string led_startname(const char *elem, const char *defelem, const char *file);
 // led_runstartform: runs the program of a start form (call-out kind 5): 0, or 1 when it failed
-// with a User Language error ("UL(%4d): %s!" also on standard error; a missing program is no
-// error).
+// with a User Language error or is missing, as is the program database ("UL(%4d): %s!" also on
+// standard error).
 int led_runstartform(const char *prog);
 
 // ---- Program modules -------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 // Info tip: the summary of one design file.
 #include "tip_build.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "tip_int.h"
@@ -97,7 +99,8 @@ void TipText::append(const std::string &s) {
   text_.append(s, 0, n);
 }
 
-std::string tip_buildlen(const char *name, int namelen) {
+std::string tip_buildlen(const char *name, int namelen, int *failed) {
+  if (failed) *failed = 1;
   TipText tip;
   std::lock_guard<std::mutex> guard(tip_lock());
   tip.line(TIP_IHEADER);
@@ -107,14 +110,18 @@ std::string tip_buildlen(const char *name, int namelen) {
   }
   DdbHandle h = ddb_open(name, 0);
   if (h < 0) {
-    tip.line(openerror(ddb_error.code));
+    // Error 130 stands for a missing and an empty file: the tip tells which.
+    struct stat st;
+    bool missing = ddb_error.code == DDB_ERR_NOFILE && stat(ddb_error.filename, &st) != 0;
+    tip.line(missing ? TIP_FERRNOFILE : openerror(ddb_error.code));
     return tip.str();
   }
   summarise(h, &tip);
   ddb_close(h);
+  if (failed) *failed = 0;
   return tip.str();
 }
 
-std::string tip_build(const char *name) {
-  return tip_buildlen(name, static_cast<int>(std::strlen(name)));
+std::string tip_build(const char *name, int *failed) {
+  return tip_buildlen(name, static_cast<int>(std::strlen(name)), failed);
 }

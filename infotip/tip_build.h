@@ -37,9 +37,10 @@ void tip_init(const char *progdir);
 
 // tip_buildlen: the tip of the file name whose length is namelen (the length decides the long
 // name case: a name may be stored empty with the length of the name it stands for).
-std::string tip_buildlen(const char *name, int namelen);
+std::string tip_buildlen(const char *name, int namelen, int *failed = nullptr);
+// (failed, when not null: 1 when the tip holds an error line instead of the summary, else 0.)
 // tip_build: tip_buildlen with the name's own length.
-std::string tip_build(const char *name);
+std::string tip_build(const char *name, int *failed = nullptr);
 
 // tip_text: the text of message key (for tests), "" for an unknown key.
 const char *tip_text(const char *key);

@@ -45,6 +45,7 @@ enum TipMsg {
   TIP_FERRRACC,
   TIP_FERRWACC,
   TIP_FERROTHER,
+  TIP_FERRNOFILE,  // the file does not exist (error 130 of a missing file, not an empty one)
   TIP_MSGCOUNT
 };
 

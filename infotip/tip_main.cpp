@@ -30,8 +30,16 @@ int tip_main(int argc, char **argv) {
   }
   std::string dir = progdir();
   tip_init(dir.empty() ? nullptr : dir.c_str());
-  std::string tip = tip_build(argv[1]);
+  int failed = 0;
+  std::string tip = tip_build(argv[1], &failed);
   tip += "\n";
   std::fwrite(tip.data(), 1, tip.size(), stdout);
-  return 0;
+  if (!failed) return 0;
+  // A file that could not be summarised: its name and the tip's error line on standard error.
+  size_t nl = tip.find_last_not_of("\n");
+  size_t start = tip.rfind('\n', nl);
+  std::string cause = tip.substr(start == std::string::npos ? 0 : start + 1,
+                                 nl == std::string::npos ? 0 : nl - start);
+  std::fprintf(stderr, "%s: %s\n", argv[1], cause.c_str());
+  return -1;
 }

@@ -21,13 +21,22 @@ namespace {
 void outline(const std::string &s) { pkg_outline(s.c_str()); }
 
 // Closes the sheet's handles (design, libraries); a failing close of the design file is a
-// database error. 0 or -1.
+// database error. The run's change of the design file (pkgrun.hd) stays open: an element the
+// sheet left open on it is closed, one cut off while being written gives the change up. 0 or -1.
 int closeall() {
   int r = 0;
   if (pkgpk.hl >= 0) ddb_close(pkgpk.hl);
   if (pkgpk.ha >= 0) ddb_close(pkgpk.ha);
   pkgpk.hl = pkgpk.ha = -1;
-  if (pkgpk.hd >= 0 && ddb_close(pkgpk.hd) != 0) {
+  if (pkgpk.hd >= 0 && pkgpk.hd == pkgrun.hd) {
+    int state = ddb_elemstate(pkgpk.hd);
+    if (state == DDB_ELEM_READ) {
+      ddb_elemclose(pkgpk.hd);
+    } else if (state != DDB_ELEM_IDLE) {
+      ddb_abandon(pkgpk.hd);
+      r = -1;
+    }
+  } else if (pkgpk.hd >= 0 && ddb_close(pkgpk.hd) != 0) {
     pkg_dberror();
     r = -1;
   }
@@ -35,10 +44,10 @@ int closeall() {
   return r;
 }
 
-// Opens the design file for writing and the libraries read-only (messages once per run when
-// quiet is 0). 0 or -1.
+// Opens the design file for writing (the run's change when there is one) and the libraries
+// read-only (messages once per run when quiet is 0). 0 or -1.
 int openfiles(int quiet) {
-  pkgpk.hd = ddb_open(pkgpk.design.c_str(), 1);
+  pkgpk.hd = pkgrun.hd >= 0 ? pkgrun.hd : ddb_open(pkgpk.design.c_str(), 1);
   if (pkgpk.hd < 0) return pkg_dberror(), -1;
   struct Lib {
     const std::string &name;

@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "ddb.h"
+#include "ddb_check.h"
+#include "ddb_output.h"
 #include "pkg_format.h"
 #include "pkg_host.h"
 #include "pkg_lognet.h"
@@ -96,39 +98,52 @@ int lockrow(const char *text, int, double, int, int, const char *, const char *,
   return 0;
 }
 
-// Writes the results of a run as one change of the design file and the free-pin report. 0 or
-// -1 (after its messages; the design file then as before).
-int writeresults(const std::string &dfile, const std::string &basename, const char *layout) {
-  DdbHandle h = ddb_open(dfile.c_str(), 1);
-  if (h < 0) {
-    pkg_dberror();
-    pkg_outline(pkg_text(PKG_T_WRITEFAIL));
-    return -1;
-  }
+// Writes the results of a run into the run's change of the design file (pkgrun.hd) and the
+// free-pin report. 0 or -1 (after its messages).
+int writeresults(const std::string &basename, const char *layout) {
+  DdbHandle h = pkgrun.hd;
   std::string log = std::string(layout) + "_log";
-  int fail = 0;
   double t0 = pkg_seconds();
   if (pkg_writelognet(h, log.c_str()) != 0 || pkg_writelaynet(h, layout) != 0 ||
-      pkg_writeassign(h, layout) != 0 || pkg_writepartlists(h, layout) != 0)
-    fail = PKG_T_WRITEFAIL;
-  double t1 = pkg_seconds();
-  if (!fail && pkg_freepins(basename.c_str()) != 0) fail = PKG_T_FREEFAIL;
-  pkgrun.treport = pkg_seconds() - t1;
-  if (fail) {
-    ddb_abandon(h);
-    pkg_closekeep(h);
-    pkg_outline(pkg_text(fail));
-    return -1;
-  }
-  int closed = ddb_close(h);
-  pkgrun.twrite = t1 - t0 + (pkg_seconds() - t1 - pkgrun.treport);
-  if (closed != 0) {
-    pkg_dberror();
+      pkg_writeassign(h, layout) != 0 || pkg_writepartlists(h, layout) != 0) {
     pkg_outline(pkg_text(PKG_T_WRITEFAIL));
     return -1;
   }
-  pkg_outline(pkg_text(PKG_T_NOERRORS));
-  return 0;
+  double t1 = pkg_seconds();
+  int r = pkg_freepins(basename.c_str());
+  pkgrun.treport = pkg_seconds() - t1;
+  pkgrun.twrite = t1 - t0;
+  if (r != 0) pkg_outline(pkg_text(PKG_T_FREEFAIL));
+  return r;
+}
+
+// Opens the run's change of the design file: the file must pass the file layer's check first,
+// so that nothing is written into a file that is damaged. 0 or -1 (after the message).
+int beginchange(const std::string &dfile) {
+  if (ddb_checkwrite(dfile.c_str()) != 0) {
+    pkg_dberror();
+    return -1;
+  }
+  pkgrun.hd = ddb_open(dfile.c_str(), 1);
+  if (pkgrun.hd >= 0) return 0;
+  pkg_dberror();
+  return -1;
+}
+
+// Ends the run's change: committed when ok, else given up so that the design file stays as it
+// was. 0, or -1 when it was given up or the commit failed (after the message).
+int endchange(bool ok) {
+  DdbHandle h = pkgrun.hd;
+  pkgrun.hd = -1;
+  if (h < 0) return -1;
+  if (!ok) return ddb_giveup(h);
+  double t0 = pkg_seconds();
+  int closed = ddb_close(h);
+  pkgrun.twrite += pkg_seconds() - t0;
+  if (closed == 0) return 0;
+  pkg_dberror();
+  pkg_outline(pkg_text(PKG_T_WRITEFAIL));
+  return -1;
 }
 
 // Run steps 2 and 3: the run's state and its error table.
@@ -263,6 +278,8 @@ void pkg_warnline(const char *line, int counted, const char *symbol, const char 
 
 std::string pkg_dberrtext() {
   const DdbError &d = ddb_error;
+  char refused[2 * DDB_PATHMAX + 200];
+  if (ddb_recovertext(refused, sizeof refused)) return refused;
   for (const DbText &t : kDbTexts) {
     if (t.code != d.code) continue;
     const char *name = t.which == 1 ? d.filename : t.which == 2 ? d.elemname : "";
@@ -421,7 +438,7 @@ int pkg_run(const char *design, const char *library, const char *altlib, const c
   pkgrun.tread = pkgrun.tpackage = pkgrun.tnets = pkgrun.twrite = pkgrun.treport = 0;
   double t0 = pkg_seconds();
   bool read = pkg_readlognet(dfile.c_str()) == 0 && pkg_readassign(dfile.c_str(), layout) == 0 &&
-              pkg_readoldnet(dfile.c_str(), layout) == 0;
+              pkg_readoldnet(dfile.c_str(), layout) == 0 && beginchange(dfile) == 0;
   double t1 = pkg_seconds();
   pkgrun.tread = t1 - t0;
   int packaged =
@@ -431,12 +448,16 @@ int pkg_run(const char *design, const char *library, const char *altlib, const c
   if (!read) {
     pkg_outline(pkg_text(PKG_T_NOCHANGE));
   } else if (packaged != 0) {
+    endchange(false);
     counts(1);
     pkg_outline(pkg_text(PKG_T_NOCHANGE));
   } else {
     counts(0);
-    r = writeresults(dfile, basename, layout);
+    r = writeresults(basename, layout);
+    if (endchange(r == 0) != 0) r = -1;
+    if (r == 0) pkg_outline(pkg_text(PKG_T_NOERRORS));
   }
+  endchange(false);  // a run that stopped before its end: its change given up
   endrun();
   return r;
 }

@@ -61,6 +61,10 @@ struct PkgRunState {
   // what the previous run left, the packaging without its net passes, the net passes with the
   // final checks and the optimisation, writing the elements, the free-pin report.
   double tread = 0, tpackage = 0, tnets = 0, twrite = 0, treport = 0;
+  // The design file, open for writing from the packaging to the end of the write phase: every
+  // element the run writes (definitions and macros copied in, the results) is one change of
+  // the file, committed when the whole run succeeded and given up otherwise. -1 outside.
+  DdbHandle hd = -1;
   std::string errdb;         // the error database of the run; empty while none is prepared
   std::FILE *log = nullptr;  // the run log, null while off
 };

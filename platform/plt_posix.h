@@ -13,3 +13,5 @@ std::string plt_tmpdir();
 // 0600) in plt_tmpdir() with a name starting with prefix. Returns the open descriptor (read and
 // write) and stores the path in *path; -1 when no file could be created.
 int plt_tmpcreate(const char *prefix, std::string *path);
+// plt_tmpcreatein: the same in folder dir (a temporary file beside the file it is to become).
+int plt_tmpcreatein(const char *dir, const char *prefix, std::string *path);

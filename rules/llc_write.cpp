@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "ddb.h"
+#include "ddb_output.h"
 #include "llc_int.h"
 
 namespace {
@@ -213,8 +214,10 @@ void llc_builddef(const LlcDef &d) {
   add(d.part, element(d, cls, d.package, true));
 }
 
+// The operations are one change of the library: a failure gives it up, and a library made by
+// the run is kept only when every operation was done.
 int llc_writeops(const char *ddbfile) {
-  DdbHandle h = ddb_open(ddbfile, 1);
+  DdbHandle h = ddb_open(ddbfile, DDB_OPEN_NEW);
   if (h < 0) {
     llc_ddbmessage();
     return -1;
@@ -224,8 +227,7 @@ int llc_writeops(const char *ddbfile) {
                        : writeelement(h, op.name, op.toks);
     if (rc < 0 && !(op.remove && ddb_error.code == DDB_ERR_NOTFOUND)) {
       llc_ddbmessage();
-      ddb_close(h);
-      return -1;
+      return ddb_giveup(h);
     }
   }
   if (ddb_close(h) < 0) {

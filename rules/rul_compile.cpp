@@ -21,7 +21,9 @@
 #include <new>
 
 #include "ddb.h"
+#include "ddb_output.h"
 #include "rul_comp.h"
+#include "utl_outfile.h"
 #include "utl_path.h"
 #include "utl_text.h"
 
@@ -181,11 +183,7 @@ static std::string listing() {
 
 int rul_writelisting(const char *path) {
   std::string text = listing();
-  FILE *f = std::fopen(utl_expandpath(path), "w");
-  if (!f) return -1;
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  if (std::fclose(f) != 0) ok = false;
-  return ok ? 0 : -1;
+  return utl_writefile(utl_expandpath(path), text.data(), text.size());
 }
 
 // ---- elements -------------------------------------------------------------------------------
@@ -270,7 +268,9 @@ static int writeelements(const char *ddbfile, const char *srcpath) {
   std::string src = rul_c.src;
   bool srcok = true;
   if (srcpath) srcok = readfile(srcpath, &src) == 0;
-  DdbHandle h = ddb_open(ddbfile, 1);
+  // The rules are one change of the library; a library made by the run is kept only when all
+  // were written.
+  DdbHandle h = ddb_open(ddbfile, DDB_OPEN_NEW);
   if (h < 0) {
     rul_cerrorline(0, ddbkey(ddb_error.code), "");
     return -1;
@@ -278,15 +278,14 @@ static int writeelements(const char *ddbfile, const char *srcpath) {
   for (size_t r = 0; r < rul_c.rules.size(); r++) {
     const RulCRule &rule = rul_c.rules[r];
     if (!srcok || rule.end > static_cast<long>(src.size())) {
-      ddb_close(h);
+      ddb_giveup(h);
       rul_cerrorline(0, "MSGRPERRRW", "");
       return -1;
     }
     int ri = static_cast<int>(r);
     if (writerule(h, ri) < 0 || writecomment(h, ri) < 0 || writesource(h, ri, src) < 0) {
-      int code = ddb_error.code;
-      ddb_close(h);
-      rul_cerrorline(0, ddbkey(code), "");
+      ddb_giveup(h);
+      rul_cerrorline(0, ddbkey(ddb_error.code), "");
       return -1;
     }
   }

@@ -367,6 +367,14 @@ int ddb_close(DdbHandle h);
 // discarded by the close as always. Leaves ddb_error as it is (it is called after a failure whose
 // reason must stay); 0, or -1 for a handle without an open file.
 int ddb_abandon(DdbHandle h);
+// ddb_sharechange: lets this program's read-only opens of the file see the change of h while it is
+// under way: a file that another slot of the program changes is otherwise refused to a second
+// open (error 6); with its change shared it opens read-only and reads as h has written it so far,
+// as a reader slot opened before the change does (writable opens stay refused). Until h's close.
+// A caller that must read its own change through other code before it decides to commit it
+// (the backannotation before a plan's load) uses it. 0, or -1 (error 7) for a handle without a
+// file open for writing.
+int ddb_sharechange(DdbHandle h);
 // ddb_closeall: closes every open handle; never fails.
 void ddb_closeall();
 // ddb_filename: the handle's expanded file name, or null.

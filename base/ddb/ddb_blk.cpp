@@ -1063,7 +1063,9 @@ static int blkopen(const char *name, int mode) {
   std::string path = ddbi_expand(name);
   int fd = openretry(path.c_str(), mode ? O_RDWR : O_RDONLY, 0);
   if (fd < 0) {
-    int code = errno == EACCES ? (mode ? DDB_ERR_NOWRITE : DDB_ERR_NOREAD) : DDB_ERR_NOFILE;
+    // A file on a read-only file system is there, and cannot be written.
+    const bool refused = errno == EACCES || (mode && (errno == EROFS || errno == EPERM));
+    int code = refused ? (mode ? DDB_ERR_NOWRITE : DDB_ERR_NOREAD) : DDB_ERR_NOFILE;
     if (!anyinuse()) cachefreeall();
     return ddb_seterror(code, nullptr, path.c_str());
   }
@@ -1085,8 +1087,12 @@ static int blkopen(const char *name, int mode) {
   }
   unsigned char *b = ddbg.scratch;
   if (ddbi_pread(fd, b, DDB_BLOCKSIZE, 0) < 0) {
+    // A file shorter than the header block is a design file cut short only when what it holds
+    // begins as the magic does; a short text file is no design file at all.
+    ssize_t n = pread(fd, b, 11, 0);
+    bool other = n > 0 && std::memcmp(b, kMagic, static_cast<size_t>(n)) != 0;
     ddbi_release(s);
-    return ddb_seterror(DDB_ERR_ACCESS, nullptr, path.c_str());
+    return ddb_seterror(other ? DDB_ERR_NOTDDB : DDB_ERR_ACCESS, nullptr, path.c_str());
   }
   if (std::memcmp(b, kMagic, 11) != 0) {
     ddbi_release(s);
@@ -1094,11 +1100,18 @@ static int blkopen(const char *name, int mode) {
   }
   parseheader(f, b, true);
   // A change of this program under way: the file carries the modified flag, or will once the
-  // change's journal is synced (its slot has it already).
-  if (f.modified || changer(f) || f.blockcount < 1 || f.blockcount >= (1 << 26)) {
+  // change's journal is synced (its slot has it already). A read-only open follows a change
+  // that its writer shares (ddb_sharechange) as a reader slot opened before it does.
+  const DdbFile *c = changer(f);
+  const bool follow = c && c->sharereads && mode == 0;
+  if ((f.modified && !follow) || (c && !follow) || f.blockcount < 1 || f.blockcount >= (1 << 26)) {
     ddb_damaged(s);
     ddbi_release(s);
     return -1;
+  }
+  if (follow) {
+    f.modified = 0;
+    livehead(f);
   }
   if (ddbi_get16(b + DDB_HDR_STREAM) != 0) f.ds.state = -1;
   return s;
@@ -1240,8 +1253,9 @@ static void checkafterclose(const std::string &path) {
 // Completes a new file written under no name at its close: its blocks and its header (the
 // modified flag clear) written and synced, then its name linked to it and the folder synced.
 // One that met a failure is left unnamed (it goes with its descriptor: 0, as a change rolled
-// back). The slot is released on failure: error 3, or 2 when the name cannot be linked (taken
-// meanwhile by another program's file, or the folder cannot link unnamed files).
+// back). The slot is released on failure: error 3 (a folder whose sync fails loses the name
+// again), or 2 when the name cannot be linked (taken meanwhile by another program's file, or
+// the folder cannot link unnamed files).
 static int finishnew(int file) {
   DdbFile &f = ddbg.files[file];
   f.modified = 0;
@@ -1262,6 +1276,8 @@ static int finishnew(int file) {
     r = linkat(AT_FDCWD, proc, AT_FDCWD, f.path.c_str(), AT_SYMLINK_FOLLOW);
   }
   int code = r != 0 ? DDB_ERR_CREATE : ddbi_syncdir(f.path.c_str()) < 0 ? DDB_ERR_ACCESS : 0;
+  // A close that fails leaves no file: a name linked before the folder's sync failed goes again.
+  if (code == DDB_ERR_ACCESS) unlink(f.path.c_str());
   if (code) {
     ddb_seterror(code, nullptr, f.path.c_str());
     DdbError err = ddb_error;

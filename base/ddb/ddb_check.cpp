@@ -4,6 +4,7 @@
 
 #include "ddb_check.h"
 
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
@@ -230,4 +231,43 @@ int ddb_check(const char *name, int flags, char *report, size_t size) {
   if (rc < 0) return -1;
   if (bytes.empty()) return 0;
   return ddb_checkimage(bytes.data(), bytes.size(), DDB_CHECK_MINFILL, flags, report, size);
+}
+
+int ddb_checkwrite(const char *name) {
+  DdbHandle h = ddb_open(name, 0);
+  if (h < 0) {
+    if (ddb_error.code == DDB_ERR_NOFILE) return 0;
+    if (ddb_error.code == DDB_ERR_DAMAGED) ddbg.refused = ddb_error.filename;
+    return -1;
+  }
+  std::string path = ddb_filename(h);
+  // A change of this process under way on the file: its blocks are not all on disk, so the raw
+  // bytes say nothing; that change was checked when it began.
+  const DdbFile &f = ddbg.files[h];
+  if (f.lock >= 0 && ddbg.locks[f.lock].writers > 0) {
+    ddb_close(h);
+    return 0;
+  }
+  int problems = ddb_check(path.c_str(), DDB_CHECK_LEAKSOK | DDB_CHECK_NOFILL, nullptr, 0);
+  DdbError err = ddb_error;
+  ddb_close(h);
+  if (problems < 0) {
+    ddb_error = err;
+    return -1;
+  }
+  if (problems == 0) return 0;
+  ddbg.refused = path;
+  return ddb_seterror(DDB_ERR_DAMAGED, "", path.c_str());
+}
+
+int ddb_recovertext(char *out, size_t size) {
+  if (size == 0) return 0;
+  out[0] = 0;
+  const char *f = ddb_error.filename;
+  if (ddb_error.code != DDB_ERR_DAMAGED || !f[0] || ddbg.refused != f) return 0;
+  std::snprintf(out, size,
+                "Die Dateistruktur ist beschaedigt: '%s', die Datei bleibt unveraendert! "
+                "Rettung mit 'dupel %s <neue Datei> -recover'",
+                f, f);
+  return 1;
 }

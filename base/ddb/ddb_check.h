@@ -45,6 +45,19 @@ int ddb_checkimage(const unsigned char *bytes, size_t n, int minfill, int flags,
 // with error 130 (file missing) or 3 (read failed).
 int ddb_check(const char *name, int flags, char *report, size_t size);
 
+// ddb_checkwrite: the check a program makes before it writes into an existing design file: the
+// file is opened read-only (a change a crash cut off is rolled back, other writers are waited
+// for) and checked as dumpel checks it (leaks and thin directory nodes allowed). 0 when it is
+// whole, missing or empty; -1 with error 6 and the file name recorded when the check rejects
+// it (the file is then remembered as refused, see ddb_recovertext), or with the open's error.
+// While this process has the file open for writing the check passes (its change's blocks are
+// not all on disk; the file was checked when that change began).
+int ddb_checkwrite(const char *name);
+// ddb_recovertext: when the last failure (ddb_error) is ddb_checkwrite's refusal of a file, the
+// message that says so and names the way out, dupel's recovery into a new file, into out (size
+// bytes, always terminated, without a closing "!"): 1; else 0 and out empty.
+int ddb_recovertext(char *out, size_t size);
+
 // ddb_recover: copies every element of file src whose data stream reads whole and whose
 // element header matches its directory key into the new file dst (created; error 2 when a
 // non-empty file is there), byte for byte. The directory entries are taken from the tree and

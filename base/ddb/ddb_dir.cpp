@@ -685,23 +685,29 @@ int ddb_dirsearch(int file, const char *name, int mode) {
     // The stop is the first entry the key does not pass (below it, or equal outside mode 2),
     // else the end; keys ascend within a node, so it is found by bisection over the entries'
     // offsets. c is the comparison with the entry stopped at, or with the last entry at the end.
+    // The bisection's last comparison on either side is the one with the entry stopped at (hi
+    // ends below count only after hi = mid there) and with the last entry (lo ends at count only
+    // after lo = mid + 1 at count - 1): c is taken from them.
     int used = usedof(n), c = 1;
     int offs[kMaxUsed / 16 + 1], count = 0;
     for (int k = 0; k < used; k += elen(entryat(n, k))) offs[count++] = k;
-    int lo = 0, hi = count;
+    int lo = 0, hi = count, chi = 1, clo = 1;
     while (lo < hi) {
       int mid = (lo + hi) / 2;
       int cm = compare(f->dirclass, name, mode, entryat(n, offs[mid]));
-      if (cm < 0 || (cm == 0 && mode != 2))
+      if (cm < 0 || (cm == 0 && mode != 2)) {
         hi = mid;
-      else
+        chi = cm;
+      } else {
         lo = mid + 1;
+        clo = cm;
+      }
     }
     o = lo < count ? offs[lo] : used;
     if (lo < count)
-      c = compare(f->dirclass, name, mode, entryat(n, o));
+      c = chi;
     else if (count > 0)
-      c = compare(f->dirclass, name, mode, entryat(n, offs[count - 1]));
+      c = clo;
     if (ddbg.depth >= kMaxLevels) return ddb_seterror(DDB_ERR_NOMEM);
     ddbg.path[ddbg.depth++] = {block, o, used};
     ddbg.found = c == 0;

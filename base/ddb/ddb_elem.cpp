@@ -15,12 +15,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <new>
 
 #include "ddb_int.h"
+#include "ddb_output.h"
 
 namespace {
 
@@ -219,19 +221,42 @@ int ddb_elemstate(DdbHandle h) {
 
 // ---- Files --------------------------------------------------------------------------------------
 
+namespace {
+
+// The start of ddb_open's DDB_OPEN_NEW: a missing file is written under no name and named at
+// its close; an existing one (also an empty one, which stays as it was when the change fails)
+// is opened as with mode 1 and kept by its journal. Returns the slot of the unnamed file, -1
+// when the file is to be opened as with mode 1 (it exists, or its folder cannot hold an
+// unnamed file: it is then created by name), -2 on failure.
+int createunnamed(const char *name) {
+  struct stat st;
+  if (stat(ddbi_expand(name).c_str(), &st) == 0 || errno != ENOENT) return -1;
+  DdbError saved = ddb_error;
+  int s = ddbi_blkcreatenew(name);
+  if (s >= 0) return s;
+  if (ddb_error.code != DDB_ERR_CREATE) return -2;
+  ddb_error = saved;
+  return -1;
+}
+
+}  // namespace
+
 DdbHandle ddb_open(const char *name, int mode) {
   ddbi_start();
-  if (mode < 0 || mode > 2) return ddb_seterror(DDB_ERR_ARG);
+  if (mode < 0 || mode > DDB_OPEN_NEW) return ddb_seterror(DDB_ERR_ARG);
   // The check of the temporary directory is made by the first open that may write: a
   // read-only open never makes a temporary file.
   if (mode != 0 && !ddbg.tmpchecked) {
     if (ddbi_tmpname(nullptr, 0) < 0) return -1;
     ddbg.tmpchecked = 1;
   }
-  int s;
-  if (mode == 0) {
+  int s = mode == DDB_OPEN_NEW ? createunnamed(name) : -1;
+  if (s == -2) return -1;
+  if (s >= 0) {
+    // written under no name until its close
+  } else if (mode == 0) {
     s = ddb_blkopen(name, 0);
-  } else if (mode == 1) {
+  } else if (mode == 1 || mode == DDB_OPEN_NEW) {
     DdbError saved = ddb_error;
     s = ddb_blkopen(name, 1);
     // Another program may create the file at the same moment: its create wins, ours finds the
@@ -267,7 +292,15 @@ int ddb_close(DdbHandle h) {
   // journal left for the next opener to roll back): the close reports that failure, not a bad
   // handle.
   if (!ddbg.files[h].inuse) return ddb_seterror(DDB_ERR_ACCESS);
-  return ddb_blkclose(h);
+  // A new file written under no name (DDB_OPEN_NEW) whose name another program took meanwhile
+  // (it made the file first): that program holds the file, and this change is not made.
+  bool unnamed = ddbg.files[h].unnamed;
+  std::string path = unnamed ? ddbg.files[h].path : std::string();
+  if (ddb_blkclose(h) == 0) return 0;
+  struct stat st;
+  if (unnamed && ddb_error.code == DDB_ERR_CREATE && stat(path.c_str(), &st) == 0)
+    ddb_seterror(DDB_ERR_LOCKED, nullptr, path.c_str());
+  return -1;
 }
 
 int ddb_abandon(DdbHandle h) {
@@ -275,6 +308,21 @@ int ddb_abandon(DdbHandle h) {
   DdbFile &f = ddbg.files[h];
   f.abandoned = 1;
   if (f.jlive || f.unnamed) f.txfail = 1;
+  return 0;
+}
+
+int ddb_giveup(DdbHandle h) {
+  const DdbError err = ddb_error;
+  ddb_abandon(h);
+  ddb_close(h);
+  ddb_error = err;
+  return -1;
+}
+
+int ddb_sharechange(DdbHandle h) {
+  if (h < 0 || h >= DDB_MAXFILES || !ddbg.files[h].inuse || !ddbg.files[h].writable)
+    return ddb_seterror(DDB_ERR_ARG);
+  ddbg.files[h].sharereads = 1;
   return 0;
 }
 

@@ -137,9 +137,10 @@ struct DdbFile {
   // dirtygen (ddb_blk.cpp, dirtyfind).
   long dirtygen = -1;
   int anydirty = 0;
-  int txfail = 0;     // a write failed or damage was met during the change: close rolls it back
-  int abandoned = 0;  // ddb_abandon: every change of the slot up to its close is rolled back
-  int lock = -1;      // entry of ddbg.locks held by this slot
+  int txfail = 0;      // a write failed or damage was met during the change: close rolls it back
+  int abandoned = 0;   // ddb_abandon: every change of the slot up to its close is rolled back
+  int sharereads = 0;  // ddb_sharechange: read-only opens of this program see the change
+  int lock = -1;       // entry of ddbg.locks held by this slot
   // A new file written under no name (ddbi_blkcreatenew): no journal, its close links it into
   // place complete; until then nothing of it can be seen or left behind by a crash.
   int unnamed = 0;
@@ -272,6 +273,7 @@ struct DdbGlobals {
   DdbLock locks[DDB_MAXFILES];
   long lockwait = DDB_LOCKWAIT;  // how long an open waits for another program's lock, ms
   void (*idle)() = nullptr;      // called while waiting (ddb_setidle)
+  std::string refused;           // expanded name of the file ddb_checkwrite refused last
   DdbJournalStats jstats;
   // Counts every event that can change what a block read returns: a changed block kept in the
   // cache, a dropped change, a write to any file, a slot opened or released, a roll-back. The

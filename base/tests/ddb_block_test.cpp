@@ -107,10 +107,13 @@ TEST_F(DdbBlock, OpenErrors) {
   };
   std::vector<unsigned char> other(512, 0);
   std::memcpy(other.data(), "DTYPE002", 8);
+  const char *line = "kein Entwurf, nur ein Text\n";  // 27 bytes
+  std::vector<unsigned char> text(line, line + 27);
   Case cases[] = {
       {"empty file", {}, DDB_ERR_NOFILE},
       {"other magic", other, DDB_ERR_NOTDDB},
       {"short file", {'D', 'T'}, DDB_ERR_ACCESS},
+      {"short text file", text, DDB_ERR_NOTDDB},
   };
   for (const auto &c : cases) {
     writefile(p, c.bytes);

@@ -43,7 +43,7 @@ TEST_F(DdbElem, OpenModes) {
   ASSERT_EQ(ddb_close(h), 0);
   EXPECT_EQ(ddb_open(p_.c_str(), 2), -1);
   expecterr(DDB_ERR_CREATE, nullptr, p_);
-  EXPECT_EQ(ddb_open(p_.c_str(), 3), -1);
+  EXPECT_EQ(ddb_open(p_.c_str(), 4), -1);
   EXPECT_EQ(ddb_error.code, DDB_ERR_ARG);
   h = ddb_open(p_.c_str(), 0);
   ASSERT_GE(h, 0);

@@ -132,3 +132,40 @@ TEST_F(DdbRecover, RefusesWhatIsNoDesignFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// The check before a write: a whole file, a missing one and an empty one pass; a file with a
+// damaged structure is refused with error 6 naming it, and the refusal's message names the
+// recovery into a new file; another failure has no such message. The check leaves the file
+// as it was.
+TEST_F(DdbRecover, CheckBeforeAWriteRefusesADamagedFile) {
+  char text[2 * DDB_PATHMAX + 200];
+  EXPECT_EQ(ddb_checkwrite(src_.c_str()), 0);
+  EXPECT_EQ(ddb_checkwrite(path("missing.ddb").c_str()), 0);
+  writefile(path("empty.ddb"), {});
+  EXPECT_EQ(ddb_checkwrite(path("empty.ddb").c_str()), 0);
+  std::vector<unsigned char> bad = bytes_;
+  // The free list's head far beyond the file's blocks.
+  bad[20] = 0x7F, bad[21] = 0x7F, bad[22] = 0, bad[23] = 0;
+  std::string damaged = path("damaged.ddb");
+  writefile(damaged, bad);
+  EXPECT_EQ(ddb_checkwrite(damaged.c_str()), -1);
+  EXPECT_EQ(ddb_error.code, DDB_ERR_DAMAGED);
+  EXPECT_EQ(std::string(ddb_error.filename), damaged);
+  EXPECT_EQ(readfile(damaged), bad);
+  ASSERT_EQ(ddb_recovertext(text, sizeof text), 1);
+  EXPECT_EQ(std::string(text), "Die Dateistruktur ist beschaedigt: '" + damaged +
+                                   "', die Datei bleibt unveraendert! Rettung mit 'dupel " +
+                                   damaged + " <neue Datei> -recover'");
+  // Another error, or damage found in another file: no recovery text.
+  ddb_seterror(DDB_ERR_DAMAGED, "", src_.c_str());
+  EXPECT_EQ(ddb_recovertext(text, sizeof text), 0);
+  EXPECT_STREQ(text, "");
+  writefile(path("notddb.ddb"), std::vector<unsigned char>(600, 'x'));
+  EXPECT_EQ(ddb_checkwrite(path("notddb.ddb").c_str()), -1);
+  EXPECT_EQ(ddb_error.code, DDB_ERR_NOTDDB);
+  EXPECT_EQ(ddb_recovertext(text, sizeof text), 0);
+}
+
+}  // namespace

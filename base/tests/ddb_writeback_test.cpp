@@ -476,6 +476,67 @@ TEST_F(DdbWriteBack, PowerLossNeverRollsBackACompletedChange) {
   }
 }
 
+// A change that its writer shares (ddb_sharechange): a read-only open of this program during the
+// change opens and reads the elements as written so far (replaced, new and deleted ones, past
+// write-outs for room); a writable open stays refused; the change given up leaves the file byte
+// for byte as it was, and a reader opened afterwards sees the file again; committed, the file
+// holds what the reader saw.
+TEST_F(DdbWriteBack, ASharedChangeIsReadByANewReader) {
+  std::string p = path("shared.ddb");
+  DdbHandle h = ddb_open(p.c_str(), 2);
+  ASSERT_GE(h, 0);
+  for (int i = 0; i < 40; ++i)
+    ASSERT_EQ(putelement(h, 850, "e" + std::to_string(i), std::string(100 + 9 * i, 'a')), 0);
+  ASSERT_EQ(ddb_close(h), 0);
+  const std::vector<unsigned char> before = readfile(p);
+  for (bool commit : {false, true}) {
+    SCOPED_TRACE(commit);
+    DdbHandle w = ddb_open(p.c_str(), 1);
+    ASSERT_GE(w, 0);
+    for (int i = 0; i < 40; i += 2)
+      ASSERT_EQ(putelement(w, 850, "e" + std::to_string(i), std::string(700 + 13 * i, 'b')), 0);
+    ASSERT_EQ(putelement(w, 850, "new", "n"), 0);
+    ASSERT_EQ(ddb_elemdelete(w, 850, "e1"), 0);
+    EXPECT_EQ(ddb_open(p.c_str(), 0), -1) << "not shared yet";
+    EXPECT_EQ(ddb_error.code, DDB_ERR_DAMAGED);
+    ASSERT_EQ(ddb_sharechange(w), 0);
+    EXPECT_EQ(ddb_open(p.c_str(), 1), -1) << "a writer stays refused";
+    DdbHandle r = ddb_open(p.c_str(), 0);
+    ASSERT_GE(r, 0) << ddb_error.code;
+    std::string t;
+    for (int i = 0; i < 40; ++i) {
+      bool got = getelement(r, 850, "e" + std::to_string(i), &t);
+      if (i == 1) {
+        EXPECT_FALSE(got);
+        continue;
+      }
+      ASSERT_TRUE(got) << i;
+      EXPECT_EQ(t, i % 2 ? std::string(100 + 9 * i, 'a') : std::string(700 + 13 * i, 'b')) << i;
+    }
+    ASSERT_TRUE(getelement(r, 850, "new", &t));
+    EXPECT_EQ(t, "n");
+    ASSERT_EQ(ddb_close(r), 0);
+    if (!commit) ddb_abandon(w);
+    ASSERT_EQ(ddb_close(w), 0);
+    if (!commit) {
+      EXPECT_EQ(readfile(p), before);
+      r = ddb_open(p.c_str(), 0);
+      ASSERT_GE(r, 0);
+      EXPECT_TRUE(getelement(r, 850, "e1", &t));
+      EXPECT_FALSE(getelement(r, 850, "new", &t));
+      ddb_close(r);
+    } else {
+      EXPECT_EQ(checkfile(p), "");
+      r = ddb_open(p.c_str(), 0);
+      ASSERT_GE(r, 0);
+      EXPECT_FALSE(getelement(r, 850, "e1", &t));
+      EXPECT_TRUE(getelement(r, 850, "new", &t));
+      ddb_close(r);
+    }
+  }
+  EXPECT_EQ(ddb_sharechange(-1), -1);
+}
+
 // A second open of a file while this program changes it is refused with error 6, as the
 // modified flag in the file demands, also during a change after a flush whose flag waits for
 // its journal's sync; a reader slot opened before sees the change.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "ddb.h"
+#include "ddb_output.h"
 #include "utl_path.h"
 #include "utl_text.h"
 
@@ -215,18 +216,15 @@ struct CfbWriter {
 typedef void (*CfbBodyFn)(CfbWriter &w, const void *values);
 
 // cfb_writeelem: opens the file read-write, writes the element (body, then the end record) and
-// closes element and file.
+// closes element and file. A missing file is made only when the element is complete.
 int cfb_writeelem(const char *file, const char *name, CfbBodyFn body, const void *values) {
-  DdbHandle h = ddb_open(file, 1);
+  DdbHandle h = ddb_open(file, DDB_OPEN_NEW);
   if (h < 0) return -1;
   CfbWriter w{h, ddb_elemcreate(h, DDB_CLASS_SETUP, name, 1) == 0};
   if (w.ok) body(w, values);
   w.i(0);
   w.ok = w.ok && ddb_elemclose(h) == 0;
-  if (!w.ok) {
-    ddb_close(h);
-    return -1;
-  }
+  if (!w.ok) return ddb_giveup(h);
   return ddb_close(h);
 }
 

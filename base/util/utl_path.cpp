@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "utl_outfile.h"
 #include "utl_text.h"
 
 int utl_prefaltconf = 0;
@@ -337,6 +338,28 @@ int utl_findconfig(char *out, const char *progdir, const char *file, const char 
 
 int utl_finddatafile(char *out, int size, const UtlDataFile &df) {
   return utl_findconfig(out, utl_progdir(), df.file, df.env, size, df.kind);
+}
+
+int utl_findoutfile(char *out, int size, const UtlDataFile &df) {
+  int rc = utl_finddatafile(out, size, df);
+  if (env_value(df.env) || env_value("VUX_PROGDIR")) return rc;
+  std::string path = out, prog = utl_progdir();
+  if (path.compare(0, prog.size(), prog) != 0 || path.find('/', prog.size()) != std::string::npos)
+    return rc;
+  // A program directory that cannot be written (an installed suite's, shared by its users), or
+  // a file there that cannot: the per-user folder takes the file.
+  std::string dir = prog.size() > 1 ? prog.substr(0, prog.size() - 1) : prog;
+  if (access(dir.c_str(), W_OK) == 0 &&
+      (access(path.c_str(), F_OK) != 0 || access(path.c_str(), W_OK) == 0))
+    return rc;
+  utl_mkuserdir();
+  std::string user = utl_userfolder();
+  if (user.empty() || !is_dir(user)) return rc;
+  copy_out(out, user + "/" + df.file, size);
+  for (UtlConfigEntry &e : g.cache)
+    if (!std::strcmp(e.file, df.file) && !std::strcmp(e.env, df.env))
+      utl_strncpy(e.path, out, UTL_CONFFILELEN);
+  return rc;
 }
 
 void utl_datadir(char *out, int kind) {

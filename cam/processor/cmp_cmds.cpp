@@ -54,10 +54,11 @@ void takebuffers() {
 
 // After a load: the shell's names and the CAM origin marker (the origin was set by the load
 // notice), the error count shown again.
-void loaded() {
+// After a load with result r: a refused load keeps the error count of the element on screen.
+void loaded(int r) {
   const LedState &st = led_st();
   CmpShell &sh = cmp_shell();
-  sh.errcount = -1;
+  if (r >= 0 || st.elemclass < 0) sh.errcount = -1;
   if (st.elemclass < 0) return;
   takebuffers();
   cmp_drawcamorigin(2);
@@ -181,7 +182,7 @@ int cmp_loadelem(const char *file, int cls, int fromcmdline, const char *name) {
   int r = led_loadelem(f, cls, n);
   cmp_loadend();
   st.cmdlevel = level;
-  loaded();
+  loaded(r);
   return r;
 }
 
@@ -192,7 +193,7 @@ int cmp_ulloadelem(const char *file, int cls, const char *name) {
   cmp_loadbegin();
   int r = led_loadelem(file, cls, name);
   cmp_loadend();
-  loaded();
+  loaded(r);
   return r < 0 ? -1 : 0;
 }
 

@@ -3,6 +3,7 @@
 // first pass and the end of the process.
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "cmp_params.h"
 #include "cmp_setdlg.h"
@@ -19,6 +20,7 @@
 #include "led_input.h"
 #include "led_load.h"
 #include "led_msg.h"
+#include "led_progrun.h"
 #include "led_shellloop.h"
 #include "led_state.h"
 #include "led_undo.h"
@@ -47,39 +49,25 @@
 
 namespace {
 
-constexpr double kDashLength = 75.59055118110237;  // 2 mm in internal units
-constexpr double kDashRatio = 0.4;
 constexpr double kMm = 37.795275590551185;  // internal units per millimetre
 constexpr int kFileMax = 240;               // bytes of a located data file
-
-void dialcall(int event, int flag, int item, int value, const char *text) {
-  led_ondialog(event, flag, item, value, text);
-}
 
 // ---- Editor host table: cam's share of the User Language parameters -------------------------
 
 int hostmodified() { return led_st().elemclass >= 0 && led_st().modified ? 1 : 0; }
 void hostsetmodified(int on) { led_st().modified = on; }
 
-template <int LedState::*F>
-int stget() {
-  return led_st().*F;
-}
-template <int LedState::*F>
-void stset(int v) {
-  led_st().*F = v;
-}
 int par34get() { return cmp_shell().repeat; }
 void par34set(int v) { cmp_shell().repeat = v; }
 
 using S = LedState;
 constexpr int B = ULE_PAR_BOOL, G = ULE_PAR_RANGE, R = ULE_PAR_READONLY;
 const UleIntPar kIntPars[] = {
-    {2, stget<&S::suppressed>, stset<&S::suppressed>, G, 0, 2},     // drawing suppression
-    {21, hostmodified, hostsetmodified, B, 0, 1},                   // loaded element modified
-    {31, stget<&S::loadmsgkind>, stset<&S::loadmsgkind>, G, 0, 2},  // load message kind
-    {34, par34get, par34set, B, 0, 1},                              // repeat request
-    {48, stget<&S::cmdlevel>, nullptr, R, 0, 0},                    // command depth
+    {2, led_stget<&S::suppressed>, led_stset<&S::suppressed>, G, 0, 2},  // drawing suppression
+    {21, hostmodified, hostsetmodified, B, 0, 1},                        // loaded element modified
+    {31, led_stget<&S::loadmsgkind>, led_stset<&S::loadmsgkind>, G, 0, 2},  // load message kind
+    {34, par34get, par34set, B, 0, 1},                                      // repeat request
+    {48, led_stget<&S::cmdlevel>, nullptr, R, 0, 0},                        // command depth
 };
 
 const char *str9get() { return led_st().loadmsg.c_str(); }
@@ -100,15 +88,7 @@ const UleStrPar kStrPars[] = {
     {13, nextget<2>, nextset<2>, CMP_PATHMAX},
 };
 
-int hostdispatch(int cmd) { return cmp_dispatch(cmd, 1); }
-void rtdispatch(int cmd, int) { cmp_dispatch(cmd, 1); }
-int hostelemclass() { return led_st().elemclass; }
-const char *hostelemname() { return led_st().elemname.c_str(); }
-const char *hostelemfile() { return led_st().file.c_str(); }
-int hostcurcmd() { return led_st().cmdid > 0 ? led_st().cmdid : 0; }
 int hosttextscreen() { return led_st().textscreen; }
-void hostredraw() { led_redraw(); }
-int hostrunevent(int code) { return rtp_runulprog(1, code, nullptr); }
 void hostmenureset() { cmp_menubar(); }
 int hostinpoint(double x, double y, double *ox, double *oy, int mode) {
   return rtp_ulinpoint(x, y, ox, oy, mode);
@@ -126,28 +106,15 @@ const char *progdir() { return cmp_shell().progdir; }
 void cmp_undocommit() { led_undocommitas(0); }
 
 void cmp_registerhost() {
+  led_hostbase(LedHostBase{cmp_dispatch, rtp_runulprog, led_redraw, kIntPars,
+                           int(std::size(kIntPars)), kStrPars, int(std::size(kStrPars)), nullptr,
+                           nullptr, nullptr});
   UleHost &h = ule_host;
-  h.intpars = kIntPars;
-  h.nintpars = int(sizeof kIntPars / sizeof kIntPars[0]);
-  h.strpars = kStrPars;
-  h.nstrpars = int(sizeof kStrPars / sizeof kStrPars[0]);
-  h.textout = led_textout;
-  h.opentextscreen = led_opentextscreen;
   h.textscreenon = hosttextscreen;
-  h.redraw = hostredraw;
-  h.runevent = hostrunevent;
-  h.metrestounits = led_metrestounits;
   h.loadcoltab = led_loadcoltab;
-  h.getbackgrid = led_getbackgrid;
-  h.getinpgrid = led_getinpgrid;
-  h.setbackgrid = led_setbackgrid;
-  h.setinpgrid = led_setinpgrid;
   h.getgridmode = led_getgridmode;
   h.setgridmode = cmp_setgridmode;
   h.loadelem = cmp_ulloadelem;
-  h.elemclass = hostelemclass;
-  h.elemname = hostelemname;
-  h.elemfile = hostelemfile;
   h.modified = hostmodified;
   h.setmodified = hostsetmodified;
   h.wslx = led_wslx;
@@ -158,17 +125,11 @@ void cmp_registerhost() {
   h.wsny = led_wsny;
   h.inpoint = hostinpoint;
   h.ulmaychange = led_ulmaychange;
-  h.dispatch = hostdispatch;
-  h.curcmd = hostcurcmd;
   h.undocommit = cmp_undocommit;
   h.setundoname = hostsetundoname;
   h.undoname = hostundoname;
   h.askdistmetres = led_askdistmetres;
   h.rebuildmenus = hostmenureset;
-  h.runulprog = rtp_runulprog;
-  uli_host.dispatch = rtdispatch;
-  uli_host.elemclass = hostelemclass;
-  uli_host.iactappend = vis_storeiact;
   uli_elemhost.classname = vis_classnamechk;
   uli_elemhost.commentset = led_commentset;
   uli_elemhost.textout = led_textout;
@@ -254,20 +215,14 @@ int cmp_viewdefaults() {
 
 int cmp_startup(int argc, char **argv) {
   CmpShell &sh = cmp_shell();
-  vis_dialslot = 1;
-  vis_setdialcall(dialcall);
-  vis_dialslot = 0;
-  utl_setproject(sh.designfile, sh.elemname);
-  vis_setdash(kDashLength, kDashRatio);
-  vis_setmoduleid(cmp_msg(CMP_M_MODULE));
-  vis_setunsavedref(&led_st().modified);
-  vis_openwin();
-  vis_sethisttitle(cmp_msg(CMP_M_HISTPROMPT));
+  led_startwindow(sh.designfile, sh.elemname, cmp_msg(CMP_M_MODULE), &led_st().modified,
+                  cmp_msg(CMP_M_HISTPROMPT));
   ldm_loadsetup();
   std::snprintf(sh.defelem, sizeof sh.defelem, "%s",
                 ldm_setup.element[0] ? ldm_setup.element : "*");
   std::snprintf(sh.deflib, sizeof sh.deflib, "%s", ldm_setup.library);
   if (ldm_clearall() != 0) vis_errnomem();
+  ldm_setloadsave(0);  // cam only reads layouts: a load never writes the design file
   ldm_ruleinit();
   ldm_mincondefaults();
   cmp_viewdefaults();
@@ -290,12 +245,8 @@ int cmp_firstpass(const char *file, const char *elem, const char *arg5, int *exi
   const char *prog = nullptr;
   int kind = led_startkind(arg5, 0, &cls, &prog);
   if (exitcode) *exitcode = 0;
-  if (kind == LED_START_OPK || kind == LED_START_OPKQUIT) {
-    int failed = led_runstartform(elem);
-    if (kind == LED_START_OPK) return 0;
-    if (exitcode) *exitcode = failed;
-    return 1;
-  }
+  if (kind == LED_START_OPK || kind == LED_START_OPKQUIT)
+    return led_startopk(kind == LED_START_OPKQUIT, elem, exitcode);
   std::string name = led_startname(elem, cmp_shell().defelem, file);
   // A design file name with ":" as second character stays as it is: no drive letters here.
   LedState &st = led_st();
@@ -304,13 +255,8 @@ int cmp_firstpass(const char *file, const char *elem, const char *arg5, int *exi
   cmp_loadelem(file ? file : "", cls, 1, name.c_str());
   st.cmdlevel = 0;
   st.cmdid = -1;
-  if (cls == 100 && (kind == LED_START_LOADOPK || kind == LED_START_LOADQUIT)) {
-    int failed = led_runstartform(prog);
-    if (kind == LED_START_LOADQUIT) {
-      if (exitcode) *exitcode = failed;
-      return 1;
-    }
-  }
+  if (cls == 100 && (kind == LED_START_LOADOPK || kind == LED_START_LOADQUIT))
+    return led_startloaded(kind == LED_START_LOADQUIT, st.elemclass == cls, prog, exitcode);
   return 0;
 }
 
@@ -323,20 +269,22 @@ void cmp_finish(int code) {
 int cmp_idlehook() { return led_idle(); }
 
 int cmp_main(int argc, char **argv) {
-  argc = utl_unquoteargs(argc, argv);
-  if (cmp_checkcall(argc, argv) < 0) {
-    std::fputs(cmp_msg(CMP_M_BADCALL), stdout);
-    std::fflush(stdout);
-    utl_exit(-1);
-  }
   CmpShell &sh = cmp_shell();
-  std::snprintf(sh.progdir, sizeof sh.progdir, "%s", argv[2]);
-  utl_setprogdir(sh.progdir);
-  if (led_loadmsgs() < 0 || cmp_loadmsgs() < 0) utl_exit(-1);
-  if (vis_init(sh.designfile, sh.defelem, sh.deflib) < 0) utl_exit(-1);
-  if (cmp_startup(argc, argv) < 0) utl_exit(-1);
-  int exitcode = 0;
-  cmp_mainloop(argc == 5 || argc == 6, argc > 3 ? argv[3] : nullptr, argc > 4 ? argv[4] : nullptr,
-               argc > 5 ? argv[5] : nullptr, &exitcode);
-  cmp_finish(exitcode);
+  static const LedProgRun run = {
+      cmp_checkcall,
+      [] { return cmp_msg(CMP_M_BADCALL); },
+      nullptr,
+      sh.progdir,
+      int(sizeof sh.progdir) - 1,
+      [] { return led_loadmsgs() < 0 || cmp_loadmsgs() < 0 ? -1 : 0; },
+      sh.designfile,
+      sh.defelem,
+      sh.deflib,
+      cmp_startup,
+      cmp_mainloop,
+      cmp_finish,
+      nullptr,
+      depth,
+  };
+  led_progmain(run, argc, argv);
 }

@@ -219,7 +219,7 @@ constexpr VisMenuItem kMenuY[] = {A("CM121E0", "&Feste Skalierung"),
 constexpr VisMenuItem kMenuTilde[] = {A("CM126E0", "&Deckend zeichnen"),
                                       A("CM126E1", "&Farbmischung"), A("CM126E2", "%&Abbruch")};
 
-constexpr int POPUP = 2, LIST = 3;
+constexpr int POPUP = 2;
 
 #define OWN(items) items, int(std::size(items))
 #define SHARED(rows) rows.items, rows.count
@@ -264,26 +264,9 @@ constexpr VisMenuDef kDefs[] = {
 #undef OWN
 #undef SHARED
 
-const VisMenuTable &table() {
-  static const VisMenuTable t = [] {
-    VisMenuTable v{};
-    v.defs = kDefs;
-    v.ndefs = int(std::size(kDefs));
-    v.formats = kFormats;
-    v.nformats = int(std::size(kFormats));
-    v.msgset = "cammsg";
-    v.classes = kClasses;
-    v.nclasses = int(std::size(kClasses));
-    v.additem = led_menulayeritem;
-    v.special = nullptr;
-    return v;
-  }();
-  return t;
-}
-
 void usetable() {
-  static const bool set = (vis_menutabset(&table()), true);
-  (void)set;
+  static const VisMenuTable t = led_menutable(kDefs, kFormats, "cammsg", kClasses);
+  led_usemenutable(t);
 }
 
 }  // namespace

@@ -13,12 +13,17 @@
 //   (written "%3d %5.2f" per line, then an empty line); a number below 1 or the end of the file
 //   ends the table.
 //
-// Excellon drill data written: "M48", "FMAT,2", "VER,1", "METRIC", "/", "T%dC%.3f" for every
-// tool with holes, "ICI,OFF", "INCH,TZ", "%", "G90", "M72", then per tool with holes of the class
-// "T%d" and "X%ldY%ld" per hole, "M30". Rout data: the same header with "T%d" and "CP,%d,%.3f"
-// per tool with paths, the paths ("G00X..Y..", "G%d" compensation, "M15", "G01X..Y.." and
-// "G02"/"G03" "X..Y..A.." arcs, "M16"; a five-point circle as "G%d" and "G32X..Y..A.."), "G40",
-// "M30". Sieb & Meyer: "%", "X%dY%d" in 0.01 mm with "T%d" behind each tool's first hole, "M30".
+// Excellon drill data written: "M48", ";FILE_FORMAT=i:d" (2:d inch, 3:d millimetres; left out
+// when drlplotunit is no decimal step of either), "FMAT,2", "VER,1", the unit line "INCH,TZ" or
+// "METRIC,TZ,000.000" (as many decimals as the format), "T%dC<diameter>" for every tool with
+// holes (millimetres "%.3f", inches "%.6f": the unit of the coordinates), "ICI,OFF", "%", "G90",
+// then per tool with holes of the class "T%d" and "X%ldY%ld" per hole, "M30". Rout data: the same
+// header with "T%d" and "CP,%d,<diameter>" per tool with paths, the paths ("G00X..Y..", "G%d"
+// compensation, "M15", "G01X..Y.." and "G02"/"G03" "X..Y..A.." arcs, "M16"; a five-point circle
+// as "G%d" and "G32X..Y..A.."), "G40", "M30". Sieb & Meyer: "%", "X%dY%d" in 0.01 mm with "T%d"
+// behind each tool's first hole, "M30". The reader takes the stated format for the unit words
+// (INCH, METRIC, M71, M72) of the file; files of the earlier form ("METRIC", "/", millimetre
+// tools, then "INCH,TZ" and "M72" before the inch coordinates) read back the same.
 #pragma once
 
 #include <cstddef>

@@ -34,11 +34,32 @@ struct DrillReader {
   int curtool = -1;            // index into the tools
   int btool = -1, bpath = -1;  // the path being built (-1: none started in this file)
   int dclass = 0;
+  int statedint = -1, stateddec = -1;  // number format of ";FILE_FORMAT=i:d" (-1: none)
+  // What makes a file readable: statements (lines holding a word of the format) of text alone
+  // (printable characters, blanks, line ends); junk: a byte outside that text in the line
+  // running; word: a word in it.
+  long statements = 0;
+  int junk = 0, word = 0;
+  int damaged = 0;  // an item beyond the ranges of the data (cvw_inrange) ended the read
 };
 
 DrillReader g_r;
 
 int shown(int n) { return n < 0 ? ~n : n; }
+
+// Marks the file damaged (an item beyond the data's ranges); -1.
+int damaged() {
+  g_r.damaged = 1;
+  return -1;
+}
+
+bool text(int c) { return (c >= 32 && c < 127) || c == '\t' || c == '\r' || c == '\n'; }
+
+// The end of a line: a statement when it held a word and no junk.
+void endline() {
+  if (g_r.word && !g_r.junk) g_r.statements++;
+  g_r.word = g_r.junk = 0;
+}
 
 int clampint(long long v) {
   return v > 2000000000LL ? 2000000000 : (v < -2000000000LL ? -2000000000 : (int)v);
@@ -158,7 +179,8 @@ int storepending(bool holeonly) {
 int lineends(bool excellon) {
   DrillReader &r = g_r;
   while (r.in.cur == '\n') {
-    if (++r.in.line % 100 == 0) cvw_status(CVW_MSG_LINES, (int)r.in.line);
+    endline();
+    if (++r.in.line % 100 == 0) cvw_linecount(r.in.line);
     r.in.next();
   }
   if (!r.pending) return 0;
@@ -181,12 +203,15 @@ int excoord(int axis) {
   double v = cvw_drlfromfile((double)n);
   double &pos = axis == 0 ? r.x : r.y;
   if (r.repeat != 0) {
-    (axis == 0 ? r.dx : r.dy) = v;
     double far = pos + (double)r.repeat * v;
+    if (!cvw_inrange(v) || !cvw_inrange(far)) return damaged();
+    (axis == 0 ? r.dx : r.dy) = v;
     axis == 0 ? cvw_boundsaddx(far) : cvw_boundsaddy(far);
   } else {
     bool incr = cvw_set.coordmode != 0 || cvw_model.drlincr;
-    pos = v + (incr ? pos : (axis == 0 ? cvw_set.readoffx : cvw_set.readoffy));
+    double p = v + (incr ? pos : (axis == 0 ? cvw_set.readoffx : cvw_set.readoffy));
+    if (!cvw_inrange(p)) return damaged();
+    pos = p;
     axis == 0 ? cvw_boundsaddx(pos) : cvw_boundsaddy(pos);
   }
   r.pending = 1;
@@ -224,6 +249,7 @@ int tword() {
 
 int define(double d) {
   double unit = cvw_set.drlinch ? CVW_INCH : CVW_MM;
+  if (!cvw_sizeok(d * unit)) return damaged();
   if (cvw_toolcheck(g_r.filetool, d * unit) != 0) return -1;
   g_r.undefined = 0;
   return 0;
@@ -246,10 +272,15 @@ int cword() {
   return define(d);
 }
 
+// The unit words. A number format the file stated gives the unit's step and digits.
 void metric(int digits) {
   cvw_set.drlplotunit = 2.645833333333333;
   cvw_set.drlinch = 0;
   cvw_set.drldigits = cvw_set.drlzeromode == 1 ? digits : 0;
+  if (g_r.stateddec >= 0) {
+    cvw_set.drlplotunit = cvw_decplotunit(1, g_r.stateddec);
+    if (cvw_set.drlzeromode == 1) cvw_set.drldigits = g_r.statedint + g_r.stateddec;
+  }
 }
 
 void inch() {
@@ -257,6 +288,25 @@ void inch() {
   cvw_set.drlinch = 1;
   int f = cvw_set.fmtindex;
   cvw_set.drldigits = cvw_set.drlzeromode == 1 && f >= 0 && f <= 3 ? 5 + f : 0;
+  if (g_r.stateddec >= 0) {
+    cvw_set.drlplotunit = cvw_decplotunit(0, g_r.stateddec);
+    if (cvw_set.drlzeromode == 1) cvw_set.drldigits = g_r.statedint + g_r.stateddec;
+  }
+}
+
+// A comment line (";" read): ";FILE_FORMAT=i:d" states the number format (i integer and d
+// decimal digits, each 1..8) of the unit words that follow; any other comment is skipped.
+void comment() {
+  DrillReader &r = g_r;
+  std::string text;
+  for (r.in.next(); r.in.cur != '\n' && r.in.cur != CVW_EOF; r.in.next())
+    if (text.size() < 40) text += (char)r.in.cur;
+  const std::string key = "FILE_FORMAT=";
+  auto digit = [&](size_t at) { return at < text.size() ? text[at] - '0' : -1; };
+  int i = digit(key.size()), d = digit(key.size() + 2);
+  if (text.compare(0, key.size(), key) == 0 && i >= 1 && i <= 8 && d >= 1 && d <= 8 &&
+      text[key.size() + 1] == ':' && (digit(key.size() + 3) < 0 || digit(key.size() + 3) > 9))
+    r.statedint = i, r.stateddec = d;
 }
 
 // The letters of a word after its first one, read from the current character.
@@ -308,11 +358,14 @@ int gword() {
 int excellon() {
   DrillReader &r = g_r;
   long long n;
-  switch (r.in.cur) {
+  const int c = r.in.cur;
+  if (c > 0 && c < 128 && std::strchr(";%/FVXYTCGMILAR", c)) r.word = 1;
+  if (!text(c) && c != CVW_EOF) r.junk = 1;
+  switch (c) {
     case '\n': return lineends(true);
+    case ';': comment(); return 0;
     case '%':
     case '/':
-    case ';':
     case 'F':
     case 'V': skipline(); return 0;
     case 'X': return excoord(0);
@@ -336,12 +389,13 @@ int excellon() {
     case 'A':
       if (cvw_scanint(r.in, cvw_set.drldigits, &n) != 0) return -1;
       r.radius = cvw_drlfromfile((double)n);
+      if (!cvw_sizeok(std::fabs(r.radius))) return damaged();
       return 0;
     case 'R':
       if (cvw_scanint(r.in, 0, &n) != 0) return -1;
       if (r.in.filled) r.repeat = n;
       return 0;
-    case CVW_EOF: return 1;
+    case CVW_EOF: endline(); return 1;
     default: r.in.next(); return 0;
   }
 }
@@ -350,7 +404,10 @@ int excellon() {
 int siebmeyer() {
   DrillReader &r = g_r;
   long long n;
-  switch (r.in.cur) {
+  const int c = r.in.cur;
+  if (c == 'M' || c == 'T' || c == 'X' || c == 'Y') r.word = 1;
+  if (!text(c) && c != CVW_EOF) r.junk = 1;
+  switch (c) {
     case '\n': return lineends(false);
     case 'M': return cvw_scanint(r.in, 0, &n);
     case 'T':
@@ -366,17 +423,19 @@ int siebmeyer() {
       int axis = r.in.cur == 'X' ? 0 : 1;
       if (cvw_scanint(r.in, 0, &n) != 0) return -1;
       if (cvw_set.mirror & (axis == 0 ? 2 : 1)) n = -n;
+      const double v = (double)n * kSmUnit + (axis == 0 ? cvw_set.readoffx : cvw_set.readoffy);
+      if (!cvw_inrange(v)) return damaged();
       if (axis == 0) {
-        r.x = (double)n * kSmUnit + cvw_set.readoffx;
+        r.x = v;
         cvw_boundsaddx(r.x);
       } else {
-        r.y = (double)n * kSmUnit + cvw_set.readoffy;
+        r.y = v;
         cvw_boundsaddy(r.y);
       }
       r.pending = 1;
       return 0;
     }
-    case CVW_EOF: return 1;
+    case CVW_EOF: endline(); return 1;
     default: r.in.next(); return 0;
   }
 }
@@ -417,7 +476,9 @@ int drillread(const char *filename, int dclass, int excellon) {
   r.x = cvw_set.readoffx, r.y = cvw_set.readoffy;
   r.pending = 0, r.undefined = 1, r.dx = r.dy = 0, r.routfile = 0, r.dclass = dclass;
   r.motion = 85, r.repeat = r.repeated = 0, r.comp = 40, r.filetool = 0, r.curtool = -1;
-  r.btool = r.bpath = -1, r.radius = 0;
+  r.btool = r.bpath = -1, r.radius = 0, r.statedint = r.stateddec = -1;
+  r.statements = 0, r.junk = r.word = r.damaged = 0;
+  cvw_linecountstart();
   r.in.next();
   if (excellon) {
     const double u = cvw_set.drlplotunit;
@@ -430,6 +491,9 @@ int drillread(const char *filename, int dclass, int excellon) {
   int res;
   while ((res = excellon ? ::excellon() : siebmeyer()) == 0) {
   }
+  if (res == -1) endline();  // the line an error ended counts as read
+  // Damaged, or ended (at the end or at an error) without a statement: not drill data.
+  if (r.damaged || (res != -2 && r.statements == 0)) return -3;
   return res;
 }
 
@@ -517,9 +581,9 @@ int cvw_drillload(const char *filename, int dclass, int excellon) {
     return -1;
   }
   int res = drillread(filename, dclass, excellon);
-  if (cvw_inclose(g_r.in) != 0) {
+  if (cvw_inclose(g_r.in) != 0 || res == -3) {
     if (res != -2) cvw_error(CVW_MSG_READERR, name.c_str());
-    res = -1;
+    res = res == -2 ? -2 : -1;
   }
   if (res == -2) return -1;
   finish(res, name.c_str());
@@ -531,6 +595,10 @@ int cvw_drillloadmem(const void *data, size_t size, int dclass, int excellon) {
   cvw_inmem(g_r.in, data, size);
   int res = drillread("<mem>", dclass, excellon);
   if (res == -2) return -1;
+  if (res == -3) {
+    cvw_error(CVW_MSG_READERR, "<mem>");
+    res = -1;
+  }
   finish(res, "<mem>");
   return res;
 }

@@ -45,8 +45,43 @@ bool create(Out &o, const char *filename) {
   return o.f != nullptr;
 }
 
+// The unit of drill and rout data: the unit of drlplotunit, stated once in the header (the
+// number format as the comment ";FILE_FORMAT=i:d" and, for millimetres, in the unit line), and
+// the unit of the tool diameters too. A drlplotunit that is no decimal step of an inch or a
+// millimetre is written as inches without a stated format.
+struct DrlUnit {
+  int metric;
+  int decimals;
+  double size;  // tool diameter unit per internal unit
+};
+
+DrlUnit drlunit() {
+  CvwDecUnit u = cvw_decunit(cvw_set.drlplotunit);
+  if (u.decimals < 0) u.metric = 0;
+  return {u.metric, u.decimals, u.metric ? CVW_TOMM : 1 / CVW_INCH};
+}
+
+// "M48", the format comment, "FMAT,2", "VER,1" and the unit line.
+void headstart(Out &o, const DrlUnit &u) {
+  o.put("M48\n");
+  if (u.decimals >= 0) o.put(";FILE_FORMAT=%d:%d\n", u.metric ? 3 : 2, u.decimals);
+  o.put("FMAT,2\nVER,1\n");
+  if (!u.metric) {
+    o.put("INCH,TZ\n");
+  } else {
+    o.put("METRIC,TZ,000.");
+    for (int i = 0; i < u.decimals; i++) o.put("0");
+    o.put("\n");
+  }
+}
+
+// A tool diameter in the file's unit: millimetres to 0.001, inches to 0.000001.
+void toolsize(Out &o, const DrlUnit &u, double d) {
+  o.put(u.metric ? "%.3f\n" : "%.6f\n", d * u.size);
+}
+
 // The end of the header of drill and rout data.
-constexpr const char *kHeaderEnd = "ICI,OFF\nINCH,TZ\n%\nG90\nM72\n";
+constexpr const char *kHeaderEnd = "ICI,OFF\n%\nG90\n";
 
 // The body of drill or rout data: for every tool with items (holes or paths), the items of the
 // drill datasets of class dclass, the first of them after a line "T%d"; item writes one.
@@ -79,10 +114,13 @@ int pathcount(const CvwTool &t, const CvwArray<int> **start) {
 
 void excellon(Out &o, int dclass) {
   const CvwArray<CvwTool *> &tools = cvw_model.tools;
-  o.put("M48\nFMAT,2\nVER,1\nMETRIC\n/\n");
+  DrlUnit u = drlunit();
+  headstart(o, u);
   for (int t = 0; t < tools.count; t++)
-    if (tools[t]->holes.count)
-      o.put("T%dC%.3f\n", toolnumber(*tools[t]), tools[t]->diameter * CVW_TOMM);
+    if (tools[t]->holes.count) {
+      o.put("T%dC", toolnumber(*tools[t]));
+      toolsize(o, u, tools[t]->diameter);
+    }
   o.put(kHeaderEnd);
   toolbodies(o, dclass, holecount,
              [&](const CvwTool &tl, int h) { o.xy(tl.holes[h].x, tl.holes[h].y, "\n"); });
@@ -193,11 +231,13 @@ int cvw_writerout(const char *filename, int dclass) {
   Out o;
   if (!create(o, filename)) return -1;
   const CvwArray<CvwTool *> &tools = cvw_model.tools;
-  o.put("M48\nFMAT,2\nVER,1\nMETRIC\n");
+  DrlUnit u = drlunit();
+  headstart(o, u);
   for (int t = 0; t < tools.count; t++)
-    if (tools[t]->paths.count)
-      o.put("T%d\nCP,%d,%.3f\n", toolnumber(*tools[t]), toolnumber(*tools[t]),
-            tools[t]->diameter * CVW_TOMM);
+    if (tools[t]->paths.count) {
+      o.put("T%d\nCP,%d,", toolnumber(*tools[t]), toolnumber(*tools[t]));
+      toolsize(o, u, tools[t]->diameter);
+    }
   o.put(kHeaderEnd);
   toolbodies(o, dclass, pathcount, [&](const CvwTool &tl, int p) {
     if (tl.pathpoints[p] > 0) routpath(o, tl.paths[p].pts, tl.pathpoints[p], tl.pathcomp[p]);

@@ -10,10 +10,13 @@
 // and macros); all others are skipped. The settings a file changes (plotunit, fmtindex,
 // gbdigits, zeromode, coordmode, arcmode, extgerber, thermiso, thermangle) keep their values.
 //
-// Writer: optional extended header (G04 line, %MOIN*%, thermal macros, %ADD definitions in
-// inches, %FS and %MO), "G01*", "G54D10*", "X0Y0D02*", "G90*", "G74*"/"G75*", the bodies of the
-// used D-codes 10..999 and of record 9 (G36/G37 areas), the trailer "X0Y0D02*", "G54D10*",
-// "M02*", "*". One block per line.
+// Writer: optional extended header (G04 line; %FS and %MO once, before everything they govern,
+// when plotunit is a decimal inch format 2.2 to 2.6 or a metric one 3.3 to 3.6; thermal macros
+// and %ADD definitions in that unit, inches when none is stated), "G01*", "G54D10*", "X0Y0D02*",
+// "G90*", "G74*"/"G75*", the bodies of the used D-codes 10..999 and of record 9 (G36/G37 areas),
+// the trailer "X0Y0D02*", "G54D10*", "M02*" (nothing after it). Every D02 carries a coordinate.
+// One block per line. (Files of the earlier form, with %MOIN*% first, inch apertures and %MOMM*%
+// after the format, read back the same.)
 #pragma once
 
 #include <cstddef>

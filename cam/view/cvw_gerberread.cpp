@@ -128,18 +128,24 @@ int endblock() {
 int word(int axis, bool arc) {
   CvwGerberReader &r = cvw_gb;
   long long n;
+  r.word = 1;
   if (cvw_scanint(r.in, cvw_set.gbdigits, &n) != 0) return -1;
   if (cvw_set.mirror & (axis == 0 ? 2 : 1)) n = -n;
   double v = cvw_fromgerber((double)n);
   if (arc) {
+    if (!cvw_inrange(v)) return cvw_gerberdamaged();
     (axis == 0 ? r.ii : r.jj) = v;
     r.ijflag = 1;
   } else if (axis == 0) {
-    r.cx = v + (cvw_set.coordmode ? r.cx : cvw_set.readoffx);
+    const double x = v + (cvw_set.coordmode ? r.cx : cvw_set.readoffx);
+    if (!cvw_inrange(x)) return cvw_gerberdamaged();
+    r.cx = x;
     cvw_boundsaddx(r.cx);
     r.cflag = 1;
   } else {
-    r.cy = v + (cvw_set.coordmode ? r.cy : cvw_set.readoffy);
+    const double y = v + (cvw_set.coordmode ? r.cy : cvw_set.readoffy);
+    if (!cvw_inrange(y)) return cvw_gerberdamaged();
+    r.cy = y;
     cvw_boundsaddy(r.cy);
     r.cflag = 1;
   }
@@ -150,6 +156,7 @@ int gword() {
   CvwGerberReader &r = cvw_gb;
   long long n;
   if (cvw_scanint(r.in, 0, &n) != 0) return -1;
+  r.word = 1;
   if (n == 4) {
     while (r.in.cur != '*' && r.in.cur != CVW_EOF) r.in.next();
     return r.in.cur == CVW_EOF ? 1 : 0;
@@ -166,11 +173,12 @@ int block() {
   long long n;
   switch (r.in.cur) {
     case '\n':
-      if (++r.in.line % 100 == 0) cvw_status(CVW_MSG_LINES, (int)r.in.line);
+      if (++r.in.line % 100 == 0) cvw_linecount(r.in.line);
       r.in.next();
       return 0;
     case '%': return cvw_gerberparam();
     case 'D':
+      r.word = 1;
       if (cvw_scanint(r.in, 0, &n) != 0) return -1;
       r.dflag = 1, r.dnum = clampint(n);
       return 0;
@@ -181,6 +189,8 @@ int block() {
     case 'J': return word(1, true);
     case CVW_EOF: return 1;
     case '*': {
+      if (r.word && !r.junk) r.statements++;
+      r.word = r.junk = 0;
       int res = endblock();
       r.dflag = r.gflag = r.cflag = r.ijflag = 0;
       r.ii = r.jj = 0;
@@ -188,7 +198,12 @@ int block() {
       r.in.next();
       return 0;
     }
-    default: r.in.next(); return 0;
+    case 'M':
+    case 'N': r.word = 1, r.in.next(); return 0;
+    default:
+      if (!cvw_gerbertext(r.in.cur)) r.junk = 1;
+      r.in.next();
+      return 0;
   }
 }
 
@@ -204,10 +219,15 @@ int readopen() {
   r.curap = 10;
   r.newpoly = 1;
   r.bdc = r.bline = -1;
+  r.statements = 0, r.junk = r.word = r.damaged = 0;
+  cvw_linecountstart();
   r.in.next();
   int res;
   while ((res = block()) == 0) {
   }
+  if (res == -1 && r.word && !r.junk) r.statements++;  // the block an error ended counts as read
+  // Damaged, or ended (at the end or at an error) without a statement: not Gerber data.
+  if (r.damaged || r.statements == 0) return -3;
   return res;
 }
 
@@ -231,7 +251,7 @@ int cvw_gerberread(const char *filename) {
     return -1;
   }
   int res = readopen();
-  if (cvw_inclose(cvw_gb.in) != 0) {
+  if (cvw_inclose(cvw_gb.in) != 0 || res == -3) {
     cvw_error(CVW_MSG_READERR, name.c_str());
     res = -1;
   } else if (res == 1) {
@@ -244,7 +264,12 @@ int cvw_gerberread(const char *filename) {
 int cvw_gerberreadmem(const void *data, size_t size, const char *name) {
   cvw_inmem(cvw_gb.in, data, size);
   int res = readopen();
-  if (res == 1) cvw_status(CVW_MSG_GBREAD, name);
+  if (res == -3) {
+    cvw_error(CVW_MSG_READERR, name);
+    res = -1;
+  } else if (res == 1) {
+    cvw_status(CVW_MSG_GBREAD, name);
+  }
   cvw_afterload();
   return res;
 }
@@ -261,6 +286,6 @@ int cvw_gerberopen(int flashlayer, const char *filename, int linelayer) {
   if (h.showlayer) h.showlayer(linelayer, 0), h.showlayer(flashlayer, 0);
   if (cvw_gerberregister(linelayer, flashlayer, filename) != 0) return -1;
   cvw_model.loadedclass = CMP_APTCLASS;
-  cvw_gerberread(filename);
-  return 0;
+  // A file without Gerber data or with a damaged item is reported as not readable.
+  return cvw_gerberread(filename) == -1 && (cvw_gb.damaged || cvw_gb.statements == 0) ? -1 : 0;
 }

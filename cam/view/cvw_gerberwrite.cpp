@@ -25,33 +25,39 @@ void range(const CvwArray<int> &start, int count, int i, int *s, int *e) {
   *e = i + 1 < start.count ? start[i + 1] : count;
 }
 
+// The header of extended Gerber: the comment, the coordinate format and the unit once (when
+// plotunit is a decimal step of an inch with 2 to 6 decimals or of a millimetre with 3 to 6),
+// then the thermal macros and the aperture definitions in that unit (inches when the format is
+// not stated).
 void header(Out &o) {
   const CvwSettings &s = cvw_set;
   o.put("G04 VUX CAM-View Output*\n");
-  int fmt = cvw_fmtfind(s.plotunit);
-  if (fmt < 8) o.put("%MOIN*%\n");
+  CvwDecUnit u = cvw_decunit(s.plotunit);
+  bool stated = u.metric ? u.decimals >= 3 && u.decimals <= 6 : u.decimals >= 2 && u.decimals <= 6;
+  if (stated) {
+    int ab = (u.metric ? 30 : 20) + u.decimals;
+    o.put("%%FSLAX%dY%d*%%\n%s\n", ab, ab, u.metric ? "%MOMM*%" : "%MOIN*%");
+  }
+  const double k = stated && u.metric ? CVW_TOMM : 1 / CVW_INCH;  // file unit per internal unit
   for (int d = 10; d < CVW_DCODES; d++) {
     const CvwDcode &r = cvw_model.dcodes[d];
     if (used(d) && r.type == CMP_APT_THERMAL)
-      o.put("%%AMT%d*7,0,0,%.5f,%.5f,%.5f,%d*%%\n", d, (r.xsize + s.thermiso) / 960,
-            (r.xsize - s.thermiso) / 960, r.xsize / 2880, s.thermangle == 1 ? 45 : 0);
+      o.put("%%AMT%d*7,0,0,%.5f,%.5f,%.5f,%d*%%\n", d, (r.xsize + s.thermiso) * k,
+            (r.xsize - s.thermiso) * k, r.xsize * k / 3, s.thermangle == 1 ? 45 : 0);
   }
   for (int d = 10; d < CVW_DCODES; d++) {
     const CvwDcode &r = cvw_model.dcodes[d];
     if (!used(d)) continue;
     switch (r.type) {
-      case CMP_APT_ROUND: o.put("%%ADD%dC,%.5f*%%\n", d, r.xsize / 960); break;
+      case CMP_APT_ROUND: o.put("%%ADD%dC,%.5f*%%\n", d, r.xsize * k); break;
       case CMP_APT_SQUARE:
       case CMP_APT_RECT:
-      case CVW_APT_MACRO: o.put("%%ADD%dR,%.5fX%.5f*%%\n", d, r.xsize / 960, r.ysize / 960); break;
-      case CVW_APT_OBLONG: o.put("%%ADD%dO,%.5fX%.5f*%%\n", d, r.xsize / 960, r.ysize / 960); break;
+      case CVW_APT_MACRO: o.put("%%ADD%dR,%.5fX%.5f*%%\n", d, r.xsize * k, r.ysize * k); break;
+      case CVW_APT_OBLONG: o.put("%%ADD%dO,%.5fX%.5f*%%\n", d, r.xsize * k, r.ysize * k); break;
       case CMP_APT_THERMAL: o.put("%%ADD%dT%d*%%\n", d, d); break;
       default: break;
     }
   }
-  if (fmt < 8)
-    o.put("%%FSLAX%dY%d*%%\n%s\n", fmt < 4 ? 23 + fmt : 29 + fmt, fmt < 4 ? 23 + fmt : 29 + fmt,
-          fmt < 4 ? "%MOIN*%" : "%MOMM*%");
 }
 
 void polyline(Out &o, const GeoPoint *p, int n, bool area) {
@@ -92,7 +98,6 @@ void body(Out &o, int d, int layer) {
     for (int l = s; l < e; l++)
       if (r.linepoints[l] >= 2) polyline(o, r.lines[l].pts, r.linepoints[l], d == CVW_AREADCODE);
   }
-  if (r.lines.count) o.put("D02*\n");
   bool first = true;
   long lx = 0, ly = 0;
   for (int k = 0; k < ds.count; k++) {
@@ -123,7 +128,7 @@ int cvw_gerberstream(std::FILE *f, int layer) {
   for (int d = 10; d < CVW_DCODES && o.ok; d++)
     if (used(d)) body(o, d, layer);
   if (cvw_model.dcodes[CVW_AREADCODE].lines.count) body(o, CVW_AREADCODE, layer);
-  o.put("X0Y0D02*\nG54D10*\nM02*\n*\n");
+  o.put("X0Y0D02*\nG54D10*\nM02*\n");
   return o.ok && !std::ferror(f) ? 0 : -1;
 }
 

@@ -1,6 +1,7 @@
 // Host table and message slots of the CAM view data library.
 #include "cvw_host.h"
 
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -93,6 +94,29 @@ void cvw_status(int slot, ...) {
   va_start(ap, slot);
   show(g_host.status, slot, ap);
   va_end(ap);
+}
+
+namespace {
+double (*g_clock)() = nullptr;
+double g_lastcount = 0;
+bool g_countshown = false;
+
+double monotonic() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+void cvw_setclock(double (*clock)()) { g_clock = clock; }
+
+void cvw_linecountstart() { g_countshown = false; }
+
+void cvw_linecount(long line) {
+  const double now = g_clock ? g_clock() : monotonic();
+  if (g_countshown && now - g_lastcount < CVW_LINECOUNTSTEP) return;
+  g_countshown = true;
+  g_lastcount = now;
+  cvw_status(CVW_MSG_LINES, (int)line);
 }
 
 int cvw_nomem() {

@@ -69,6 +69,15 @@ void cvw_msgreset();
 void cvw_error(int slot, ...);
 void cvw_status(int slot, ...);
 int cvw_nomem();
+// cvw_linecount: the readers' line count at every 100th line: "Bisher gelesene Zeilen : %d." is
+// shown at the first such line of a read and then only when at least CVW_LINECOUNTSTEP seconds
+// have passed since it was last shown, so that a long read spends no time on the message line
+// (the count a few times a second). cvw_linecountstart: at the start of every read.
+// cvw_setclock: the clock in seconds that decides it (tests; null: the monotonic clock).
+inline constexpr double CVW_LINECOUNTSTEP = 0.25;
+void cvw_linecount(long line);
+void cvw_linecountstart();
+void cvw_setclock(double (*clock)());
 // cvw_dberror: the host's message of the current database error; returns -1.
 int cvw_dberror();
 // cvw_afterload: the view fit after a read: unless the out-of-memory state or the User

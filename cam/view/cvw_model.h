@@ -23,6 +23,12 @@ inline constexpr int CVW_DCODES = 1000;                  // draw records
 inline constexpr int CVW_SHAPEMAX = 10;                  // points of an aperture outline
 inline constexpr int CVW_AREADCODE = 9;                  // record of the G36/G37 areas
 inline constexpr double CVW_MARGIN = 188.9763779527559;  // 5 mm around every coordinate
+// The largest magnitude of a coordinate or a size read from a file: what the widest number format
+// read holds, five integer digits of an inch (100,000 inch). A file item beyond it, or a value
+// that is not finite, is damaged: the readers refuse it.
+inline constexpr double CVW_COORDMAX = 96000000.0;
+inline bool cvw_inrange(double v) { return v >= -CVW_COORDMAX && v <= CVW_COORDMAX; }
+inline bool cvw_sizeok(double v) { return v >= 0 && v <= CVW_COORDMAX; }
 
 // Aperture types of the draw records (0..4 as in the table).
 enum {

@@ -36,3 +36,16 @@ int cvw_fmtfind(double u) {
     if (std::fabs(u - cvw_formats[i].plotunit) <= 0.01) return i;
   return 8;
 }
+
+double cvw_decplotunit(int metric, int decimals) {
+  return std::pow(10.0, decimals) / (metric ? CVW_MM : CVW_INCH);
+}
+
+CvwDecUnit cvw_decunit(double u) {
+  for (int metric = 0; metric < 2; metric++)
+    for (int d = 0; d <= 8; d++) {
+      double v = cvw_decplotunit(metric, d);
+      if (std::fabs(u - v) <= 1e-6 * v) return {metric, d};
+    }
+  return {0, -1};
+}

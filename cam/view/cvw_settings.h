@@ -64,3 +64,14 @@ inline constexpr double CVW_TOMM = 0.02645833333333333;  // millimetres per inte
 void cvw_setdefaults(int dispunits);
 // cvw_fmtfind: the standard format (0..7) whose plotunit lies within 0.01 of u, else 8.
 int cvw_fmtfind(double u);
+
+// A file unit of decimal steps: file units per internal unit u is 10^decimals steps of an inch or
+// of a millimetre (2.3 inch: 10^3 per inch; 0.01 mm: 10^2 per mm).
+struct CvwDecUnit {
+  int metric;    // 1 millimetres, 0 inches
+  int decimals;  // 0..8; -1 when u is no decimal step of either unit
+};
+// cvw_decunit: the decimal unit of u (within 1e-6 relative), metric tried after inch.
+CvwDecUnit cvw_decunit(double u);
+// cvw_decplotunit: file units per internal unit of 10^decimals steps of a mm or an inch.
+double cvw_decplotunit(int metric, int decimals);

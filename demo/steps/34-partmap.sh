@@ -3,8 +3,8 @@
 # the schematic step's blinker-sch.ddb (the plan "blinker" with its logical netlist) with the
 # layout elements of the board the conversion step made (dupel); the demo library
 # (demo/parts.def) is compiled with defmake into the setup's library pack/laylib.ddb; the
-# packager's headless driver partmap_harness packages the copy for layout "board"
-# ("*runpacka*"), then lyt runs headless with the demo program lytsummary
+# packager partmap packages the copy for layout "board" headless with its documented call
+# (`partmap "*runpacka*" <program directory> board.ddb`, which ends after the run), then lyt runs headless with the demo program lytsummary
 # (demo/ul/lytsummary.opk) on the new netlist. The step fails unless the run log vux.log reports
 # no errors, the summary shows the blinker's 7 parts, and the packaged nets of two or more pins
 # equal, as sets of pin sets, those of the connection list demo/board.con (linkport/board.ddb; both listed
@@ -12,7 +12,7 @@
 # are shown. Env: BIN = program directory, DEMO = demo dir.
 set -euo pipefail
 . "$DEMO/lib.sh"
-need dupel defmake partmap_harness lyt opk dumpel tabulo
+need dupel defmake partmap lyt opk dumpel tabulo
 [ -f board.ddb ] || missing "no board.ddb from the conversion step, nothing packaged"
 [ -f blinker-sch.ddb ] || missing "no blinker-sch.ddb from the schematic step, nothing packaged"
 export VUX_CFGBAKE="$(pwd)/cfgbake.dat"
@@ -25,9 +25,9 @@ cd pack
 "$BIN/defmake" parts.def laylib.ddb >defmake.txt || { cat defmake.txt; fail "defmake"; }
 echo "partmap (headless): packaging pack/board.ddb for layout 'board'"
 rc=0
-QT_QPA_PLATFORM=offscreen "$BIN/partmap_harness" "*runpacka*" "$BIN/" board.ddb >partmap.txt ||
-  rc=$?
-[ $rc -eq 0 ] || { cat partmap.txt; fail "partmap_harness ended with $rc"; }
+QT_QPA_PLATFORM=offscreen timeout -k 10 "${VUX_DEMO_TIMEOUT:-300}" \
+  "$BIN/partmap" "*runpacka*" "$BIN/" board.ddb >partmap.txt 2>&1 || rc=$?
+[ $rc -eq 0 ] || { cat partmap.txt; fail "partmap ended with $rc"; }
 echo "--- pack/vux.log"
 cat vux.log
 grep -qx "Es wurden keine Fehler festgestellt." vux.log || fail "the packager reported errors"

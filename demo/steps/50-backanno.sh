@@ -13,7 +13,7 @@
 # Env: BIN = program directory, DEMO = demo dir.
 set -euo pipefail
 . "$DEMO/lib.sh"
-need lyt dgr opk ldmtool dumpel
+need lyt dgr opk ldmtool dumpel partmap
 [ -f pack/board.ddb ] || missing "no packaged design pack/board.ddb, nothing to backannotate"
 workdir anno pack/board.ddb
 cp blinker-sch.ddb anno/plan.ddb
@@ -57,9 +57,9 @@ cp board.ddb ../pack/laylib.ddb repack/
 cd repack
 export VUX_CFGBAKE="$(cd ../.. && pwd)/cfgbake.dat"
 rc=0
-QT_QPA_PLATFORM=offscreen "$BIN/partmap_harness" "*runpacka*" "$BIN/" board.ddb >partmap.txt ||
-  rc=$?
-[ $rc -eq 0 ] || { cat partmap.txt; fail "partmap_harness ended with $rc on the backannotated design"; }
+QT_QPA_PLATFORM=offscreen timeout -k 10 "${VUX_DEMO_TIMEOUT:-300}" \
+  "$BIN/partmap" "*runpacka*" "$BIN/" board.ddb >partmap.txt 2>&1 || rc=$?
+[ $rc -eq 0 ] || { cat partmap.txt; fail "partmap ended with $rc on the backannotated design"; }
 grep -qx "Es wurden keine Fehler festgestellt." vux.log ||
   { cat vux.log; fail "the packager reported errors on the backannotated design"; }
 cd ../..

@@ -6,23 +6,25 @@
 # layer and the holes again (board-top-again.gbr, board-again.drl); gerbv draws these with the
 # outline into board-top-again.png, which must show what board-top.png of the camout step shows.
 # With a desktop (DISPLAY or WAYLAND_DISPLAY set, VUX_DEMO_HEADLESS unset) artscope then shows
-# the top layer in a window until it is ended. Then artscope runs headless with the demo program
-# artback (demo/ul/artback.opk), which loads the same files and generates layout "board-cam"
-# from them in connectivity mode into board-cam.ddb. lyt runs the demo program lytsummary on it
-# (board-cam-summary.txt) and dumpel lists the file. The programs are compiled with opk into
-# artdemo.vdb of the work directory. Checked: the datasets listed, the report's flashes (those of
-# the Gerber files loaded) and D-codes, both files written again, gerbv's pictures (when gerbv
-# is installed), every step of artback succeeded and the generated layout holds one via per
-# hole of the drill file (the demo board has no flash away from a hole), and its copper and
-# holes equal those of the board the files were written from (ldmtool copper). Env: BIN =
-# program directory, DEMO = demo dir.
+# the top layer in a window until it is ended. gerbv and tracespace read the files artscope wrote
+# (board-again-readers.txt): both the same, no error or warning from gerbv, the holes those of
+# the layout, and board-top-again.gbr of the extent of board-l<top>.gbr (0.01 mm). Then
+# artscope runs headless with the demo program artback (demo/ul/artback.opk), which loads the
+# same files and generates layout "board-cam" from them in connectivity mode into board-cam.ddb.
+# lyt runs the demo program lytsummary on it (board-cam-summary.txt) and dumpel lists the file.
+# The programs are compiled with opk into artdemo.vdb of the work directory. Checked: the
+# datasets listed, the report's flashes (those of the Gerber files loaded) and D-codes, both
+# files written again, gerbv's pictures (when gerbv is installed), every step of artback
+# succeeded and the generated layout holds one via per hole of the drill file (the demo board has
+# no flash away from a hole), and its copper and holes equal those of the board the files were
+# written from (ldmtool copper). Env: BIN = program directory, DEMO = demo dir.
 set -euo pipefail
 . "$DEMO/lib.sh"
 need artscope opk
 [ -s board-l1.gbr ] && [ -s board.drl ] ||
   missing "no Gerber and drill files from the camout step, nothing to read back"
 rm -f artdemo.vdb artback.txt board-cam.ddb board-cam-summary.txt board-cam.txt board-cam-report.txt
-rm -f board-top-again.gbr board-again.drl board-top-again.png
+rm -f board-top-again.gbr board-again.drl board-top-again.png board-again-readers*.txt
 for prog in artagain artback; do
   "$BIN/opk" "$DEMO/ul/$prog.opk" -cp "$prog" -ulp artdemo.vdb >"opk-$prog.txt" ||
     { cat "opk-$prog.txt"; fail "opk could not compile $prog"; }
@@ -62,9 +64,7 @@ grep -q "$listed" board-cam.txt && grep -q "^dataset .* kind 1 .*'board.drl'\$" 
   fail "artscope did not write the top layer and the holes again"
 againmsg="board-top-again.gbr and board-again.drl written"
 if command -v gerbv >/dev/null; then
-  # artscope's Excellon header holds a line "/" of its own, which gerbv names but skips.
-  GERBV_KNOWN="code '/' \(0x2f\) found in header|string \"/\" in header" \
-    check_gerber board-top-again.png board-again.drl board-outline.gbr board-top-again.gbr
+  check_gerber board-top-again.png board-again.drl board-outline.gbr board-top-again.gbr
   # Both pictures are drawn with the same options over the same outline and holes: the same
   # size and, but for rounding at the edges of the copper, the same drawn pixels (1 %).
   if [ -s board-top.png ] && [ -x "$BIN/pngmark" ]; then
@@ -76,6 +76,22 @@ if command -v gerbv >/dev/null; then
   fi
   againmsg="$againmsg, gerbv drew them as board-top-again.png"
 fi
+if [ -f route/board.ddb ]; then
+  source=(route/board.ddb routed)
+else
+  source=(board.ddb board)
+fi
+readers=$(two_readers board-again-readers.txt "${source[@]}" board-again.drl board-top-again.gbr \
+  "board-l$top.gbr")
+# The extent of the layer written again is that of the file read (tracespace's reading).
+extent() { sed -n "s/^tracespace $1: gerber extent //p" board-again-readers.txt | sed 's/ holes.*//'; }
+if [ -s board-again-readers.txt ] && grep -q '^tracespace ' board-again-readers.txt; then
+  echo "$(extent board-top-again.gbr) $(extent "board-l$top.gbr")" |
+    awk '{ for (i = 1; i <= 4; i++) { d = $i - $(i + 4); if (d < 0) d = -d; if (d > 0.01) exit 1 } }' ||
+    fail "board-top-again.gbr does not cover what board-l$top.gbr covers"
+  readers="$readers, board-top-again.gbr of the extent of board-l$top.gbr"
+fi
+againmsg="$againmsg; $readers"
 if desktop; then
   tell "artscope: opening board-l$top.gbr (end artscope to go on)"
   "$BIN/artscope" "*rungb*" "$BIN/" "board-l$top.gbr" GERBER
@@ -97,11 +113,6 @@ vias=$(sed -n 's/.*Vias \([0-9]*\),.*/\1/p' board-cam-summary.txt 2>/dev/null)
 # The copper read back equals the board's the files were written from, layer by layer, within
 # the bound of the round trip's test (ldmtool copper: half a file unit along the outlines, the
 # chords of arcs), and so do the holes.
-if [ -f route/board.ddb ]; then
-  source=(route/board.ddb routed)
-else
-  source=(board.ddb board)
-fi
 need ldmtool
 rc=0
 "$BIN/ldmtool" copper "${source[@]}" board-cam.ddb board-cam >board-cam-copper.txt || rc=$?

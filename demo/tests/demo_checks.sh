@@ -38,6 +38,7 @@ grep -q "^50-backanno .* r3 renamed r9 and r1's gates swapped by lyt, backannota
 case_ "a wrong logical netlist" blinker.net 's#/THR/ U1.6 = U1.2#/THR/ U1.6 = U1.5#' 22-schematic
 case_ "a connection list that differs" board.con 's#C1.2 = D1.2;#C1.2 = D1.9;#; s#R3.2 = D1.1;#R3.2 = D1.2;#; s#D1.9;#D1.1;#' \
   34-partmap
+case_ "a plan with a wire left out" ul/dgrdraw.opk 's#^  wire(200, 120, 200, 110, 0, 0, 0, 0);$##' 22-schematic
 case_ "a library without the timer" parts.def 's#^part ne555#part ne556#' 14-defmake
 case_ "a font that does not compile" fonts/standard.fon '1s#^#garbage #' 16-glyphs
 case_ "parts whose pads touch" board.cdi 's#^R2 0 0 0 L1 0 0 600 300$#R2 0 0 0 L1 0 0 600 480#' 42-route
@@ -68,8 +69,27 @@ rc=0
   GERBV_KNOWN="code '/' \(0x2f\) found in header|string \"/\" in header" \
     check_gerber slash.png outline.gbr slash.drl) || rc=$?
 [ $rc -eq 0 ] || bad "a message of gerbv named as known: exit code $rc"
+# The two readers (gerbv and tracespace, when installed): the earlier drill form (millimetre
+# tools, then INCH), which they read 25.4 times apart, fails; the holes in one stated unit pass.
+if command -v node >/dev/null && [ -d "$src/../scripts/gerbread/node_modules/@tracespace/plotter" ]; then
+  rc=0
+  (BIN="$build/bin" DEMO="$src" && . "$src/lib.sh" && two_readers slash.txt "" "" slash.drl) || rc=$?
+  [ $rc -eq 1 ] || bad "a drill file the two readers read differently: exit code $rc"
+  printf 'M48\n;FILE_FORMAT=2:4\nINCH,TZ\nT1C0.039370\n%%\nT1\nX10000Y10000\nX20000Y20000\nM30\n' >stated.drl
+  rc=0
+  (BIN="$build/bin" DEMO="$src" && . "$src/lib.sh" && two_readers stated.txt "" "" stated.drl) || rc=$?
+  [ $rc -eq 0 ] || bad "a drill file both readers read the same: exit code $rc"
+fi
 rc=0
 (BIN="$build/bin" DEMO="$src" && . "$src/lib.sh" && check_png missing.png) || rc=$?
 [ $rc -eq 1 ] || bad "a missing picture: exit code $rc"
+# The symbol check: a picture whose frame is drawn but a symbol's box is empty.
+printf 'frame 0 0 100 100\nr1 10 10 40 40\n' >blinker-boxes.txt
+gs -q -dBATCH -dNOPAUSE -dSAFER -sDEVICE=png16m -r72 -dDEVICEWIDTHPOINTS=100 \
+  -dDEVICEHEIGHTPOINTS=100 -sOutputFile=frame.png -c "2 setlinewidth 5 5 90 90 rectstroke showpage" ||
+  bad "ghostscript could not draw a frame"
+rc=0
+(BIN="$build/bin" DEMO="$src" && . "$src/lib.sh" && check_boxes frame.png) || rc=$?
+[ $rc -eq 1 ] || bad "a symbol's empty box: exit code $rc"
 [ $failures -eq 0 ] && echo "demo checks: the demo passes, every broken input failed it"
 exit $((failures > 0))

@@ -165,7 +165,7 @@ TEST_F(TipTest, FilesThatDoNotOpen) {
     std::string file, text;
   } cases[] = {
       {"Name201Bytes", name201, "\nDatei+Pfadnamenslaenge 201 nicht von VUX ladbar (max. 200)!"},
-      {"Name200BytesMissing", name200, "\nDatei ist leer (hat Groesse 0)!"},
+      {"Name200BytesMissing", name200, "\nDatei nicht gefunden!"},
       {"EmptyFile", file("empty.ddb"), "\nDatei ist leer (hat Groesse 0)!"},
       {"ForeignFile", file("foreign.ddb"), "\nDatei ist keine CAD Datei!"},
       {"LeftModified", file("modified.ddb"), "\nDie Dateistruktur ist beschaedigt!"},
@@ -213,13 +213,29 @@ TEST_F(TipTest, VuxinfoPrintsTheTipAndALineEnd) {
        {"prog.ddb"},
        kHead + "\nSchaltplan: " + newest(f, 800, "plan") + "\nKeine Layoutelemente\n",
        0},
-      {"MissingFile", {"none.ddb"}, kHead + "\nDatei ist leer (hat Groesse 0)!\n", 0},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     tiptest::RunResult r = tiptest::runVuxinfo(dir_.path(), c.args);
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.code, c.code);
+  }
+}
+
+// A file that gives no summary: the tip with its error line, which standard error gets too
+// with the file's name, and exit code -1 (a missing file is told apart from an empty one).
+TEST_F(TipTest, VuxinfoFailsOnAFileWithoutSummary) {
+  tst_writefile(file("empty.ddb"), "");
+  struct {
+    const char *file, *text;
+  } cases[] = {{"none.ddb", "Datei nicht gefunden!"},
+               {"empty.ddb", "Datei ist leer (hat Groesse 0)!"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.file);
+    tiptest::RunResult r = tiptest::runVuxinfo(dir_.path(), {c.file});
+    EXPECT_NE(r.out.find(kHead + "\n" + c.text + "\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(std::string(c.file) + ": " + c.text + "\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.code, 255);
   }
 }
 

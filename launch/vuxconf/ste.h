@@ -36,12 +36,13 @@ inline constexpr int STE_MAXFIRST = 94;  // last first-row index of the table
 
 // Dialog state (process-wide while the dialog runs).
 struct SteDialog {
-  int dlg;       // platform dialog number, 0 when none
-  int first;     // documentary layer shown in the table's first row, 0..94
-  int modified;  // the user changed something
-  int done;      // the loop ends
-  int discard;   // the values are not stored
-  int thumb;     // scroll thumb position 0..1000
+  int dlg;         // platform dialog number, 0 when none
+  int first;       // documentary layer shown in the table's first row, 0..94
+  int modified;    // the user changed something
+  int done;        // the loop ends
+  int discard;     // the values are not stored
+  int thumb;       // scroll thumb position 0..1000
+  int unanswered;  // the last dialog was cancelled because nobody could answer it (headless)
   // Test support: called on every pass of the dialog's and the message boxes' loops.
   void (*passhook)();
 };
@@ -75,7 +76,8 @@ std::string ste_setuptext();
 int ste_writesetup(const char *file);
 
 // ste_dialog: builds and runs the dialog. 0 when the values are to be stored, -1 when they are
-// discarded (or the dialog cannot be made).
+// discarded (or the dialog cannot be made, or nobody can answer it: headless, where it writes
+// "title (Abbrechen)" to standard error and sets ste_dlg.unanswered).
 int ste_dialog();
 // ste_builddialog: creates the dialog with every control, hidden and not yet filled; its number,
 // or -1.
@@ -102,7 +104,8 @@ void ste_ddberror();
 void ste_msgbox(const char *text);
 int ste_asksave();
 
-// ste_run: the editor's work for argv[0..argc-1]; returns the exit code. ste_main: ste_run, then
+// ste_run: the editor's work for argv[0..argc-1]; returns the exit code (1 when the setup file
+// does not read or the dialog could not be answered). ste_main: ste_run, then
 // ends the process with it.
 int ste_run(int argc, char **argv);
 [[noreturn]] void ste_main(int argc, char **argv);

@@ -1,5 +1,5 @@
-// Setup editor: the dialog (controls placed in dialog units of the stock proportional font), its
-// procedure, its own loop, the message boxes and the file dialog.
+// Setup editor: the dialog (controls laid out in pixels row by row from their texts and Qt's
+// measures, see Layout), its procedure, its own loop, the message boxes and the file dialog.
 //
 // Control ids: 100 OK, 101 Abbruch, 118 Export; 102/103 layout library browse/edit, 104/105
 // schematic library browse/edit, 106 default element; 107/108 screen scales; 109/110 Inch/mm;
@@ -7,15 +7,18 @@
 // steps; 124 screen size; 125 font size; 126/127 fixed/proportional face; 128/129 their weights;
 // 130 top layer text; 200+l signal menu text and 300+l its layer (l 0..11); 400+r name, 500+r
 // side, 600+r mode, 700+r number, 900+r display index of table row r (0..5); 1000+l documentary
-// menu line l; 800..823 labels; 115 rules and the table frame. The table scrolls by
+// menu line l; 800..823 labels; 115 the lines (rules and the table's frame). The table scrolls by
 // PLQ_WM_VSCROLL of its scroll bar 121 (scroll code, thumb position 0..1000). The faces 126/127
 // are sorted edit combo boxes with the installed fixed-pitch or proportional families; a stored
 // face that is not installed stays in the field.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "ddb.h"
 #include "plq_dialog.h"
@@ -25,6 +28,7 @@
 #include "plq_window.h"
 #include "ste.h"
 #include "utl_text.h"
+#include "vis_dlgfit.h"
 
 SteDialog ste_dlg;
 
@@ -66,10 +70,7 @@ enum {
   ID_ROWINDEX = 900,
   ID_DOCMENU = 1000,
 };
-constexpr int kDlgW = 395, kDlgH = 267;  // dialog units
-
-// One control of the template: id, class, style, rectangle in dialog units, text key (or a
-// literal text when the key starts with "=").
+// One control: id, class, style, rectangle in pixels, text key (or "" none).
 struct Ctl {
   int id, cls;
   unsigned style;
@@ -78,93 +79,236 @@ struct Ctl {
 };
 
 const unsigned V = PLQ_CS_VISIBLE, VB = PLQ_CS_VISIBLE | PLQ_CS_BORDER;
-const Ctl kFixed[] = {
-    {800, PLQ_CTL_STATIC, V, 5, 7, 70, 11, "MSGASKSLIB"},
-    {ID_SLIB, PLQ_CTL_EDIT, VB, 75, 5, 110, 11, ""},
-    {ID_SLIBBROWSE, PLQ_CTL_BUTTON, V, 190, 5, 30, 12, "MSGPBRWSBUT"},
-    {801, PLQ_CTL_STATIC, V, 5, 20, 70, 11, "MSGASKLLIB"},
-    {ID_LLIB, PLQ_CTL_EDIT, VB, 75, 18, 110, 11, ""},
-    {ID_LLIBBROWSE, PLQ_CTL_BUTTON, V, 190, 18, 30, 12, "MSGPBRWSBUT"},
-    {802, PLQ_CTL_STATIC, V, 5, 33, 70, 11, "MSGASKDELEM"},
-    {ID_ELEMENT, PLQ_CTL_EDIT, VB, 75, 31, 110, 11, ""},
-    {803, PLQ_CTL_STATIC, V, 5, 46, 70, 11, "MSGASKCOORD"},
-    {ID_INCH, PLQ_CTL_RADIO, V | PLQ_CS_GROUP, 75, 44, 50, 12, "MSGASKIMPER"},
-    {ID_MM, PLQ_CTL_RADIO, V, 125, 44, 50, 12, "MSGASKMETRIC"},
-    {804, PLQ_CTL_STATIC, V, 5, 59, 70, 11, "MSGASKSCRCOR"},
-    {805, PLQ_CTL_STATIC, V, 75, 59, 10, 11, "MSGASKXCOR"},
-    {ID_SCALEX, PLQ_CTL_EDIT, VB, 85, 57, 20, 11, ""},
-    {806, PLQ_CTL_STATIC, V, 125, 59, 10, 11, "MSGASKYCOR"},
-    {ID_SCALEY, PLQ_CTL_EDIT, VB, 135, 57, 20, 11, ""},
-    {ID_SCREEN, PLQ_CTL_STATIC, V, 182, 59, 48, 11, ""},
-    {807, PLQ_CTL_STATIC, V, 5, 72, 70, 11, "MSGASKMENU"},
-    {ID_MENUMODE, PLQ_CTL_COMBO, V, 75, 70, 145, 250, ""},
-    {808, PLQ_CTL_STATIC, V, 5, 85, 40, 11, "MSGASKFONT"},
-    {ID_FONTSIZE, PLQ_CTL_COMBO, V, 45, 83, 25, 250, ""},
-    {809, PLQ_CTL_STATIC, V, 75, 85, 20, 11, "MSGASKFONTFIX"},
-    {ID_FIXFACE, PLQ_CTL_EDITCOMBO, V, 95, 83, 90, 11, ""},
-    {ID_FIXWEIGHT, PLQ_CTL_COMBO, V, 190, 83, 30, 250, ""},
-    {810, PLQ_CTL_STATIC, V, 75, 98, 20, 11, "MSGASKFONTPROP"},
-    {ID_PROPFACE, PLQ_CTL_EDITCOMBO, V, 95, 96, 90, 11, ""},
-    {ID_PROPWEIGHT, PLQ_CTL_COMBO, V, 190, 96, 30, 250, ""},
-    {811, PLQ_CTL_STATIC, V, 5, 111, 70, 11, "MSGASKGRPDISP"},
-    {ID_GRPDISP, PLQ_CTL_COMBO, V, 75, 109, 110, 250, ""},
-    {812, PLQ_CTL_STATIC, V, 5, 124, 70, 11, "MSGASKPLTMARK"},
-    {ID_PLTMARK, PLQ_CTL_COMBO, V, 75, 122, 110, 250, ""},
-    {ID_RULE, PLQ_CTL_BLACKRECT, V, 0, 140, 225, 1, ""},
-    {813, PLQ_CTL_STATIC, V, 5, 145, 25, 11, "MSGASKDLAYNUM"},
-    {814, PLQ_CTL_STATIC, V, 30, 145, 70, 11, "MSGASKDLAYNAM"},
-    {815, PLQ_CTL_STATIC, V, 100, 145, 45, 11, "MSGASKDLAYSID"},
-    {816, PLQ_CTL_STATIC, V, 145, 145, 40, 11, "MSGASKDLAYMOD"},
-    {817, PLQ_CTL_STATIC, V, 185, 145, 35, 11, "MSGASKDLAYIDX"},
-    {ID_RULE, PLQ_CTL_BLACKRECT, V, 0, 245, 225, 1, ""},
-    {ID_OK, PLQ_CTL_BUTTON, V | PLQ_CS_DEFAULT, 62, 250, 30, 12, "MSGPOKBUT"},
-    {ID_EXPORT, PLQ_CTL_BUTTON, V, 97, 250, 30, 12, "MSGPEXPTBUT"},
-    {ID_CANCEL, PLQ_CTL_BUTTON, V, 132, 250, 30, 12, "MSGPEXITBUT"},
-    {ID_RULE, PLQ_CTL_BLACKRECT, V, 225, 0, 1, 267, ""},
-    {818, PLQ_CTL_STATIC, V, 230, 7, 62, 11, "MSGASKSUNDO"},
-    {ID_SUNDO, PLQ_CTL_COMBO, V, 292, 5, 23, 250, ""},
-    {819, PLQ_CTL_STATIC, V, 230, 20, 62, 11, "MSGASKLUNDO"},
-    {ID_LUNDO, PLQ_CTL_COMBO, V, 292, 18, 23, 250, ""},
-    {ID_RULE, PLQ_CTL_BLACKRECT, V, 225, 31, 170, 1, ""},
-    {823, PLQ_CTL_STATIC, V, 260, 37, 160, 11, "MSGASKMENULAY"},
-    {820, PLQ_CTL_STATIC, V, 260, 50, 55, 11, "MSGASKLAYNAM"},
-    {821, PLQ_CTL_STATIC, V, 230, 215, 25, 11, "MSGASKTOPL"},
-    {ID_TOPL, PLQ_CTL_EDIT, VB, 260, 213, 55, 11, ""},
-    {ID_RULE, PLQ_CTL_BLACKRECT, V, 320, 50, 1, 175, ""},
-    {822, PLQ_CTL_STATIC, V, 325, 50, 65, 11, "MSGASKDLAY"},
-};
 
-// Dialog units to pixels with the stock proportional font (classic dialog base units).
+// Dialog units of the stock proportional font for the fields' widths (classic dialog base units).
 int g_avgw = 6, g_fonth = 13;
 int pxx(int du) { return du * g_avgw / 4; }
-int pxy(int du) { return du * g_fonth / 8; }
 
 int g_font = -1;
 
-void addctl(int dlg, const Ctl &c) {
-  const char *text = c.text[0] ? ste_text(c.text) : "";
-  plq_dlgaddctl(dlg, c.id, c.cls, c.style, pxx(c.x), pxy(c.y), pxx(c.w), pxy(c.h), text);
-  if (g_font >= 0) plq_dlgsetfont(dlg, c.id, g_font);
-}
+// The layout in pixels, row by row: every label column as wide as its widest text and every
+// button as its text (the window library's shared pieces), every row as high as the highest of
+// Qt's drop-down list, edit field and button, so that no text is cut and no control lies over
+// another at any font. Two panels: the settings with the documentary layer table and the button
+// row on the left, the undo steps and the layer menus on the right of a vertical line.
+class Layout {
+ public:
+  std::vector<Ctl> ctls;
+  int width = 0, height = 0;
 
-// Builds every control of the template.
-void buildcontrols(int dlg) {
-  for (const Ctl &c : kFixed) addctl(dlg, c);
-  addctl(dlg, {ID_RULE, PLQ_CTL_BLACKRECT, V, 5, 157, 215, 85, ""});  // table frame
-  addctl(dlg, {ID_SCROLL, PLQ_CTL_VSCROLL, V, 210, 157, 10, 85, ""});
-  for (int r = 0; r < STE_ROWS; ++r) {
-    int y = 162 + 13 * r;
-    addctl(dlg, {ID_ROWNUM + r, PLQ_CTL_STATIC, V, 20, y + 2, 10, 11, ""});
-    addctl(dlg, {ID_ROWNAME + r, PLQ_CTL_EDIT, VB, 30, y, 71, 11, ""});
-    addctl(dlg, {ID_ROWSIDE + r, PLQ_CTL_COMBO, V, 100, y, 46, 50, ""});
-    addctl(dlg, {ID_ROWMODE + r, PLQ_CTL_COMBO, V, 145, y, 35, 40, ""});
-    addctl(dlg, {ID_ROWINDEX + r, PLQ_CTL_COMBO, V, 185, y, 24, 250, ""});
+  Layout() {
+    int w = 0, h = 0;
+    for (int cls : {PLQ_CTL_EDIT, PLQ_CTL_COMBO, PLQ_CTL_BUTTON}) {
+      plq_ctlsize(cls, g_font, "Xg", &w, &h);
+      row_ = std::max(row_, h);
+    }
+    gap_ = std::max(g_avgw, 4);
+    margin_ = 2 * gap_;
+    pitch_ = row_ + gap_ / 2 + 2;
+    buildleft();
+    buildright();
+    height += margin_;
   }
-  for (int l = 0; l < CFB_MENULINES; ++l) {
-    int y = 57 + 13 * l;
-    addctl(dlg, {ID_SIGLAYER + l, PLQ_CTL_COMBO, V, 230, y, 25, 250, ""});
-    addctl(dlg, {ID_SIGTEXT + l, PLQ_CTL_EDIT, VB, 260, y, 55, 11, ""});
-    addctl(dlg, {ID_DOCMENU + l, PLQ_CTL_COMBO, V, 325, y, 65, 250, ""});
+
+ private:
+  int row_ = 0, gap_ = 6, margin_ = 12, pitch_ = 0;
+
+  static const char *text(const char *key) { return key[0] ? ste_text(key) : ""; }
+  // A field for a name the user edits (STE_EDITLEN bytes of average characters, "Bestueckungsplan"
+  // whole) and at least min pixels.
+  int namefield(int min) const {
+    int w = 0, h = 0;
+    plq_textsize(g_font, "Bestueckungsplan", &w, &h);
+    return std::max({min, w + 2 * gap_, STE_EDITLEN * g_avgw + gap_});
+  }
+  int labelw(std::initializer_list<const char *> keys) const {
+    std::vector<const char *> t;
+    for (const char *k : keys) t.push_back(text(k));
+    return vis_dlglabelpx(g_font, t.data(), int(t.size()));
+  }
+  int hint(int cls, const char *t) const {
+    int w = 0, h = 0;
+    plq_ctlsize(cls, g_font, t, &w, &h);
+    return w;
+  }
+  // A drop-down list as wide as the widest of its rows and at least min pixels.
+  int combow(std::initializer_list<const char *> rows, int min) const {
+    int w = min;
+    for (const char *r : rows) w = std::max(w, hint(PLQ_CTL_COMBO, text(r)));
+    return w;
+  }
+  // A control of the row at top y, centred in the row by its class's height.
+  int add(int id, int cls, unsigned style, int x, int y, int w, const char *key) {
+    int cw = 0, ch = row_;
+    if (cls == PLQ_CTL_STATIC) plq_textsize(g_font, "Xg", &cw, &ch);
+    if (cls != PLQ_CTL_STATIC) plq_ctlsize(cls, g_font, "Xg", &cw, &ch);
+    ch = std::min(ch, row_);
+    ctls.push_back({id, cls, style, x, y + (row_ - ch) / 2, w, ch, key});
+    width = std::max(width, x + w + margin_);
+    height = std::max(height, y + row_);
+    return x + w + gap_;
+  }
+  void line(int x, int y, int w, int h) {
+    ctls.push_back({ID_RULE, PLQ_CTL_BLACKRECT, V, x, y, w, h, ""});
+  }
+
+  void buildleft() {
+    const int lw = labelw({"MSGASKSLIB", "MSGASKLLIB", "MSGASKDELEM", "MSGASKCOORD", "MSGASKSCRCOR",
+                           "MSGASKMENU", "MSGASKFONT", "MSGASKGRPDISP", "MSGASKPLTMARK"});
+    const int x0 = margin_, cx = x0 + lw;
+    const int editw = pxx(110), browse = vis_dlgbuttonpx(g_font, text("MSGPBRWSBUT"));
+    int y = margin_;
+    auto label = [&](int id, const char *key) { add(id, PLQ_CTL_STATIC, V, x0, y, lw, key); };
+    label(800, "MSGASKSLIB");
+    add(ID_SLIBBROWSE, PLQ_CTL_BUTTON, V, add(ID_SLIB, PLQ_CTL_EDIT, VB, cx, y, editw, ""), y,
+        browse, "MSGPBRWSBUT");
+    y += pitch_;
+    label(801, "MSGASKLLIB");
+    add(ID_LLIBBROWSE, PLQ_CTL_BUTTON, V, add(ID_LLIB, PLQ_CTL_EDIT, VB, cx, y, editw, ""), y,
+        browse, "MSGPBRWSBUT");
+    y += pitch_;
+    label(802, "MSGASKDELEM");
+    add(ID_ELEMENT, PLQ_CTL_EDIT, VB, cx, y, editw, "");
+    y += pitch_;
+    label(803, "MSGASKCOORD");
+    int x = add(ID_INCH, PLQ_CTL_RADIO, V | PLQ_CS_GROUP, cx, y,
+                hint(PLQ_CTL_RADIO, text("MSGASKIMPER")) + gap_, "MSGASKIMPER");
+    add(ID_MM, PLQ_CTL_RADIO, V, x, y, hint(PLQ_CTL_RADIO, text("MSGASKMETRIC")) + gap_,
+        "MSGASKMETRIC");
+    y += pitch_;
+    label(804, "MSGASKSCRCOR");
+    const int scalew = std::max(pxx(28), hint(PLQ_CTL_EDIT, "99.999"));
+    x = add(805, PLQ_CTL_STATIC, V, cx, y, labelw({"MSGASKXCOR"}), "MSGASKXCOR");
+    x = add(ID_SCALEX, PLQ_CTL_EDIT, VB, x, y, scalew, "");
+    x = add(806, PLQ_CTL_STATIC, V, x, y, labelw({"MSGASKYCOR"}), "MSGASKYCOR");
+    x = add(ID_SCALEY, PLQ_CTL_EDIT, VB, x, y, scalew, "");
+    int sw = 0, sh = 0;
+    plq_textsize(g_font, "9999mm x 9999mm", &sw, &sh);
+    add(ID_SCREEN, PLQ_CTL_STATIC, V, x, y, sw + gap_, "");
+    y += pitch_;
+    label(807, "MSGASKMENU");
+    add(ID_MENUMODE, PLQ_CTL_COMBO, V, cx, y,
+        combow({"MSGASKSIDE", "MSGASKPULLCDL", "MSGASKPULLCDR"}, pxx(145)), "");
+    y += pitch_;
+    label(808, "MSGASKFONT");
+    const int sizew = combow({"MSGASKFONTSTD"}, hint(PLQ_CTL_COMBO, "24"));
+    const int facelw = labelw({"MSGASKFONTFIX", "MSGASKFONTPROP"});
+    const int weightw = combow({"MSGASKFONTNORM", "MSGASKFONTBOLD"}, pxx(30));
+    const int fx = add(ID_FONTSIZE, PLQ_CTL_COMBO, V, cx, y, sizew, "");
+    x = add(809, PLQ_CTL_STATIC, V, fx, y, facelw, "MSGASKFONTFIX");
+    add(ID_FIXWEIGHT, PLQ_CTL_COMBO, V, add(ID_FIXFACE, PLQ_CTL_EDITCOMBO, V, x, y, pxx(90), ""), y,
+        weightw, "");
+    y += pitch_;
+    x = add(810, PLQ_CTL_STATIC, V, fx, y, facelw, "MSGASKFONTPROP");
+    add(ID_PROPWEIGHT, PLQ_CTL_COMBO, V, add(ID_PROPFACE, PLQ_CTL_EDITCOMBO, V, x, y, pxx(90), ""),
+        y, weightw, "");
+    y += pitch_;
+    label(811, "MSGASKGRPDISP");
+    add(ID_GRPDISP, PLQ_CTL_COMBO, V, cx, y, pxx(110), "");
+    y += pitch_;
+    label(812, "MSGASKPLTMARK");
+    add(ID_PLTMARK, PLQ_CTL_COMBO, V, cx, y, pxx(110), "");
+    y += pitch_ + gap_;
+    const int rule1 = y - gap_;
+    // The documentary layer table: number, name, side, mode, display index and its scroll bar,
+    // framed by lines; each column as wide as its heading or its field.
+    const int numw = std::max(labelw({"MSGASKDLAYNUM"}), hint(PLQ_CTL_STATIC, "100") + gap_);
+    const int namew = std::max(labelw({"MSGASKDLAYNAM"}), namefield(pxx(71)));
+    const int sidew = std::max(labelw({"MSGASKDLAYSID"}),
+                               combow({"MSGDLAYNONE", "MSGDLAYSIDE1", "MSGDLAYBOTH"}, pxx(46)));
+    const int modew = std::max(labelw({"MSGASKDLAYMOD"}),
+                               combow({"MSGDLAYPHYS", "MSGDLAYLOG", "MSGDLAYNOROT"}, pxx(35)));
+    const int idxw = std::max(labelw({"MSGASKDLAYIDX"}), hint(PLQ_CTL_COMBO, "100"));
+    const int namex = x0 + gap_ + numw, sidex = namex + namew + gap_ / 2;
+    const int colx[5] = {x0 + gap_, namex, sidex, sidex + sidew + gap_ / 2,
+                         sidex + sidew + modew + gap_};
+    const int keysw[5] = {numw, namew, sidew, modew, idxw};
+    const char *heads[5] = {"MSGASKDLAYNUM", "MSGASKDLAYNAM", "MSGASKDLAYSID", "MSGASKDLAYMOD",
+                            "MSGASKDLAYIDX"};
+    for (int k = 0; k < 5; ++k) add(813 + k, PLQ_CTL_STATIC, V, colx[k], y, keysw[k] - 2, heads[k]);
+    y += pitch_;
+    const int top = y - 2, scrollw = std::max(pxx(10), 14);
+    const int scrollx = colx[4] + idxw + gap_ / 2;
+    for (int r = 0; r < STE_ROWS; ++r) {
+      add(ID_ROWNUM + r, PLQ_CTL_STATIC, V, colx[0], y, numw - gap_, "");
+      add(ID_ROWNAME + r, PLQ_CTL_EDIT, VB, colx[1], y, namew, "");
+      add(ID_ROWSIDE + r, PLQ_CTL_COMBO, V, colx[2], y, sidew, "");
+      add(ID_ROWMODE + r, PLQ_CTL_COMBO, V, colx[3], y, modew, "");
+      add(ID_ROWINDEX + r, PLQ_CTL_COMBO, V, colx[4], y, idxw, "");
+      y += pitch_;
+    }
+    const int bottom = y, right = scrollx + scrollw + 2;
+    ctls.push_back(
+        {ID_SCROLL, PLQ_CTL_VSCROLL, V, scrollx, top + 2, scrollw, bottom - top - 4, ""});
+    line(x0, top, right - x0, 1);
+    line(x0, bottom, right - x0, 1);
+    line(x0, top, 1, bottom - top + 1);
+    line(right, top, 1, bottom - top + 1);
+    width = std::max(width, right + margin_);
+    y = bottom + gap_;
+    const int rule2 = y;
+    y += gap_;
+    // The button row, centred under the table.
+    const char *buttons[3] = {"MSGPOKBUT", "MSGPEXPTBUT", "MSGPEXITBUT"};
+    const int ids[3] = {ID_OK, ID_EXPORT, ID_CANCEL};
+    int total = 0;
+    for (const char *b : buttons) total += vis_dlgbuttonpx(g_font, text(b));
+    total += 2 * margin_;
+    left_ = width;
+    x = std::max(x0, (left_ - total) / 2);
+    for (int k = 0; k < 3; ++k)
+      x = add(ids[k], PLQ_CTL_BUTTON, k == 0 ? V | PLQ_CS_DEFAULT : V, x, y,
+              vis_dlgbuttonpx(g_font, text(buttons[k])), buttons[k]) +
+          margin_ - gap_;
+    left_ = std::max(left_, width);
+    line(0, rule1, left_, 1);
+    line(0, rule2, left_, 1);
+  }
+
+  void buildright() {
+    const int x0 = left_ + margin_;
+    const int lw = labelw({"MSGASKSUNDO", "MSGASKLUNDO"});
+    const int undow = hint(PLQ_CTL_COMBO, "999");
+    int y = margin_;
+    add(818, PLQ_CTL_STATIC, V, x0, y, lw, "MSGASKSUNDO");
+    add(ID_SUNDO, PLQ_CTL_COMBO, V, x0 + lw, y, undow, "");
+    y += pitch_;
+    add(819, PLQ_CTL_STATIC, V, x0, y, lw, "MSGASKLUNDO");
+    add(ID_LUNDO, PLQ_CTL_COMBO, V, x0 + lw, y, undow, "");
+    y += pitch_ + gap_;
+    const int rule = y - gap_;
+    add(823, PLQ_CTL_STATIC, V, x0, y, labelw({"MSGASKMENULAY"}), "MSGASKMENULAY");
+    y += pitch_;
+    const int layw = hint(PLQ_CTL_COMBO, "100");
+    const int textx = x0 + layw + gap_;
+    const int textw = std::max(namefield(pxx(55)), labelw({"MSGASKLAYNAM"}));
+    const int docx = textx + textw + 2 * gap_;
+    const int docw = std::max(combow({}, namefield(pxx(65)) + row_), labelw({"MSGASKDLAY"}));
+    add(820, PLQ_CTL_STATIC, V, textx, y, textw, "MSGASKLAYNAM");
+    add(822, PLQ_CTL_STATIC, V, docx, y, docw, "MSGASKDLAY");
+    const int top = y;
+    y += pitch_;
+    for (int l = 0; l < CFB_MENULINES; ++l) {
+      add(ID_SIGLAYER + l, PLQ_CTL_COMBO, V, x0, y, layw, "");
+      add(ID_SIGTEXT + l, PLQ_CTL_EDIT, VB, textx, y, textw, "");
+      add(ID_DOCMENU + l, PLQ_CTL_COMBO, V, docx, y, docw, "");
+      y += pitch_;
+    }
+    line(docx - gap_, top, 1, y - top);
+    add(821, PLQ_CTL_STATIC, V, x0, y, layw, "MSGASKTOPL");
+    add(ID_TOPL, PLQ_CTL_EDIT, VB, textx, y, textw, "");
+    line(left_, 0, 1, std::max(height + margin_, y + pitch_));
+    line(left_, rule, width - left_, 1);
+  }
+
+  int left_ = 0;  // the left panel's width: the vertical line's column
+};
+
+// Builds every control of the layout; the dialog's client size into *w, *h.
+void buildcontrols(int dlg, const Layout &l) {
+  for (const Ctl &c : l.ctls) {
+    plq_dlgaddctl(dlg, c.id, c.cls, c.style, c.x, c.y, c.w, c.h, c.text[0] ? ste_text(c.text) : "");
+    if (g_font >= 0) plq_dlgsetfont(dlg, c.id, g_font);
   }
 }
 
@@ -526,11 +670,19 @@ int ste_builddialog() {
   d.first = 0;
   char title[CFB_PATHLEN + 1];
   utl_copypath(title, utl_versiontext(ste_text("MSGHEADER"), 0));
-  int dlg = plq_dlgcreate(title, 0, 0, pxx(kDlgW), pxy(kDlgH), PLQ_DLG_MODELESS | PLQ_DLG_NOOWNER,
+  const Layout l;
+  // Centred on the screen as the programs' main windows are.
+  int sw = 0, sh = 0, wmm = 0, hmm = 0, fw = 0, fh = 0;
+  plq_screensize(&sw, &sh, &wmm, &hmm);
+  const PlqRect a = plq_workarea(PlqRect{0, 0, sw, sh});
+  plq_dlgframe(&fw, &fh);
+  const int x = a.left + std::max(0, (a.right - a.left - l.width - fw) / 2);
+  const int y = a.top + std::max(0, (a.bottom - a.top - l.height - fh) / 2);
+  int dlg = plq_dlgcreate(title, x, y, l.width, l.height, PLQ_DLG_MODELESS | PLQ_DLG_NOOWNER,
                           ste_dlgproc);
   if (dlg < 0) return -1;
   d.dlg = dlg;
-  buildcontrols(dlg);
+  buildcontrols(dlg, l);
   return dlg;
 }
 
@@ -539,9 +691,18 @@ int ste_dialog() {
   int dlg = ste_builddialog();
   if (dlg < 0) return -1;
   plq_dlgstart(dlg);
+  d.unanswered = 0;
   while (!d.done) {
     if (d.passhook) d.passhook();
     if (d.done) break;
+    if (plq_boxheadless()) {
+      // Nobody can answer the dialog in a headless run: it is cancelled at once, and says so.
+      char title[CFB_PATHLEN + 1];
+      utl_copypath(title, utl_versiontext(ste_text("MSGHEADER"), 0));
+      plq_headlessline(nullptr, title, "Abbrechen");
+      d.discard = d.unanswered = 1;
+      break;
+    }
     plq_dlgpump(1);
   }
   plq_dlgdestroy(dlg);

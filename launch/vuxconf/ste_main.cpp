@@ -63,13 +63,19 @@ int ste_run(int argc, char **argv) {
     return -1;
   }
   ste_defaults();
-  if (readall(file) == 0) editloop(file);
+  // A setup file that does not read, or a dialog that nobody could answer (headless), ends the
+  // run with 1; the main shell still starts as after any end.
+  int code = 1;
+  if (readall(file) == 0) {
+    editloop(file);
+    code = ste_dlg.unanswered ? 1 : 0;
+  }
   if (witharguments) {
     utl_setshellfile(projfile);
     utl_startshell();
     utl_runcmdline();  // no timer: the editor ends itself at once
   }
-  return 0;
+  return code;
 }
 
 void ste_main(int argc, char **argv) { utl_exit(ste_run(argc, argv)); }

@@ -13,6 +13,7 @@
 #include "vis_input.h"
 #include "vis_menu.h"
 #include "vis_msgline.h"
+#include "vis_noanswer.h"
 #include "vis_open.h"
 #include "vis_prompt.h"
 #include "vis_svc.h"
@@ -223,6 +224,11 @@ int shl_start(int argc, char **argv) {
   vis_openwin();
   shl_drawlogo();
   shl_modulelist();
+  // Headless nobody picks a module: the shell ends with 1 once its menu waits (vis_noanswer).
+  vis_noanswerend = [] {
+    vis_close();
+    shlexit(1);
+  };
   return 0;
 }
 

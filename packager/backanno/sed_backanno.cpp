@@ -6,6 +6,8 @@
 
 #include "cfb_setup.h"
 #include "ddb.h"
+#include "ddb_check.h"
+#include "ddb_output.h"
 #include "pkg_host.h"
 #include "pkg_param.h"
 #include "pkg_run.h"
@@ -60,25 +62,53 @@ int names(char *design, char *layout, std::string *listing) {
   return 0;
 }
 
-// The write phase as one change of the design file. 0 or -1.
-int writeall(const char *design, const char *layout) {
+// A run that waits for its caller's verdict (sed_backannoend): its change of the design file,
+// -1 none.
+DdbHandle g_pending = -1;
+
+const char kWriteFail[] = "Schreibfehler, die Datenbank ist gestoert!";
+
+// The write phase as one change of the design file, left open: the handle, or -1 after the
+// lines (the file then as it was). A file that the file layer's check rejects is not written.
+DdbHandle writeall(const char *design, const char *layout) {
+  if (ddb_checkwrite(design) != 0) {
+    sed_badberror();
+    sed_baline(kNoChange);
+    return -1;
+  }
   DdbHandle h = ddb_open(design, 1);
   if (h < 0) {
     sed_badberror();
+    sed_baline(kWriteFail);
     return -1;
   }
   if (sed_backannowrite(h, layout) != 0 || sed_backannodone(h, layout) != 0) {
-    ddb_abandon(h);
-    return pkg_closekeep(h);
+    ddb_giveup(h);
+    sed_baline(kWriteFail);
+    return -1;
+  }
+  return h;
+}
+
+// Ends the run's change: committed when ok, else given up. 0, or -1 when given up or the commit
+// failed (after its line).
+int endchange(DdbHandle h, bool ok) {
+  if (!ok) {
+    ddb_giveup(h);
+    sed_baline(kNoChange);
+    return -1;
   }
   if (ddb_close(h) != 0) {
     sed_badberror();
+    sed_baline(kWriteFail);
     return -1;
   }
+  sed_baline(kNoErrors);
   return 0;
 }
 
-int run(char *design, char *layout) {
+// The run; with keep its change stays open in g_pending when everything else succeeded.
+int run(char *design, char *layout, bool keep) {
   pkg_host().textclear();
   g_log = utl_logcreate("vux.log");
   sed_baclear();
@@ -96,16 +126,34 @@ int run(char *design, char *layout) {
     sed_baline(kNoChange);
     return -1;
   }
-  if (writeall(design, layout) != 0) {
-    sed_baline("Schreibfehler, die Datenbank ist gestoert!");
-    return -1;
-  }
+  DdbHandle h = writeall(design, layout);
+  if (h < 0) return -1;
   if (sed_backannolist(listing.c_str(), layout) != 0) {
     sed_baline("Schreibfehler, die Listingdatei ist fehlerhaft!");
-    return -1;
+    return endchange(h, false);
   }
-  sed_baline(kNoErrors);
+  if (!keep) return endchange(h, true);
+  ddb_sharechange(h);  // the load reads the file as the run has written it
+  g_pending = h;
   return 0;
+}
+
+// The verdict of a run: its message, the space-key wait and the redraw.
+void verdict(int rc) {
+  const PkgHost &host = pkg_host();
+  if (rc != 0)
+    host.message(kNoChange, 1);
+  else
+    host.message(kNoErrors, 0);
+  pkg_hostspacewait();
+  pkg_hostredraw();
+}
+
+int runlog(char *design, char *layout, bool keep) {
+  int r = run(design, layout, keep);
+  if (g_pending < 0) logclose();
+  sed_baclear();
+  return r;
 }
 
 }  // namespace
@@ -123,10 +171,15 @@ void sed_baerror(const char *format, const std::string &a, const std::string &b)
 
 void sed_badberror() { sed_baline(pkg_host().dberrtext()); }
 
-int sed_backannorun(char *design, char *layout) {
-  int r = run(design, layout);
+int sed_backannorun(char *design, char *layout) { return runlog(design, layout, false); }
+
+int sed_backannoend(int ok) {
+  if (g_pending < 0) return 0;
+  DdbHandle h = g_pending;
+  g_pending = -1;
+  int r = endchange(h, ok != 0);
   logclose();
-  sed_baclear();
+  verdict(r);
   return r;
 }
 
@@ -153,7 +206,7 @@ int sed_backanno(const char *design, char *layout, int query) {
     shown();
     return 0;
   }
-  if (query) return 1;
+  if (query == 1) return 1;
   if (pkg_hostisprinting()) return 0;
   std::string q = several ? "Backannotation durchfuehren?"
                           : pkg_format("Backannotation fuer Layout '%s' durchfuehren?", layout);
@@ -163,11 +216,8 @@ int sed_backanno(const char *design, char *layout, int query) {
   if (several && host.elemchoice(layout, design, DDB_CLASS_BAREQUEST) != 0) return 0;
   char file[PKG_PATHLEN + 1];
   utl_copypath(file, design);
-  if (sed_backannorun(file, layout) != 0)
-    host.message(kNoChange, 1);
-  else
-    host.message(kNoErrors, 0);
-  pkg_hostspacewait();
-  pkg_hostredraw();
+  sed_backannoend(0);  // a run whose verdict never came is given up
+  int rc = runlog(file, layout, query == 2);
+  if (g_pending < 0) verdict(rc);
   return 0;
 }

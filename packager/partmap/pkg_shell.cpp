@@ -19,6 +19,7 @@
 #include "vis_menu.h"
 #include "vis_menudisp.h"
 #include "vis_msgline.h"
+#include "vis_noanswer.h"
 #include "vis_open.h"
 #include "vis_pointer.h"
 #include "vis_prompt.h"
@@ -98,17 +99,28 @@ int startmodule(const char *word, const char *token, const char *name1, const ch
   return launch();
 }
 
-// The automatic run of modes 1 to 4 (menu loop step 2).
+// The automatic run of modes 1 to 4 (menu loop step 2). Headless (vis_unattended) nobody can
+// press the key after the run nor work in the module it starts: the run ends the process, with
+// 0 after a run that changed the database, else with 1 ("Keine Aenderung der Datenbank" on
+// standard error).
 void autorun() {
   if (pkg_runchain() != 0) {
     pkgsh.autorun = -1;
     vis_errmsg(pkg_text(PKG_T_NOCHANGE));
     pkg_logflush();
+    if (vis_unattended) {
+      char design[PKG_PATHLEN + 1];
+      utl_copypath(design, pkgrun.design);
+      if (design[0]) utl_setext(design, ".ddb", 0);
+      std::fprintf(stderr, "%s: %s\n", design, pkg_text(PKG_T_NOCHANGE));
+      pkg_exit(1);
+    }
     return;
   }
   pkgsh.autorun = 0;
   pkg_lockcheck(pkgrun.design, pkgpar.cur.layout, 1);
   pkg_logflush();
+  if (vis_unattended) pkg_exit(0);  // the key wait counts as answered
   if (pkgrun.errors || pkgrun.warnings || pkgrun.runmode == PKG_MODE_AUTO)
     pkg_host().keywait(pkg_text(PKG_T_KEYWAIT));
   switch (pkgrun.runmode) {
@@ -201,6 +213,16 @@ int pkg_startlyt() { return startmodule("lyt", "*runlyt*", pkgpar.cur.layout, nu
 
 int pkg_startixm() { return startmodule("ixm", "*runixm*", pkgpar.cur.layout, nullptr); }
 
+namespace {
+
+// A headless run whose menu loop waits with nothing left to run ends with 1 (vis_noanswerend);
+// a wait inside a command answers as cancelled.
+void noanswerend() {
+  if (pkgsh.inmenu) pkg_exit(1);
+}
+
+}  // namespace
+
 int pkg_waitevent() {
   vis_waitmessage();
   if (vis_idleupdate()) vis_relayout();
@@ -249,6 +271,7 @@ int pkg_start(int argc, char **argv) {
   vis_endmainmenu();
   pkg_logopen();
   pkgsh.ixm = hasixm();
+  vis_noanswerend = noanswerend;
   return 0;
 }
 

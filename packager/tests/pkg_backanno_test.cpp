@@ -513,6 +513,49 @@ TEST_F(Backanno, QuestionBeforeAPlanLoad) {
   EXPECT_EQ(hostcalls(), Lines{});
 }
 
+// A run before a plan's load (query 2) is one change of the design file with that load: it
+// stays open, the verdict waiting, until the load tells whether the plan was read; a failed load
+// gives it up (the file byte for byte as it was), a load that read the plan commits it. The load
+// reads the file with the run's changes meanwhile. A design file that the file layer's check
+// rejects is not written.
+TEST_F(Backanno, RunBeforeALoadIsOneChangeWithTheLoad) {
+  const std::string q =
+      "ync Netzlistenaenderung im Layout!|Backannotation fuer Layout 'board' "
+      "durchfuehren?";
+  for (int ok : {0, 1}) {
+    SCOPED_TRACE(ok);
+    std::string d = file("l" + std::to_string(ok) + ".ddb");
+    write(d, base());
+    const std::string before = tst_readfile(d);
+    pkg_hostreset();
+    pkg_hostanswers = {1};
+    char layout[PKG_NAMELEN + 1] = "";
+    EXPECT_EQ(sed_backanno(d.c_str(), layout, 2), 0);
+    EXPECT_EQ(hostcalls(), Lines{q});
+    EXPECT_EQ(sed_backanno(d.c_str(), layout, 1), 0) << "the load sees the request done";
+    EXPECT_EQ(sed_backannoend(ok), ok ? 0 : -1);
+    if (ok)
+      EXPECT_NE(tst_readfile(d), before);
+    else
+      EXPECT_EQ(tst_readfile(d), before);
+    EXPECT_EQ(hostcalls(),
+              (Lines{q, ok ? std::string("msg ") + kOk : std::string("err ") + kNoChange, "space",
+                     "redraw"}));
+    EXPECT_EQ(findings().back(), ok ? kOk : kNoChange);
+  }
+  EXPECT_EQ(sed_backannoend(1), 0) << "nothing open";
+  // A damaged structure: the free list's head far beyond the file's blocks.
+  std::string d = file("damaged.ddb");
+  write(d, base());
+  std::string bytes = tst_readfile(d);
+  bytes[20] = 0x7F, bytes[21] = 0x7F, bytes[22] = 0, bytes[23] = 0;
+  ASSERT_EQ(tst_writefile(d, bytes), 0);
+  pkg_hostreset();
+  EXPECT_EQ(run(d, "board"), -1);
+  EXPECT_EQ(tst_readfile(d), bytes);
+  EXPECT_EQ(findings(), (Lines{"database error 6", kNoChange}));  // the host's text of error 6
+}
+
 TEST_F(Backanno, FailedRunShowsTheCallersLine) {
   std::string d = file("f.ddb");
   Fx f = base();

@@ -400,6 +400,75 @@ TEST_F(Package, FixtureDesignsGiveTheGoldenElementsAndMessages) {
   pkg_fast = 1;
 }
 
+// A run that fails leaves the design file byte for byte as it was, although it copied
+// definitions and macros into it before it failed: every failing fixture; a library whose part
+// macro is damaged (the definition is copied first, then the macro cannot be read); a design
+// file that the file layer's check rejects is refused before anything is read into the run,
+// with the message that names the recovery.
+TEST_F(Package, AFailedRunLeavesTheDesignFileAsItWas) {
+  const std::string nochange = "Abbruch ohne Veraenderung der Datenbank.";
+  for (const Case &c : kCases) {
+    if (c.result == 0) continue;
+    SCOPED_TRACE(c.name);
+    pkg_hostreset();
+    pkg_runreset();
+    std::string d = file(std::string("f") + c.name + ".ddb"),
+                l = file(std::string("f") + c.name + "lib.ddb");
+    int tpmode;
+    const char *tpdef = setup(c, d, l, &tpmode);
+    const std::string before = tst_readfile(d);
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(pkg_run(d.c_str(), l.c_str(), "", "board", "tp_", tpdef, tpmode), -1);
+    EXPECT_EQ(tst_readfile(d), before);
+    EXPECT_NE(textlines().find(nochange), std::string::npos) << textlines();
+  }
+  pkgpar.cur = PkgSettings{};
+  struct Damage {
+    const char *name;
+    std::function<void(const std::string &d, const std::string &l)> apply;
+    const char *line;  // a line the run writes
+  };
+  const Damage damages[] = {
+      {"macro",
+       [](const std::string &, const std::string &l) {
+         ASSERT_TRUE(put(l, DDB_CLASS_LAYOUTPART, "dil14", [](DdbHandle h) { str(h, "x"); }));
+       },
+       nochange.c_str()},
+      {"structure",
+       [](const std::string &d, const std::string &) {
+         // The free list's head (header offset 20) far beyond the file's blocks.
+         std::string b = tst_readfile(d);
+         b[20] = 0x7F, b[21] = 0x7F, b[22] = 0, b[23] = 0;
+         ASSERT_EQ(tst_writefile(d, b), 0);
+       },
+       "-recover"},
+  };
+  for (const Damage &x : damages) {
+    SCOPED_TRACE(x.name);
+    pkg_hostreset();
+    pkg_runreset();
+    std::string d = file(std::string("d") + x.name + ".ddb");
+    std::string l = file(std::string("d") + x.name + "lib.ddb");
+    gates(d, l);
+    x.apply(d, l);
+    const std::string before = tst_readfile(d), lib = tst_readfile(l);
+    EXPECT_EQ(pkg_run(d.c_str(), l.c_str(), "", "board", "", "", 0), -1);
+    EXPECT_EQ(tst_readfile(d), before);
+    EXPECT_EQ(tst_readfile(l), lib);
+    EXPECT_NE(textlines().find(x.line), std::string::npos) << textlines();
+  }
+  // Intact, the same run copies the definition and succeeds.
+  pkg_hostreset();
+  pkg_runreset();
+  std::string d = file("intact.ddb"), l = file("intactlib.ddb");
+  gates(d, l);
+  ASSERT_EQ(pkg_run(d.c_str(), l.c_str(), "", "board", "", "", 0), 0) << textlines();
+  DdbHandle h = ddb_open(d.c_str(), 0);
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(ddb_elemopen(h, DDB_CLASS_LOGICLIB, "7400"), 0);
+  ddb_close(h);
+}
+
 }  // namespace
 
 namespace {

@@ -39,6 +39,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <memory>
 
 #include "plq_int.h"
 #include "plq_widgets.h"
@@ -414,6 +415,13 @@ QWidget *makecontrol(Dlg *d, Ctl &c, const char *text) {
   }
 }
 
+// The height a control takes in the dialog: a drop-down list's height counts its dropped list
+// (as in dialog templates), the control itself is only as high as its closed field.
+int closedheight(const Ctl &c, int h) {
+  if (c.cls != PLQ_CTL_COMBO && c.cls != PLQ_CTL_EDITCOMBO) return h;
+  return std::min(h, c.w->sizeHint().height());
+}
+
 QPoint centreof(QWidget *w) { return QPoint(w->width() / 2, w->height() / 2); }
 
 void sendclick(QWidget *w, QPoint p, bool dbl, Qt::KeyboardModifiers mods) {
@@ -505,7 +513,7 @@ int plq_dlgaddctl(int dlg, int id, int cls, unsigned style, int x, int y, int w,
   c.style = style;
   c.w = makecontrol(d, c, text);
   if (!c.w) return -1;
-  c.w->setGeometry(x, y, w > 0 ? w : 1, h > 0 ? h : 1);
+  c.w->setGeometry(x, y, w > 0 ? w : 1, closedheight(c, h > 0 ? h : 1));
   c.w->setEnabled(!(style & PLQ_CS_DISABLED));
   c.shown = style & PLQ_CS_VISIBLE;
   c.w->setVisible(c.shown);
@@ -763,7 +771,7 @@ void plq_dlgsetrect(int dlg, int id, int x, int y, int w, int h) {
   Ctl *c = ctlof(dlg, id, &d);
   if (!c) return;
   Quiet q(d);
-  c->w->setGeometry(x, y, w > 0 ? w : 1, h > 0 ? h : 1);
+  c->w->setGeometry(x, y, w > 0 ? w : 1, closedheight(*c, h > 0 ? h : 1));
 }
 
 int plq_dlgrect(int dlg, int id, PlqRect *r) {
@@ -1029,6 +1037,10 @@ void plq_dlgsetimage(int dlg, int id, int image) {
   auto it = s.images.find(image);
   QPixmap pm = it == s.images.end() ? QPixmap() : it->second;
   if (auto *l = qobject_cast<QLabel *>(c->w)) {
+    // A picture larger than its control (a preview drawn in text cells, a control the dialog's
+    // fitting to the screen made smaller) is shown whole, scaled down with its aspect kept.
+    if (!pm.isNull() && (pm.width() > l->width() || pm.height() > l->height()))
+      pm = pm.scaled(l->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
     l->setPixmap(pm);
   } else if (auto *b = qobject_cast<QPushButton *>(c->w)) {
     b->setIcon(QIcon(pm));
@@ -1144,4 +1156,118 @@ void plq_dlgsynthclose(int dlg) {
 
 void plq_dlgsynthresize(int dlg, int w, int h) {
   if (Dlg *d = dlgof(dlg)) d->resize(w, h);
+}
+
+// ---- Layout check ----------------------------------------------------------------------------
+
+namespace {
+
+// The text a control shows, its "&" accelerator marks dropped ("&&" stays one "&").
+QString showntext(const Ctl &c) {
+  QString t;
+  if (auto *b = qobject_cast<QAbstractButton *>(c.w))
+    t = b->text();
+  else if (auto *l = qobject_cast<QLabel *>(c.w))
+    t = l->text();
+  QString out;
+  for (int i = 0; i < t.size(); ++i) {
+    if (t[i] == '&' && i + 1 < t.size()) ++i;
+    out += t[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> plq_dlgfaults(int dlg, int maxw, int maxh,
+                                       const std::function<std::string(int id)> &name) {
+  std::vector<std::string> out;
+  Dlg *d = dlgof(dlg);
+  if (!d) return out;
+  auto named = [&](int id) { return name ? name(id) : std::to_string(id); };
+  int fw = 0, fh = 0;
+  plq_dlgframe(&fw, &fh);
+  const int cw = d->width(), ch = d->height();
+  if (cw + fw > maxw || ch + fh > maxh)
+    out.push_back("dialog " + std::to_string(cw + fw) + " x " + std::to_string(ch + fh) +
+                  " larger than the screen " + std::to_string(maxw) + " x " + std::to_string(maxh));
+  struct Box {
+    int id;
+    QRect r;
+  };
+  std::vector<Box> boxes;
+  for (const Ctl &c : d->ctls) {
+    if (!c.shown || !c.w) continue;
+    const QRect r = c.w->geometry();
+    if (r.left() < 0 || r.top() < 0 || r.right() >= cw || r.bottom() >= ch)
+      out.push_back(named(c.id) + " outside the dialog (" + std::to_string(r.width()) + " x " +
+                    std::to_string(r.height()) + " at " + std::to_string(r.left()) + ", " +
+                    std::to_string(r.top()) + " in " + std::to_string(cw) + " x " +
+                    std::to_string(ch) + ")");
+    const QString text = showntext(c);
+    const QFontMetrics fm(c.w->font());
+    const int tw = text.isEmpty() ? 0 : fm.horizontalAdvance(text);
+    QRect extent = r;
+    switch (c.cls) {
+      case PLQ_CTL_STATIC:
+        // A text is cut at its control's edge.
+        if (!text.contains('\n') && tw > r.width())
+          out.push_back(named(c.id) + " narrower than its text");
+        extent.setWidth(std::min(r.width(), std::max(tw, 1)));
+        break;
+      case PLQ_CTL_BUTTON:
+        // A button's face: its text with the style's margins, and a whole line of it in height.
+        if (tw + 6 > r.width()) out.push_back(named(c.id) + " narrower than its text");
+        if (!text.isEmpty() && fm.height() + 4 > r.height())
+          out.push_back(named(c.id) + " lower than its text");
+        break;
+      case PLQ_CTL_CHECK:
+      case PLQ_CTL_RADIO: {
+        const QSize need = c.w->sizeHint();  // indicator, spacing and text
+        if (!text.isEmpty() && need.width() > r.width())
+          out.push_back(named(c.id) + " narrower than its text");
+        if (!text.isEmpty() && fm.height() > r.height())
+          out.push_back(named(c.id) + " lower than its text");
+        break;
+      }
+      case PLQ_CTL_COMBO:
+      case PLQ_CTL_EDITCOMBO:
+        // The field's text is a line of the font.
+        if (fm.height() > r.height()) out.push_back(named(c.id) + " lower than its text");
+        break;
+      default: break;
+    }
+    // Lines, filled rectangles and tab frames frame other controls.
+    if (c.cls == PLQ_CTL_BLACKRECT || c.cls == PLQ_CTL_TAB) continue;
+    for (const Box &b : boxes)
+      if (b.r.intersects(extent)) out.push_back(named(b.id) + " overlaps " + named(c.id));
+    boxes.push_back({c.id, extent});
+  }
+  return out;
+}
+
+void plq_ctlsize(int cls, int font, const char *text, int *w, int *h) {
+  *w = *h = 0;
+  if (!qApp) return;
+  const QString t = qs(text);
+  std::unique_ptr<QWidget> c;
+  switch (cls) {
+    case PLQ_CTL_EDIT: c = std::make_unique<QLineEdit>(t); break;
+    case PLQ_CTL_STATIC: c = std::make_unique<QLabel>(t); break;
+    case PLQ_CTL_BUTTON: c = std::make_unique<QPushButton>(t); break;
+    case PLQ_CTL_CHECK: c = std::make_unique<QCheckBox>(t); break;
+    case PLQ_CTL_RADIO: c = std::make_unique<QRadioButton>(t); break;
+    case PLQ_CTL_COMBO:
+    case PLQ_CTL_EDITCOMBO: {
+      auto cb = std::make_unique<QComboBox>();
+      cb->setEditable(cls == PLQ_CTL_EDITCOMBO);
+      cb->addItem(t);
+      c = std::move(cb);
+      break;
+    }
+    default: return;
+  }
+  c->setFont(fontfor(font));
+  const QSize z = c->sizeHint();
+  *w = z.width(), *h = z.height();
 }

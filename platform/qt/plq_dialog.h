@@ -30,6 +30,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,26 @@ void plq_dlgsetrect(int dlg, int id, int x, int y, int w, int h);
 int plq_dlgrect(int dlg, int id, PlqRect *r);  // client pixels; 0 or -1
 int plq_dlgisvisible(int dlg, int id);         // shown (not hidden) flag of the control
 
+// plq_dlgfaults: the layout faults of the dialog as it is laid out now, from the shown controls
+// and Qt's own measures of their texts and faces, one text each (none: an empty list):
+//   "dialog W x H larger than the screen MAXW x MAXH" (its frame included);
+//   "NAME outside the dialog (W x H at X, Y in CW x CH)" (a control not wholly inside the client
+//   area);
+//   "NAME overlaps NAME" (a text by the extent of its text; lines, filled rectangles and tab
+//   frames frame others and are left out);
+//   "NAME narrower than its text", "NAME lower than its text" (a text cut at its edge; a push
+//   button whose text needs more than its width less 6 pixels or more than its height less 4; a
+//   check box or radio button smaller than its indicator with its text; a drop-down list lower
+//   than a line of its text).
+// name gives a control's NAME from its id (null: the id's number).
+std::vector<std::string> plq_dlgfaults(int dlg, int maxw, int maxh,
+                                       const std::function<std::string(int id)> &name);
+// plq_ctlsize: the size Qt asks for a control of class cls (PLQ_CTL_EDIT, _STATIC, _BUTTON,
+// _CHECK, _RADIO, _COMBO, _EDITCOMBO) showing text in font (a drop-down list: text its one row);
+// 0 x 0 for another class or without application. Dialogs laid out in pixels take their rows'
+// heights from it.
+void plq_ctlsize(int cls, int font, const char *text, int *w, int *h);
+
 // Drop-down lists, list boxes, tab bars: rows in order.
 void plq_dlgclearrows(int dlg, int id);
 void plq_dlgaddrow(int dlg, int id, const char *text);
@@ -202,7 +223,8 @@ void plq_dlgsetcell(int dlg, int id, int line, int column, const char *text);
 
 // Images: a platform image from a file (PNG, BMP, ICO...) scaled to w x h pixels, or from
 // 0xFFRRGGBB pixels; 0 when it cannot be made. plq_dlgsetimage shows it in an image control
-// or image button (0: none).
+// (scaled down with its aspect kept when it is larger than the control) or image button (0:
+// none).
 int plq_imageload(const char *path, int w, int h);
 int plq_imagefrompixels(const uint32_t *pixels, int w, int h);
 void plq_imagefree(int image);

@@ -19,6 +19,7 @@ namespace {
 struct PlqBoxState {
   QPointer<QMessageBox> box;
   QPushButton *buttons[3] = {};
+  int keys[3] = {};  // each button's letter key (Qt::Key_A to Qt::Key_Z), 0 none
   int results[3] = {};
   int count = 0;
   int answer = 0;
@@ -28,18 +29,64 @@ struct PlqBoxState {
 PlqBoxState g;
 int g_offscreenopen = 0;  // plq_boxoffscreen
 
+std::string g_headlesstitle;  // plq_headlesstitle
+
 // The one line a headless box leaves on standard error, with the label of its button i (the
 // last one for a box that nobody can answer).
 void boxtostderr(const PlqBox *b, int i) {
-  const char *title = b->title && *b->title && std::strcmp(b->title, " ") != 0 ? b->title : "";
   const int last = b->count < 1 ? 0 : b->count > 3 ? 2 : b->count - 1;
   if (i < 0 || i > last) i = last;
-  std::fprintf(stderr, "%s%s%s (%s)\n", title, *title ? ": " : "", b->text ? b->text : "",
-               b->labels[i] ? b->labels[i] : "");
-  std::fflush(stderr);
+  plq_headlessline(b->title, b->text, b->labels[i]);
 }
 
-bool headless() { return qApp && !g_offscreenopen && plq_offscreen(); }
+bool headless() { return plq_boxheadless() != 0; }
+
+// The button text with its accelerator and the letter key that answers it: the letter marked
+// by "&" in the label, else the first letter of the label that no earlier button took ("Ja",
+// "Nein", "Abbrechen": J, N, A). *key 0 when the label has no free ASCII letter.
+QString accelerated(const std::string &label, const int taken[3], int *key) {
+  *key = 0;
+  auto letterkey = [](char c) {
+    return c >= 'a' && c <= 'z'   ? Qt::Key_A + (c - 'a')
+           : c >= 'A' && c <= 'Z' ? Qt::Key_A + (c - 'A')
+                                  : 0;
+  };
+  auto free = [&](int k) { return k && k != taken[0] && k != taken[1] && k != taken[2]; };
+  size_t amp = label.find('&');
+  if (amp != std::string::npos && amp + 1 < label.size() && label[amp + 1] != '&') {
+    int k = letterkey(label[amp + 1]);
+    if (free(k)) *key = k;
+    return QString::fromUtf8(label.c_str());
+  }
+  std::string text = label;
+  for (size_t i = 0; i < label.size(); ++i)
+    if (free(letterkey(label[i]))) {
+      *key = letterkey(label[i]);
+      text.insert(i, 1, '&');
+      break;
+    }
+  return QString::fromUtf8(text.c_str());
+}
+
+// The letter keys of the open box: a letter, alone, with Shift or with Alt, presses the button
+// it marks. Ctrl and Meta combinations go on as they are.
+class BoxKeys : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *ev) override {
+    if (ev->type() != QEvent::KeyPress) return QObject::eventFilter(watched, ev);
+    auto *k = static_cast<QKeyEvent *>(ev);
+    if (k->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return false;
+    for (int i = 0; i < g.count; ++i)
+      if (g.keys[i] && k->key() == g.keys[i] && g.buttons[i]) {
+        g.buttons[i]->click();
+        return true;
+      }
+    return false;
+  }
+};
 
 QMessageBox::Icon qicon(int icon) {
   switch (icon) {
@@ -54,6 +101,17 @@ QMessageBox::Icon qicon(int icon) {
 }  // namespace
 
 void plq_boxoffscreen(int open) { g_offscreenopen = open; }
+
+int plq_boxheadless() { return qApp && !g_offscreenopen && plq_offscreen() ? 1 : 0; }
+
+void plq_headlesstitle(const char *title) { g_headlesstitle = title ? title : ""; }
+
+void plq_headlessline(const char *title, const char *text, const char *answer) {
+  if (!title || !*title || std::strcmp(title, " ") == 0) title = g_headlesstitle.c_str();
+  std::fprintf(stderr, "%s%s%s (%s)\n", title, *title ? ": " : "", text ? text : "",
+               answer ? answer : "");
+  std::fflush(stderr);
+}
 
 void plq_boxanswered(const PlqBox *b, int i) {
   if (headless()) boxtostderr(b, i);
@@ -80,11 +138,12 @@ int plq_boxopen(const PlqBox *b) {
   box->setWindowTitle(QString::fromUtf8(g.title.c_str()));
   box->setText(QString::fromUtf8(g.text.c_str()));
   box->setIcon(qicon(b->icon));
+  for (int &k : g.keys) k = 0;
   for (int i = 0; i < g.count; ++i) {
     g.labels[i] = b->labels[i] ? b->labels[i] : "";
     g.results[i] = b->results[i];
-    g.buttons[i] = box->addButton(QString::fromUtf8(g.labels[i].c_str()),
-                                  i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
+    QString text = accelerated(g.labels[i], g.keys, &g.keys[i]);
+    g.buttons[i] = box->addButton(text, i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
     int r = b->results[i];
     QObject::connect(g.buttons[i], &QAbstractButton::clicked, [r] { g.answer = r; });
   }
@@ -96,6 +155,9 @@ int plq_boxopen(const PlqBox *b) {
   QObject::connect(box, &QDialog::finished, [last](int) {
     if (!g.answer) g.answer = last;
   });
+  auto *keys = new BoxKeys(box);
+  box->installEventFilter(keys);
+  for (int i = 0; i < g.count; ++i) g.buttons[i]->installEventFilter(keys);
   box->setWindowModality(Qt::WindowModal);
   box->show();
   return 0;
@@ -156,4 +218,20 @@ void plq_boxpress(int i) {
   int key = i == -2 ? Qt::Key_Escape : Qt::Key_Return;
   QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
   QApplication::sendEvent(g.box.data(), &press);
+}
+
+void plq_boxkey(char letter, int alt) {
+  if (!g.box) return;
+  QWidget *to = QApplication::focusWidget();
+  if (!to || !g.box->isAncestorOf(to))
+    to = g.box->defaultButton() ? static_cast<QWidget *>(g.box->defaultButton()) : g.box.data();
+  int key = letter >= 'a' && letter <= 'z'   ? Qt::Key_A + (letter - 'a')
+            : letter >= 'A' && letter <= 'Z' ? Qt::Key_A + (letter - 'A')
+                                             : 0;
+  Qt::KeyboardModifiers mods = alt ? Qt::AltModifier : Qt::NoModifier;
+  if (letter >= 'A' && letter <= 'Z') mods |= Qt::ShiftModifier;
+  QKeyEvent press(QEvent::KeyPress, key, mods, QString(QChar(letter)));
+  QApplication::sendEvent(to, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, mods, QString(QChar(letter)));
+  QApplication::sendEvent(to, &release);
 }

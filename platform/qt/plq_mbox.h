@@ -30,6 +30,15 @@ void plq_boxanswered(const PlqBox *box, int i);
 // plq_boxoffscreen: 1 lets plq_boxopen open boxes on the offscreen platform too (tests that
 // answer the box themselves), 0 (the start value) not.
 void plq_boxoffscreen(int open);
+// plq_boxheadless: 1 when nobody can answer a box (the offscreen platform without
+// plq_boxoffscreen(1)), else 0.
+int plq_boxheadless();
+// plq_headlessline: the line a headless run leaves on standard error for a question that nobody
+// answered or that took its answer from the interaction queue: "title: text (answer)". A blank
+// title (null, empty or " ") is the one plq_headlesstitle set (the program's module name); with
+// none set either the line is "text (answer)".
+void plq_headlessline(const char *title, const char *text, const char *answer);
+void plq_headlesstitle(const char *title);
 // plq_boxrect: the open box's frame (i -1) or its button i in screen pixels (right and bottom
 // exclusive) into the outs; 0, or -1 without box or button.
 int plq_boxrect(int i, int *left, int *top, int *right, int *bottom);
@@ -52,3 +61,8 @@ int plq_boxdefault();
 // plq_boxpress: tests: presses button i of the open box (by a synthesized click); -1 presses
 // the default button with the Enter key, -2 the Escape key.
 void plq_boxpress(int i);
+// plq_boxkey: tests: the letter key (a..z, A..Z with Shift; with Alt when alt is set) pressed
+// on the open box's focused button. A box's buttons show their letters as accelerators, and the
+// letter alone, with Shift or with Alt presses the button: "Ja", "Nein", "Abbrechen" take j, n
+// and a.
+void plq_boxkey(char letter, int alt);

@@ -24,6 +24,7 @@
 #include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -315,6 +316,12 @@ int plq_init(int *argc, char **argv) {
     g.argv[0] = g.argv0;
   }
   g.argc = 1;
+  // Without a display to connect to (no platform named, no X or Wayland display) the program
+  // runs headless on the offscreen platform instead of aborting in the platform's start.
+  const char *named = std::getenv("QT_QPA_PLATFORM");
+  const char *x = std::getenv("DISPLAY"), *wl = std::getenv("WAYLAND_DISPLAY");
+  if ((!named || !*named) && (!x || !*x) && (!wl || !*wl))
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
   g.app = new QApplication(g.argc, g.argv);
   QObject::connect(g.app, &QGuiApplication::commitDataRequest, [](QSessionManager &m) {
     if (!plq_querysession()) m.cancel();

@@ -244,7 +244,10 @@ int rte_edswapnotify(int part1, int pin1, int part2, int pin2) {
 }
 
 int rte_eddrawbegin(int store) {
-  if (!rte_display().on) rte_display().pending = 1;
+  if (rte_display().on)
+    led_redrawnotraces();  // the router draws its routes on the cleared work area
+  else
+    rte_display().pending = 1;
   if (!store) return 0;
   RteCtlState &s = rte_ctl();
   s.writing = 1;

@@ -46,11 +46,12 @@ int rte_edpathdrawend();
 int rte_eddrawvia(int net, int owner, int mode, int key, int disponly, double x, double y);
 // rte_edswapnotify: while results are written, a pin swap record of two netlist parts' pins.
 int rte_edswapnotify(int part1, int pin1, int part2, int pin2);
-// rte_eddrawbegin: start of a redraw (0) or of the write-back (1). The write-back sets result
-// writing (rte_ctl().writing and led_st().routewriting), closes the pending undo step,
-// regenerates the connectivity and removes the unfixed routing at the current level: the
-// engine's report then adds its complete result. Nothing made before the router command is
-// taken back; an earlier write-back's unfixed routing is replaced within the new step.
+// rte_eddrawbegin: start of a redraw (0) or of the write-back (1). With the display on the work
+// area is redrawn without traces and vias (led_redrawnotraces), else a redraw is left pending.
+// The write-back sets result writing (rte_ctl().writing and led_st().routewriting), closes the
+// pending undo step, regenerates the connectivity and removes the unfixed routing at the current
+// level: the engine's report then adds its complete result. Nothing made before the router command
+// is taken back; an earlier write-back's unfixed routing is replaced within the new step.
 int rte_eddrawbegin(int store);
 // rte_eddrawend: end of the write-back: post-command update (router mode kept), reload needed and
 // result writing cleared, autosave clock restarted, backup copy written. 0 or -1.

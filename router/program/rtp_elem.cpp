@@ -126,8 +126,6 @@ int rtp_loadelem(const char *file, int fromcmdline, const char *name, int cls) {
   } else if (askload(&cls, f, n) != 0) {
     return -1;
   }
-  st.readonly = 0;
-  st.loadmsgkind = 0;
   // The display library's load refuses while a command runs (the guard of programs' loads);
   // this command is the running one.
   int level = st.cmdlevel;
@@ -135,7 +133,7 @@ int rtp_loadelem(const char *file, int fromcmdline, const char *name, int cls) {
   int r = led_loadelem(f, cls, n);
   st.cmdlevel = level;
   if (st.elemclass >= 0) takebuffers();
-  rtp_shell().colorchanged = 0;
+  if (r >= 0 || st.elemclass < 0) rtp_shell().colorchanged = 0;  // a refused load keeps it
   return r;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "ldm_airline.h"
 #include "ldm_drcpar.h"
@@ -18,6 +19,7 @@
 #include "led_layparams.h"
 #include "led_load.h"
 #include "led_msg.h"
+#include "led_progrun.h"
 #include "led_shellloop.h"
 #include "led_state.h"
 #include "led_undo.h"
@@ -56,28 +58,14 @@
 
 namespace {
 
-constexpr double kDashLength = 75.59055118110237;  // 2 mm in internal units
-constexpr double kDashRatio = 0.4;
 constexpr double kMm = 37.795275590551185;  // internal units per millimetre
 constexpr int kFileMax = 240;               // bytes of a located data file
-
-void dialcall(int event, int flag, int item, int value, const char *text) {
-  led_ondialog(event, flag, item, value, text);
-}
 
 // ---- Editor host table: routix's share of the User Language parameters ----------------------
 
 int hostmodified() { return rtp_unsaved(); }
 void hostsetmodified(int on) { led_st().modified = on; }
 
-template <int LedState::*F>
-int stget() {
-  return led_st().*F;
-}
-template <int LedState::*F>
-void stset(int v) {
-  led_st().*F = v;
-}
 int par0get() { return vis_snap.off; }
 void par0set(int v) { vis_snap.off = v ? 1 : 0; }
 int par1get() { return rtp_shell().confirmswitch; }
@@ -88,14 +76,14 @@ void par34set(int v) { rtp_shell().repeat = v; }
 using S = LedState;
 constexpr int B = ULE_PAR_BOOL, G = ULE_PAR_RANGE, R = ULE_PAR_READONLY;
 const UleIntPar kIntPars[] = {
-    {0, par0get, par0set, B, 0, 1},                                 // grid-free input
-    {1, par1get, par1set, B, 0, 1},                                 // ask before a switch saves
-    {2, stget<&S::suppressed>, stset<&S::suppressed>, G, 0, 2},     // drawing suppression
-    {13, stget<&S::readonly>, stset<&S::readonly>, B, 0, 1},        // read only
-    {21, hostmodified, hostsetmodified, B, 0, 1},                   // loaded element modified
-    {31, stget<&S::loadmsgkind>, stset<&S::loadmsgkind>, G, 0, 2},  // load message kind
-    {34, par34get, par34set, B, 0, 1},                              // repeat request
-    {48, stget<&S::cmdlevel>, nullptr, R, 0, 0},                    // command depth
+    {0, par0get, par0set, B, 0, 1},  // grid-free input
+    {1, par1get, par1set, B, 0, 1},  // ask before a switch saves
+    {2, led_stget<&S::suppressed>, led_stset<&S::suppressed>, G, 0, 2},  // drawing suppression
+    {13, led_stget<&S::readonly>, led_stset<&S::readonly>, B, 0, 1},     // read only
+    {21, hostmodified, hostsetmodified, B, 0, 1},                        // loaded element modified
+    {31, led_stget<&S::loadmsgkind>, led_stset<&S::loadmsgkind>, G, 0, 2},  // load message kind
+    {34, par34get, par34set, B, 0, 1},                                      // repeat request
+    {48, led_stget<&S::cmdlevel>, nullptr, R, 0, 0},                        // command depth
 };
 
 const char *str9get() { return led_st().loadmsg.c_str(); }
@@ -116,17 +104,9 @@ const UleStrPar kStrPars[] = {
     {13, nextget<2>, nextset<2>, RTP_PATHMAX},
 };
 
-int hostdispatch(int cmd) { return rtp_dispatch(cmd, 1); }
-void rtdispatch(int cmd, int) { rtp_dispatch(cmd, 1); }
-int hostelemclass() { return led_st().elemclass; }
-const char *hostelemname() { return led_st().elemname.c_str(); }
-const char *hostelemfile() { return led_st().file.c_str(); }
 const char *hostsavename() { return led_st().savename.c_str(); }
 const char *hostsavefile() { return led_st().savefile.c_str(); }
-int hostcurcmd() { return led_st().cmdid > 0 ? led_st().cmdid : 0; }
 int hosttextscreen() { return led_st().textscreen; }
-void hostredraw() { rtp_redraw(); }
-int hostrunevent(int code) { return rtp_runulprog(1, code, nullptr); }
 void hostmenureset() { rtp_menubar(); }
 int hostinpoint(double x, double y, double *ox, double *oy, int mode) {
   return rtp_ulinpoint(x, y, ox, oy, mode);
@@ -142,30 +122,17 @@ const char *progdir() { return rtp_shell().progdir; }
 }  // namespace
 
 void rtp_registerhost() {
+  led_hostbase(LedHostBase{rtp_dispatch, rtp_runulprog, rtp_redraw, kIntPars,
+                           int(std::size(kIntPars)), kStrPars, int(std::size(kStrPars)), nullptr,
+                           nullptr, nullptr});
   UleHost &h = ule_host;
-  h.intpars = kIntPars;
-  h.nintpars = int(sizeof kIntPars / sizeof kIntPars[0]);
-  h.strpars = kStrPars;
-  h.nstrpars = int(sizeof kStrPars / sizeof kStrPars[0]);
-  h.textout = led_textout;
-  h.opentextscreen = led_opentextscreen;
   h.textscreenon = hosttextscreen;
-  h.redraw = hostredraw;
-  h.runevent = hostrunevent;
-  h.metrestounits = led_metrestounits;
   h.getcolor = rtp_ulgetcolor;
   h.loadcoltab = led_loadcoltab;
-  h.getbackgrid = led_getbackgrid;
-  h.getinpgrid = led_getinpgrid;
-  h.setbackgrid = led_setbackgrid;
-  h.setinpgrid = led_setinpgrid;
   h.getgridmode = led_getgridmode;
   h.loadelem = rtp_ulloadelem;
   h.ulsaveelem = led_ulsaveelem;
   h.postprocess = led_postprocess;
-  h.elemclass = hostelemclass;
-  h.elemname = hostelemname;
-  h.elemfile = hostelemfile;
   h.savename = hostsavename;
   h.savefile = hostsavefile;
   h.modified = hostmodified;
@@ -178,8 +145,6 @@ void rtp_registerhost() {
   h.wsny = led_wsny;
   h.inpoint = hostinpoint;
   h.ulmaychange = led_ulmaychange;
-  h.dispatch = hostdispatch;
-  h.curcmd = hostcurcmd;
   h.undocommit = led_undocommit;
   h.setundoname = led_setundoname;
   h.undonamefmt = led_undonamefmt;
@@ -187,10 +152,6 @@ void rtp_registerhost() {
   h.askdistmetres = led_askdistmetres;
   h.rebuildmenus = hostmenureset;
   h.undoname = led_undoname;
-  h.runulprog = rtp_runulprog;
-  uli_host.dispatch = rtdispatch;
-  uli_host.elemclass = hostelemclass;
-  uli_host.iactappend = vis_storeiact;
   uli_elemhost.classname = vis_classnamechk;
   uli_elemhost.commentset = led_commentset;
   uli_elemhost.textout = led_textout;
@@ -280,15 +241,8 @@ void rtp_setdeflib() {
 
 int rtp_startup(int argc, char **argv) {
   RtpShell &sh = rtp_shell();
-  vis_dialslot = 1;
-  vis_setdialcall(dialcall);
-  vis_dialslot = 0;
-  utl_setproject(sh.designfile, sh.elemname);
-  vis_setdash(kDashLength, kDashRatio);
-  vis_setmoduleid(rtp_msg(RTP_M_MODULE));
-  vis_setunsavedref(&led_st().modified);
-  vis_openwin();
-  vis_sethisttitle(rtp_msg(RTP_M_HISTPROMPT));
+  led_startwindow(sh.designfile, sh.elemname, rtp_msg(RTP_M_MODULE), &led_st().modified,
+                  rtp_msg(RTP_M_HISTPROMPT));
   ldm_loadsetup();
   std::snprintf(sh.defelem, sizeof sh.defelem, "%s",
                 ldm_setup.element[0] ? ldm_setup.element : "*");
@@ -317,12 +271,8 @@ int rtp_firstpass(const char *file, const char *elem, const char *arg5, int *exi
   const char *prog = nullptr;
   int kind = led_startkind(arg5, 0, &cls, &prog);
   if (exitcode) *exitcode = 0;
-  if (kind == LED_START_OPK || kind == LED_START_OPKQUIT) {
-    int failed = led_runstartform(elem);
-    if (kind == LED_START_OPK) return 0;
-    if (exitcode) *exitcode = failed;
-    return 1;
-  }
+  if (kind == LED_START_OPK || kind == LED_START_OPKQUIT)
+    return led_startopk(kind == LED_START_OPKQUIT, elem, exitcode);
   std::string name = led_startname(elem, rtp_shell().defelem, file);
   // A design file name with ":" as second character stays as it is: no drive letters here.
   LedState &st = led_st();
@@ -331,13 +281,8 @@ int rtp_firstpass(const char *file, const char *elem, const char *arg5, int *exi
   rtp_loadelem(file ? file : "", 1, name.c_str(), cls);
   st.cmdlevel = 0;
   st.cmdid = -1;
-  if (cls == 100 && (kind == LED_START_LOADOPK || kind == LED_START_LOADQUIT)) {
-    int failed = led_runstartform(prog);
-    if (kind == LED_START_LOADQUIT) {
-      if (exitcode) *exitcode = failed;
-      return 1;
-    }
-  }
+  if (cls == 100 && (kind == LED_START_LOADOPK || kind == LED_START_LOADQUIT))
+    return led_startloaded(kind == LED_START_LOADQUIT, st.elemclass == cls, prog, exitcode);
   return 0;
 }
 
@@ -349,21 +294,25 @@ void rtp_finish(int code) {
 }
 
 int rtp_main(int argc, char **argv) {
-  argc = utl_unquoteargs(argc, argv);
-  if (rtp_checkcall(argc, argv) < 0) {
-    std::fputs(rtp_msg(RTP_M_BADCALL), stdout);
-    std::fflush(stdout);
-    utl_exit(-1);
-  }
-  if (std::strcmp(argv[1], "trkdebug") == 0) rte_ropenlog(1, "trk.log");
   RtpShell &sh = rtp_shell();
-  std::snprintf(sh.progdir, sizeof sh.progdir, "%s", argv[2]);
-  utl_setprogdir(sh.progdir);
-  if (led_loadmsgs() < 0 || rtp_loadmsgs() < 0) utl_exit(-1);
-  if (vis_init(sh.designfile, sh.defelem, sh.deflib) < 0) utl_exit(-1);
-  if (rtp_startup(argc, argv) < 0) utl_exit(-1);
-  int exitcode = 0;
-  rtp_mainloop(argc == 5 || argc == 6, argc > 3 ? argv[3] : nullptr, argc > 4 ? argv[4] : nullptr,
-               argc > 5 ? argv[5] : nullptr, &exitcode);
-  rtp_finish(exitcode);
+  static const LedProgRun run = {
+      rtp_checkcall,
+      [] { return rtp_msg(RTP_M_BADCALL); },
+      nullptr,
+      sh.progdir,
+      int(sizeof sh.progdir) - 1,
+      [] { return led_loadmsgs() < 0 || rtp_loadmsgs() < 0 ? -1 : 0; },
+      sh.designfile,
+      sh.defelem,
+      sh.deflib,
+      [](int argc, char **argv) {
+        if (std::strcmp(argv[1], "trkdebug") == 0) rte_ropenlog(1, "trk.log");
+        return rtp_startup(argc, argv);
+      },
+      rtp_mainloop,
+      rtp_finish,
+      nullptr,
+      depth,
+  };
+  led_progmain(run, argc, argv);
 }

@@ -23,7 +23,7 @@
 namespace {
 
 constexpr int kClasses[] = {100, 101, 102, 103};
-constexpr unsigned C_ALWAYS = VIS_MC_ALWAYS, C_ELEM = VIS_MC_ANY, C_LAYOUT = 1, C_LP = 1 | 2;
+constexpr unsigned C_ELEM = VIS_MC_ANY, C_LAYOUT = 1, C_LP = 1 | 2;
 
 constexpr VisMenuItem T(unsigned cond, const char *key, const char *text) {
   return {VIS_MI_TEXT, cond, 1, key, text};
@@ -337,26 +337,9 @@ constexpr VisMenuDef kDefs[] = {
 #undef OWN
 #undef SHARED
 
-const VisMenuTable &table() {
-  static const VisMenuTable t = [] {
-    VisMenuTable v{};
-    v.defs = kDefs;
-    v.ndefs = int(std::size(kDefs));
-    v.formats = kFormats;
-    v.nformats = int(std::size(kFormats));
-    v.msgset = "atrkmsg";
-    v.classes = kClasses;
-    v.nclasses = int(std::size(kClasses));
-    v.additem = led_menulayeritem;
-    v.special = nullptr;
-    return v;
-  }();
-  return t;
-}
-
 void usetable() {
-  static const bool set = (vis_menutabset(&table()), true);
-  (void)set;
+  static const VisMenuTable t = led_menutable(kDefs, kFormats, "atrkmsg", kClasses);
+  led_usemenutable(t);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ enum CfbMsg {
   CFB_START2,
   CFB_START3,
   CFB_BADCALL,
+  CFB_BADCALL2,  // the second usage line: the file written
   CFB_FNAMELEN,
   CFB_FNAMECHR,
   CFB_NOERRS,

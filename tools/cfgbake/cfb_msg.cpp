@@ -8,6 +8,7 @@ CtlText cfb_msgs[CFB_MSGCOUNT] = {
     {"MSGSTART2", "=========================\n\n"},
     {"MSGSTART3", CTL_TXT_NOTICE},
     {"MSGBADCALL", "Aufruf: CFGBAKE setupfile\n"},
+    {"MSGBADCALL2", "        Ausgabe: cfgbake.dat (VUX_CFGBAKE)\n"},
     {"MSGFNAMELEN", CTL_TXT_FNAMELEN},
     {"MSGFNAMECHR", CTL_TXT_FNAMECHR},
     {"MSGNOERRS", CTL_TXT_NOERRS},

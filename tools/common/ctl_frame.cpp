@@ -2,8 +2,10 @@
 #include "ctl_frame.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "ctl_int.h"
+#include "ddb_output.h"
 #include "utl_path.h"
 #include "utl_start.h"
 #include "utl_text.h"
@@ -80,7 +83,17 @@ void ctl_bind() {
   ctl_state.ascwrerr = ctl_text("MSGASCWRERR");
 }
 
+const char *ctl_progname() {
+  const char *slash = std::strrchr(g_modulepath, '/');
+  return slash ? slash + 1 : g_modulepath;
+}
+
 void ctl_print(const char *text) { std::fputs(text, stdout); }
+
+void ctl_printerrs(const char *text) {
+  ctl_print(text);
+  if (std::strstr(text, "FEHLER") != nullptr) ctl_tellerr(nullptr, 0, text);
+}
 
 void ctl_printf(const char *fmt, const char *arg) {
   // Formats into a string first: the result may be longer than any slot.
@@ -140,4 +153,34 @@ int ctl_samefile(const char *a, const char *b) {
   fs::path pb = fs::weakly_canonical(fs::absolute(eb, ec2), ec2);
   if (ec1 || ec2) return ea == eb;
   return pa == pb;
+}
+
+// --- the design file a converter writes ---------------------------------------------------------
+
+int ctl_openread(const char *name, int *h) {
+  *h = -1;
+  std::string path = utl_expandpath(name);
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 && errno == ENOENT) {
+    // Made by the writing step; a folder that cannot take it refuses the run before reading.
+    size_t cut = path.rfind('/');
+    std::string folder = cut == std::string::npos ? "." : cut == 0 ? "/" : path.substr(0, cut);
+    if (access(folder.c_str(), W_OK) == 0) return 0;
+    return ddb_seterror(errno == ENOENT ? DDB_ERR_CREATE : DDB_ERR_NOWRITE, nullptr, path.c_str());
+  }
+  int w = ddb_open(name, 1);
+  if (w < 0 || ddb_close(w) != 0) return -1;
+  *h = ddb_open(name, 0);
+  return *h < 0 ? -1 : 0;
+}
+
+int ctl_writedesign(const char *name, const std::function<int(int)> &write) {
+  int h = ddb_open(name, DDB_OPEN_NEW);
+  if (h < 0) return -1;
+  int r = write(h);
+  if (r != 0) {
+    ddb_giveup(h);
+    return r;
+  }
+  return ddb_close(h) == 0 ? 0 : -1;
 }

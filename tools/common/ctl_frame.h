@@ -32,6 +32,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 
 enum {
   CTL_EXIT_OK = 0,
@@ -71,12 +72,13 @@ struct CtlState {
   char arg[CTL_ARGLEN + 1];       // argument of the next line error
   int errflag;                    // set by every line error
   // Slots the frame prints from, bound by ctl_loadmsgs (frame built-ins before that).
-  const char *prtline;   // MSGPRTERR in its line form "Zeile %4d : FEHLER : %s!\n"
-  const char *prtplain;  // MSGPRTERR in its plain form "FEHLER : %s!\n"
-  const char *outofmem;  // MSGOUTOFMEM
-  const char *ascwrerr;  // MSGASCWRERR
-  CtlText *table;        // the tool's table (null before ctl_loadmsgs)
-  int count;             // its number of rows
+  const char *prtline;         // MSGPRTERR in its line form "Zeile %4d : FEHLER : %s!\n"
+  const char *prtplain;        // MSGPRTERR in its plain form "FEHLER : %s!\n"
+  const char *outofmem;        // MSGOUTOFMEM
+  const char *ascwrerr;        // MSGASCWRERR
+  CtlText *table;              // the tool's table (null before ctl_loadmsgs)
+  int count;                   // its number of rows
+  char file[CTL_PATHLEN + 1];  // the file the tool reads or writes now (ctl_setfile)
 };
 extern CtlState ctl_state;
 
@@ -106,6 +108,9 @@ void ctl_banner(const char *rule0, const char *title, const char *rule2, const c
 
 // ctl_print: writes text to standard output unchanged.
 void ctl_print(const char *text);
+// ctl_printerrs: ctl_print of a compiler's texts; an error line among them ("FEHLER") is also
+// told on standard error as concerning the tool's file (ctl_tellerr).
+void ctl_printerrs(const char *text);
 // ctl_printf: formats fmt (a message slot) with one text argument and prints it.
 void ctl_printf(const char *fmt, const char *arg);
 
@@ -131,7 +136,36 @@ void ctl_addext(char *buf, const char *ext);
 // Different spellings of one path, hard links and symbolic links count as the same file.
 int ctl_samefile(const char *a, const char *b);
 
+// --- the design file a converter writes -------------------------------------------------------
+
+// ctl_openread: opens the design file that the tool reads and then writes, for its reading step:
+// an existing file read-only, after a check that it can be opened for writing (*h its handle);
+// a missing one is not made (*h = -1; its writing step makes it), but its folder must let a file
+// be made there. 0, or -1 with the database error recorded (the file named).
+int ctl_openread(const char *name, int *h);
+// ctl_writedesign: the writing steps of a tool as one change of the design file name: the file
+// opened with DDB_OPEN_NEW, write(h) run, the file closed. When write fails (it has printed its
+// errors; its result is returned) the change is given up, so that an existing file stays as it
+// was and a missing one is not made. An open or close that fails gives -1 with the database
+// error recorded (not printed).
+int ctl_writedesign(const char *name, const std::function<int(int)> &write);
+
 // --- errors --------------------------------------------------------------------------------
+//
+// Every error routine below also tells the error on standard error, as one line that names the
+// file it concerns and the cause: "FILE: TEXT" ("FILE:LINE: TEXT" for a line of a description
+// text). The file is the one the design database layer recorded for its errors, else the one the
+// tool set with ctl_setfile, else the program's name. Standard output keeps the texts as they
+// are.
+
+// ctl_setfile: the file that the following errors concern (at most 200 bytes; null: none).
+void ctl_setfile(const char *name);
+// ctl_tellerr: the line on standard error: "FILE: TEXT" or, with line > 0, "FILE:LINE: TEXT";
+// file null or empty takes the tool's file (or the program's name). A trailing line end of text
+// is dropped.
+void ctl_tellerr(const char *file, int line, const char *text);
+// ctl_progname: the name of the running program without its folder ("" before ctl_progdir).
+const char *ctl_progname();
 
 // ctl_setarg: the argument of the next line error (first 20 bytes of text).
 void ctl_setarg(const char *text);
@@ -151,3 +185,5 @@ void ctl_ddberror();
 // ctl_error: prints "FEHLER : %s!\n" (the tool's MSGPRTERR when the tool has the plain form,
 // glyphout and dumpel) with msg; no line number, no error flag.
 void ctl_error(const char *msg);
+// ctl_ddberrorplain: the current design database error with ctl_error's plain form.
+void ctl_ddberrorplain();

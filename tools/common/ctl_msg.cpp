@@ -78,13 +78,34 @@ const char *ctl_builtin(const char *key) {
 
 void ctl_setarg(const char *text) { utl_strncpy(ctl_state.arg, text, CTL_ARGLEN); }
 
-void ctl_lineerror(const char *msg) {
+void ctl_setfile(const char *name) { utl_copypath(ctl_state.file, name ? name : ""); }
+
+void ctl_tellerr(const char *file, int line, const char *text) {
+  if (file == nullptr || *file == 0) file = *ctl_state.file ? ctl_state.file : ctl_progname();
+  // The message as one line: trailing line ends and blanks dropped.
+  size_t n = std::strlen(text);
+  while (n > 0 && (text[n - 1] == '\n' || text[n - 1] == ' ')) --n;
+  if (line > 0)
+    std::fprintf(stderr, "%s:%d: %.*s\n", file, line, static_cast<int>(n), text);
+  else
+    std::fprintf(stderr, "%s: %.*s\n", file, static_cast<int>(n), text);
+}
+
+namespace {
+
+// The line error of msg, told on standard error as concerning file (null: the tool's file).
+void lineerror(const char *msg, const char *file) {
   // The message carries at most one "%s" (checked against the built-in text by the loader).
   char text[CTL_LINEMSGLEN + 1];
   std::snprintf(text, sizeof text, msg, ctl_state.arg);
   std::printf(ctl_state.prtline, ctl_state.line, text);
+  ctl_tellerr(file, ctl_state.line, text);
   ctl_state.errflag = 1;
 }
+
+}  // namespace
+
+void ctl_lineerror(const char *msg) { lineerror(msg, nullptr); }
 
 void ctl_outofmem() { ctl_lineerror(ctl_state.outofmem); }
 
@@ -92,6 +113,14 @@ void ctl_writeerror() { ctl_lineerror(ctl_state.ascwrerr); }
 
 const char *ctl_ddbtext(int code) { return ctl_text(ctl_ddbkey(code)); }
 
-void ctl_ddberror() { ctl_lineerror(ctl_ddbtext(ddb_error.code)); }
+void ctl_ddberror() { lineerror(ctl_ddbtext(ddb_error.code), ddb_error.filename); }
 
-void ctl_error(const char *msg) { ctl_printf(ctl_state.prtplain, msg); }
+void ctl_error(const char *msg) {
+  ctl_printf(ctl_state.prtplain, msg);
+  ctl_tellerr(nullptr, 0, msg);
+}
+
+void ctl_ddberrorplain() {
+  ctl_printf(ctl_state.prtplain, ctl_ddbtext(ddb_error.code));
+  ctl_tellerr(ddb_error.filename, 0, ctl_ddbtext(ddb_error.code));
+}

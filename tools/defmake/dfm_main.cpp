@@ -34,7 +34,8 @@
   char line[2 * CTL_PATHLEN + 80];
   std::snprintf(line, sizeof line, llc_msgtext("MSGLCONV"), def, lib);
   ctl_print(line);
-  int rc = llc_compile(lib, def, nullptr, ctl_print);
+  ctl_setfile(def);
+  int rc = llc_compile(lib, def, nullptr, ctl_printerrs);
   ctl_exit(rc == -1 ? CTL_EXIT_FAIL : CTL_EXIT_OK);
 }
 

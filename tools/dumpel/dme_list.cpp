@@ -4,6 +4,7 @@
 #include "ddb.h"
 #include "ddb_check.h"
 #include "dme_int.h"
+#include "utl_outfile.h"
 #include "utl_path.h"
 
 namespace {
@@ -74,7 +75,7 @@ int dme_listclass(DmeOut &out, DdbHandle h, int index) {
 
 }  // namespace
 
-void dme_ddberror() { ctl_error(ctl_ddbtext(ddb_error.code)); }
+void dme_ddberror() { ctl_ddberrorplain(); }
 
 int dme_check(const char *ddbname) {
   DdbHandle h = ddb_open(ddbname, 0);
@@ -86,7 +87,10 @@ int dme_check(const char *ddbname) {
   // unreferenced and thin directory nodes are no damage.
   int problems = ddb_check(ddbname, DDB_CHECK_LEAKSOK | DDB_CHECK_NOFILL, nullptr, 0);
   if (problems != 0) {
-    if (problems > 0) ddb_damaged(-1);
+    if (problems > 0) {
+      ddb_damaged(-1);
+      ddb_seterror(DDB_ERR_DAMAGED, nullptr, utl_expandpath(ddbname));
+    }
     dme_ddberror();
     return -1;
   }
@@ -122,13 +126,16 @@ int dme_listto(FILE *f, const char *ddbname) {
 
 int dme_list(const char *ddbname, const char *listname) {
   if (listname == nullptr) return dme_listto(stdout, ddbname);
-  FILE *f = std::fopen(utl_expandpath(listname), "w");
+  // The list takes its name only when it is complete: a failed run leaves the older file.
+  FILE *f = utl_outopen(utl_expandpath(listname));
+  ctl_setfile(listname);
   if (f == nullptr) {
     ctl_error(dme_text(DME_ASCWRERR));
     return -1;
   }
   int rc = dme_listto(f, ddbname);
-  if (std::fclose(f) != 0 && rc == 0) {
+  if (utl_outclose(f, rc == 0) != 0 && rc == 0) {
+    ctl_setfile(listname);
     ctl_error(dme_text(DME_ASCWRERR));
     rc = -1;
   }

@@ -5,6 +5,7 @@
 
 #include "ddb.h"
 #include "ddb_copy.h"
+#include "ddb_output.h"
 #include "dpl_int.h"
 #include "utl_text.h"
 
@@ -174,16 +175,26 @@ enum DplSelect {
   DPL_SEL_PARTLIST,  // by the plan name in their first record (part lists, class 850)
 };
 
+int dpl_match(const char *name, const char *pattern) {
+  const size_t len = std::strlen(name);
+  for (size_t i = 0;; ++i) {
+    const char n = i < len ? name[i] : 0, p = pattern[i];  // past the name's end: 0
+    if (p == '*') return 1;
+    if (p != n && p != '?') return 0;
+    if (p == 0) return 1;
+  }
+}
+
 // Whether the element being read on src is selected.
 bool dpl_selected(DdbHandle src, DplSelect sel, const char *pattern) {
-  if (sel == DPL_SEL_NAME) return utl_wildmatch(ddb_elemname(src), pattern) != 0;
+  if (sel == DPL_SEL_NAME) return dpl_match(ddb_elemname(src), pattern) != 0;
   // First record of a part list: integer 1, then the plan's name (at most 40 bytes); an
   // element that does not start that way is skipped silently.
   int kind = 0;
   char plan[DDB_NAMELEN + 1];
   if (ddb_readint(src, &kind) != 0 || kind != 1) return false;
   if (ddb_readstr(src, plan, DDB_NAMELEN) != 0) return false;
-  return utl_wildmatch(plan, pattern) != 0;
+  return dpl_match(plan, pattern) != 0;
 }
 
 // Whether (cls, name) exists in dst.
@@ -207,9 +218,9 @@ void dpl_copyerror(const char *name) {
   dpl_error(msg);
 }
 
-// dpl_copyone: copies (cls, name) with what it references and prints its line. A failed copy
-// leaves the destination handle usable only for closing, so the destination is opened again.
-// Returns -1 only when that fails (error printed).
+// dpl_copyone: copies (cls, name) with what it references and prints its line. Returns -1 only
+// when a failed copy left the destination handle usable only for closing (a failed write: the
+// run's change is given up).
 int dpl_copyone(DplPair &p, int cls, const char *name, int *count) {
   int mode = dpl_state.mode;
   if (mode == DPL_MODE_EXIST && !dpl_exists(p.dst, cls, name)) return 0;
@@ -223,9 +234,6 @@ int dpl_copyone(DplPair &p, int cls, const char *name, int *count) {
   }
   dpl_copyerror(name);
   if (ddb_elemstate(p.dst) == DDB_ELEM_IDLE) return 0;
-  ddb_close(p.dst);
-  p.dst = ddb_open(dpl_state.dst, 1);
-  if (p.dst >= 0) return 0;
   dpl_ddbcurrent();
   return -1;
 }
@@ -255,22 +263,14 @@ int dpl_walk(DplPair &p, int cls, DplSelect sel, const char *pattern, int *count
 int dpl_copyclass(int cls, DplSelect sel, const char *pattern, const char *src) {
   dpl_printf(dpl_text(DPL_COPYCLASS), dpl_classname(cls));
   dpl_print("\n");
-  DplPair p{ddb_open(src, 0), -1};
+  DplPair p{ddb_open(src, 0), dpl_state.out};
   if (p.src < 0) {
     dpl_ddbcurrent();
     return -1;
   }
-  p.dst = ddb_open(dpl_state.dst, 1);
-  if (p.dst < 0) {
-    dpl_ddbcurrent();
-    ddb_close(p.src);
-    return -1;
-  }
   int count = 0;
   int rc = dpl_walk(p, cls, sel, pattern, &count);
-  int closed = ddb_close(p.src);
-  if (p.dst >= 0 && ddb_close(p.dst) != 0) closed = -1;
-  if (closed != 0) {
+  if (ddb_close(p.src) != 0) {
     dpl_ddbcurrent();
     return -1;
   }
@@ -364,11 +364,7 @@ int dpl_switch(const char *name, int extended) {
 
 int dpl_dropconn() {
   static const int kCaches[] = {151, 1051};
-  DdbHandle h = ddb_open(dpl_state.dst, 1);
-  if (h < 0) {
-    dpl_ddbcurrent();
-    return -1;
-  }
+  DdbHandle h = dpl_state.out;
   char name[DDB_NAMELEN + 1];
   for (int cls : kCaches) {
     while (ddb_elemfirst(h, cls) == 0) {
@@ -377,24 +373,30 @@ int dpl_dropconn() {
     }
     if (ddb_error.code != DDB_ERR_NOTFOUND) {
       dpl_ddbcurrent();
-      ddb_close(h);
       return -1;
     }
   }
-  if (ddb_close(h) == 0) return 0;
-  dpl_ddbcurrent();
-  return -1;
+  return 0;
 }
 
 int dpl_run() {
-  int rc;
   if (dpl_state.code == DPL_CODE_PATCH) return dpl_patch(dpl_state.src, dpl_state.dst);
-  if (dpl_state.code == DPL_CODE_RECOVER)
-    rc = dpl_recover();
-  else
-    rc = dpl_copyfrom(dpl_state.src);
+  // The whole copy is one change of the destination: a run that fails (a class that cannot be
+  // copied, a full disk) leaves it as it was, and a new destination is not made at all.
+  dpl_state.out = ddb_open(dpl_state.dst, DDB_OPEN_NEW);
+  if (dpl_state.out < 0) {
+    dpl_ddbcurrent();
+    return -1;
+  }
+  int rc = dpl_state.code == DPL_CODE_RECOVER ? dpl_recover() : dpl_copyfrom(dpl_state.src);
   // Connectivity caches of the destination are stale once layouts were copied into it; they
   // are removed only after the copy succeeded.
   if (rc == 0) rc = dpl_dropconn();
+  if (rc != 0) ddb_abandon(dpl_state.out);
+  if (ddb_close(dpl_state.out) != 0 && rc == 0) {
+    dpl_ddbcurrent();
+    rc = -1;
+  }
+  dpl_state.out = -1;
   return rc;
 }

@@ -65,6 +65,9 @@ enum DplMsg {
   DPL_USAGE15,
   DPL_USAGE16,
   DPL_USAGE17,
+  DPL_USAGE18,  // the options the usage rows above do not name
+  DPL_USAGE19,
+  DPL_USAGE20,
   DPL_BADCLASS,
   DPL_COPYCLASS,
   DPL_COPYDONE,
@@ -127,6 +130,7 @@ struct DplState {
   char dst[CTL_PATHLEN + 1];  // destination file name
   int errors;                 // error lines and failed log writes
   FILE *log;                  // "vux.log", null before it is open
+  int out;                    // the destination's handle, open (DDB_OPEN_NEW) for the copy
 };
 extern DplState dpl_state;
 
@@ -153,6 +157,12 @@ const char *dpl_classname(int code);
 // dpl_switch: the code of a class switch (lower-cased by the caller): the normal table, then
 // with extended the extended table. 0 when the switch is unknown.
 int dpl_switch(const char *name, int extended);
+// dpl_match: 1 when name matches pattern, compared position by position from the first byte (a
+// name's end counts as the byte 0): a "*" in the pattern ends the test with a match, whatever
+// follows it; otherwise the bytes must be equal or the pattern's be "?", and a pattern end that
+// matched is a match. So "a*x" matches every name that begins with "a", "ab?" also "ab", and
+// case counts. Else 0.
+int dpl_match(const char *name, const char *pattern);
 // dpl_run: the copy of the run state's switch from src into dst; 0, or -1 when it failed.
 int dpl_run();
 // dpl_dropconn: removes every element of classes 151 and 1051 from the destination. 0 or -1

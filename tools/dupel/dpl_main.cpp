@@ -8,9 +8,9 @@
 //   class             a class switch (case ignored; see dpl_copy.cpp), with "-xmode" also a
 //                     switch of the extended table, which copies the one class alone ("-xall":
 //                     every class); group and repair switches are refused with "-xmode";
-//   pattern           element names to copy, wildcards of the base library ("*" any run, "?"
-//                     one byte, "#m-n#" a number range; case counts), at most 40 bytes,
-//                     default "*".
+//   pattern           element names to copy (dpl_match: "*" ends the comparison, "?" any byte
+//                     or the name's end; case counts), lower-cased, at most 40 bytes, default
+//                     "*".
 // Exit code 0 when the run found no error, -1 (255) otherwise.
 #include <cstring>
 
@@ -92,6 +92,7 @@ void dpl_args(int argc, char **argv) {
     dpl_end(CTL_EXIT_FAIL);
   }
   utl_copyname(dpl_state.pattern, n >= 5 ? argv[5] : "*");
+  utl_strlower(dpl_state.pattern);
 }
 
 }  // namespace
@@ -106,7 +107,9 @@ void dpl_main(int argc, char **argv) {
   ctl_banner(dpl_text(DPL_START0), dpl_text(DPL_START1), dpl_text(DPL_START2), dpl_text(DPL_START3),
              dpl_print);
   dpl_state.errors = 0;
+  dpl_state.out = -1;
   dpl_args(argc, argv);
+  ctl_setfile(dpl_state.dst);
   if (dpl_run() != 0) {
     dpl_error(dpl_text(DPL_FERRCDDB));
     dpl_end(CTL_EXIT_FAIL);

@@ -8,6 +8,8 @@
 
 DplState dpl_state;
 
+void dpl_errorof(const char *msg, const char *file);
+
 namespace {
 
 // dpl_format: fmt (a message slot with at most one "%s") with arg.
@@ -53,10 +55,14 @@ void dpl_print(const char *text) {
 
 void dpl_printf(const char *fmt, const char *arg) { dpl_print(dpl_format(fmt, arg).c_str()); }
 
-void dpl_error(const char *msg) {
+// The error line, told on standard error as concerning file (null: the run's destination).
+void dpl_errorof(const char *msg, const char *file) {
   ++dpl_state.errors;
   dpl_printf(dpl_text(DPL_PRTERR), msg);
+  ctl_tellerr(file, 0, msg);
 }
+
+void dpl_error(const char *msg) { dpl_errorof(msg, nullptr); }
 
 void dpl_message(const char *msg) { dpl_printf(dpl_text(DPL_PRTMSG), msg); }
 
@@ -69,7 +75,7 @@ void dpl_ddberror(int code, const char *file) {
   if (code == DDB_ERR_NOTFOUND || code == DDB_ERR_EXISTS)
     dpl_message(msg.c_str());
   else
-    dpl_error(msg.c_str());
+    dpl_errorof(msg.c_str(), file);
 }
 
 void dpl_ddbcurrent() { dpl_ddberror(ddb_error.code, ddb_error.filename); }
@@ -82,5 +88,5 @@ void dpl_usage(int full) {
     dpl_print("\n");
     return;
   }
-  for (int id = DPL_USAGE1; id <= DPL_USAGE17; ++id) dpl_print(dpl_text(id));
+  for (int id = DPL_USAGE1; id <= DPL_USAGE20; ++id) dpl_print(dpl_text(id));
 }

@@ -23,6 +23,7 @@
 #include "ddb.h"
 #include "ddb_check.h"
 #include "dpl_int.h"
+#include "utl_outfile.h"
 #include "utl_path.h"
 
 namespace {
@@ -46,18 +47,6 @@ bool dpl_readall(int fd, std::vector<unsigned char> *out) {
   }
 }
 
-// dpl_writeall: writes n bytes; false on failure.
-bool dpl_writeall(int fd, const unsigned char *p, size_t n) {
-  while (n > 0) {
-    ssize_t w = write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
-}
-
 // dpl_checkimage: the database error code that refuses the patched image, 0 when it is fit.
 int dpl_checkimage(const std::vector<unsigned char> &b) {
   if (b.size() < DDB_BLOCKSIZE) return DDB_ERR_ACCESS;  // the header itself is cut off
@@ -69,23 +58,6 @@ int dpl_checkimage(const std::vector<unsigned char> &b) {
   int problems = ddb_checkimage(
       b.data(), b.size(), 1, DDB_CHECK_NODATA | DDB_CHECK_NOLISTS | DDB_CHECK_LEAKSOK, nullptr, 0);
   return problems == 0 ? 0 : DDB_ERR_DAMAGED;
-}
-
-// dpl_replace: writes bytes into a new file beside path and renames it over path. The name of
-// the new file, or "" when it could not be made (then errno).
-bool dpl_replace(const std::string &path, const std::vector<unsigned char> &bytes, bool *created) {
-  std::string tmp = path + "-XXXXXX";
-  int fd = mkstemp(tmp.data());
-  *created = fd >= 0;
-  if (fd < 0) return false;
-  mode_t mask = umask(0);
-  umask(mask);
-  bool ok = fchmod(fd, 0666 & ~mask) == 0 && dpl_writeall(fd, bytes.data(), bytes.size()) &&
-            fsync(fd) == 0;
-  if (close(fd) != 0) ok = false;
-  if (ok && rename(tmp.c_str(), path.c_str()) == 0) return true;
-  unlink(tmp.c_str());
-  return false;
 }
 
 }  // namespace
@@ -113,9 +85,10 @@ int dpl_patch(const char *src, const char *dst) {
     dpl_ddberror(code, srcpath.c_str());
     return -1;
   }
-  bool created = false;
-  if (dpl_replace(dstpath, bytes, &created)) return 0;
-  dpl_ddberror(created ? DDB_ERR_ACCESS : DDB_ERR_CREATE, dstpath.c_str());
+  // The destination is replaced through a new file renamed over it.
+  if (utl_writefile(dstpath.c_str(), bytes.data(), bytes.size()) == 0) return 0;
+  bool denied = errno == EACCES || errno == EROFS || errno == ENOENT || errno == EISDIR;
+  dpl_ddberror(denied ? DDB_ERR_CREATE : DDB_ERR_ACCESS, dstpath.c_str());
   return -1;
 }
 
@@ -129,5 +102,8 @@ int dpl_salvage(const char *src, const char *out) {
   dpl_printf(dpl_text(DPL_RECSAVED), n.c_str());
   n = std::to_string(lost);
   dpl_printf(dpl_text(DPL_RECLOST), n.c_str());
+  // The saved elements are copied all the same, but a run that lost elements has failed: it
+  // ends with its error count and -1.
+  if (lost > 0) ++dpl_state.errors;
   return 0;
 }

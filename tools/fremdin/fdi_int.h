@@ -173,11 +173,12 @@ int fdi_makenets();
 // The netlist of the model (class 200 content) with the layout name element.
 NcvNetlist fdi_netlist(const char *element);
 
-// Writers: 0, or -1 after the error was printed as a line error with line 0.
-int fdi_writepads(const char *design);
-int fdi_writeparts(const char *design);
-int fdi_writelayout(const char *design, const char *element);
-int fdi_writenetlist(const char *design, const char *element);
+// Writers into the design file open for writing as h: 0, or -1 after the error was printed as a
+// line error with line 0.
+int fdi_writepads(DdbHandle h);
+int fdi_writeparts(DdbHandle h);
+int fdi_writelayout(DdbHandle h, const char *element);
+int fdi_writenetlist(DdbHandle h, const char *element);
 int fdi_writefree(const char *report);
 
 // fdi_main: the run of "FREMDIN projectname [libraryfile]"; returns the exit code.

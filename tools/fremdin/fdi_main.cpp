@@ -7,7 +7,8 @@
 // optional library has ".ddb" cut (case ignored) and appended again.
 //
 // The whole Redac file is read and checked before anything is written; after a reading error
-// the design file holds nothing new (it is created empty when it did not exist).
+// the design file holds nothing new (and is not made when it did not exist). The writing steps
+// are one change of the design file: all of them, or nothing.
 #include <cstring>
 
 #include "fdi_int.h"
@@ -16,18 +17,29 @@
 
 namespace {
 
-// The steps after a good read, in order; the first failure ends the run.
+// The steps after a good read, in order, as one change of the design file; the first failure
+// ends the run and gives the change up (a design file made by the run is not kept).
 int writeall(const char *design, const char *element, const char *report) {
-  if (fdi_writepads(design) != 0 || fdi_writeparts(design) != 0 ||
-      fdi_writelayout(design, element) != 0 || fdi_writenetlist(design, element) != 0) {
+  ctl_setfile(design);
+  int r = ctl_writedesign(design, [&](DdbHandle h) {
+    if (fdi_writepads(h) != 0 || fdi_writeparts(h) != 0 || fdi_writelayout(h, element) != 0 ||
+        fdi_writenetlist(h, element) != 0) {
+      ctl_print(fdi_text(FDI_WRITEFAIL));
+      return -2;
+    }
+    ctl_setfile(report);
+    if (fdi_writefree(report) != 0) {
+      ctl_print(fdi_text(FDI_FLWRFAIL));
+      return -2;
+    }
+    return 0;
+  });
+  if (r == -1) {
+    ctl_state.line = 0;
+    ctl_ddberror();
     ctl_print(fdi_text(FDI_WRITEFAIL));
-    return -1;
   }
-  if (fdi_writefree(report) != 0) {
-    ctl_print(fdi_text(FDI_FLWRFAIL));
-    return -1;
-  }
-  return 0;
+  return r == 0 ? 0 : -1;
 }
 
 }  // namespace

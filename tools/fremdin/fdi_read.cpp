@@ -347,16 +347,17 @@ int readifl() {
   return kind == FDI_KW_EOD ? 0 : fdi_fail(FDI_ST_SYNTAX);
 }
 
-// A file whose first line is neither .IFL nor .PCB (an empty file too) and a file of an .IFL
-// block alone hold no board: nothing to convert, no error.
+// A file that holds no board is refused, since there is nothing in it to convert: a file whose
+// first line is neither .IFL nor .PCB is a syntax error at that line, an empty file and one of
+// an .IFL block alone end early (the general error).
 int readfile() {
   int kind = fdi_nextline();
   if (kind == FDI_KW_IFL) {
     if (readifl() != 0) return -1;
     kind = fdi_nextline();
   }
-  if (kind < 0) return fdi_model.status != 0 ? -1 : 0;
-  if (kind != FDI_KW_PCB) return 0;  // neither: nothing to convert
+  if (kind < 0) return -1;
+  if (kind != FDI_KW_PCB) return fdi_fail(FDI_ST_SYNTAX);
   return readboard();
 }
 
@@ -376,11 +377,9 @@ void readerror() {
   ctl_lineerror(fdi_text(msg));
 }
 
+// The design file is read when it exists (its part macros) and made only by the writing steps.
 int opendatabases(const char *design, const char *library) {
-  DdbHandle h = ddb_open(design, 1);
-  if (h < 0 || ddb_close(h) != 0) return -1;
-  fdi_model.design = ddb_open(design, 0);
-  if (fdi_model.design < 0) return -1;
+  if (ctl_openread(design, &fdi_model.design) != 0) return -1;
   if (library[0] != 0) {
     fdi_model.library = ddb_open(library, 0);
     if (fdi_model.library < 0) return -1;
@@ -405,6 +404,7 @@ int readall(const char *design, const char *library, const char *redac) {
     ctl_ddberror();
     return -1;
   }
+  ctl_setfile(redac);
   fdi_model.in = std::fopen(utl_expandpath(redac), "r");
   int r;
   if (fdi_model.in == nullptr) {

@@ -62,22 +62,12 @@ int element(DdbHandle h, int cls, const char *name, F body) {
   return ddb_elemclose(h);
 }
 
-// Opens the design file, runs body with the handle and closes the file. A database error is
-// printed as a line error with line 0.
+// Runs body with the design file's handle h; a database error is printed as a line error with
+// line 0.
 template <class F>
-int withdesign(const char *design, F body) {
+int withdesign(DdbHandle h, F body) {
   ctl_state.line = 0;
-  DdbHandle h = ddb_open(design, 1);
-  if (h < 0) {
-    ctl_ddberror();
-    return -1;
-  }
   if (body(h) != 0) {
-    ctl_ddberror();
-    ddb_close(h);
-    return -1;
-  }
-  if (ddb_close(h) != 0) {
     ctl_ddberror();
     return -1;
   }
@@ -145,7 +135,7 @@ int writemacro(DdbHandle h, const FdiLibPart &lib) {
 
 }  // namespace
 
-int fdi_writepads(const char *design) {
+int fdi_writepads(DdbHandle design) {
   return withdesign(design, [](DdbHandle h) {
     for (int code = 0; code < FDI_PADCODES; code++)
       if (fdi_model.pads[code].defined && writepad(h, code, fdi_model.pads[code]) != 0) return -1;
@@ -153,7 +143,7 @@ int fdi_writepads(const char *design) {
   });
 }
 
-int fdi_writeparts(const char *design) {
+int fdi_writeparts(DdbHandle design) {
   return withdesign(design, [](DdbHandle h) {
     for (const FdiLibPart &lib : fdi_model.libs)
       if (writemacro(h, lib) != 0) return -1;
@@ -161,7 +151,7 @@ int fdi_writeparts(const char *design) {
   });
 }
 
-int fdi_writelayout(const char *design, const char *element) {
+int fdi_writelayout(DdbHandle design, const char *element) {
   return withdesign(design, [element](DdbHandle h) {
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     for (const FdiPart &p : fdi_model.parts) {
@@ -201,7 +191,7 @@ NcvNetlist fdi_netlist(const char *element) {
 
 // The netlist first; the connectivity caches, which it makes stale, go only after it was
 // written, so that a failed write leaves them in place.
-int fdi_writenetlist(const char *design, const char *element) {
+int fdi_writenetlist(DdbHandle design, const char *element) {
   NcvNetlist nl = fdi_netlist(element);
   return withdesign(design, [&](DdbHandle h) {
     if (ncv_writenetlist(h, element, nl) != 0) return -1;

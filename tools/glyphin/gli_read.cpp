@@ -129,6 +129,7 @@ int gli_polyend() {
 
 int gli_readfont(const char *file) {
   gli_reset();
+  ctl_setfile(file);
   if (ctl_parse(file, &gli_language) != 0) {
     reportstatus(ctl_status());
     return -1;

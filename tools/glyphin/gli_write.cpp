@@ -2,7 +2,10 @@
 //
 // The new element is written with the overwrite flag, so the old font of that name goes only
 // when the new one is complete: a failed write leaves the library with its old font. Its comment
-// element (class 400 + 8192), which described the old font, is deleted afterwards.
+// element (class 400 + 8192), which described the old font, is deleted afterwards. The writing
+// is one change of the library: a failure gives it up, and a library made by the run is not
+// kept.
+#include "ddb_output.h"
 #include "gli_int.h"
 
 namespace {
@@ -10,17 +13,15 @@ namespace {
 // Closes the library after a failure; the failure's error stays the one reported.
 int fail(DdbHandle h) {
   ctl_ddberror();
-  DdbError keep = ddb_error;
-  ddb_close(h);
-  ddb_error = keep;
-  return -1;
+  return ddb_giveup(h);
 }
 
 }  // namespace
 
 int gli_writefont(const char *library) {
   ctl_state.line = 0;
-  DdbHandle h = ddb_open(library, 1);
+  ctl_setfile(library);
+  DdbHandle h = ddb_open(library, DDB_OPEN_NEW);
   if (h < 0) {
     ctl_ddberror();
     return -1;

@@ -5,19 +5,15 @@
 // the text file written in the current directory. The library name gets ".fnt" cut and
 // appended. A font that the library lacks is reported with the list of the fonts it holds.
 //
-// The text goes to a new file created exclusively beside the text file ("<name>.fon.XXXXXX",
-// mode 0600 until complete) and is renamed over it only when the whole text was written, so a
-// failed run leaves an existing text file as it was. Exit code 0 on success, -1 (255)
-// otherwise; every text goes to standard output.
-#include <sys/stat.h>
-#include <unistd.h>
-
+// The text goes to a new file beside the text file that takes its name only when the whole text
+// was written (utl_outopen), so a failed run leaves an existing text file as it was. Exit code 0 on
+// success, -1 (255) otherwise; every text goes to standard output.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "glo_int.h"
+#include "utl_outfile.h"
+#include "utl_path.h"
 #include "utl_text.h"
 
 namespace {
@@ -51,42 +47,6 @@ int notfound(DdbHandle h) {
   return CTL_EXIT_FAIL;
 }
 
-// The text file under construction: removed unless committed.
-class GloTextFile {
- public:
-  explicit GloTextFile(const char *target) : target_(target), temp_(target) {
-    temp_ += ".XXXXXX";
-    int fd = mkstemp(temp_.data());
-    if (fd < 0) return;
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    file_ = fdopen(fd, "w");
-    if (file_ == nullptr) close(fd);
-  }
-  ~GloTextFile() {
-    if (file_ != nullptr) std::fclose(file_);
-    if (!committed_ && !temp_.empty()) unlink(temp_.c_str());
-  }
-  GloTextFile(const GloTextFile &) = delete;
-  GloTextFile &operator=(const GloTextFile &) = delete;
-  FILE *file() const { return file_; }
-  // Closes the new file and renames it over the target; false when either fails.
-  bool commit() {
-    FILE *f = file_;
-    file_ = nullptr;
-    if (std::fclose(f) != 0) return false;
-    if (std::rename(temp_.c_str(), target_.c_str()) != 0) return false;
-    committed_ = true;
-    return true;
-  }
-
- private:
-  std::string target_, temp_;
-  FILE *file_ = nullptr;
-  bool committed_ = false;
-};
-
 // Argument checks: the names into fontname (41 bytes) and library (201 bytes). 0 or -1 after
 // printing the refusal.
 int names(char **argv, char *fontname, char *library) {
@@ -106,21 +66,25 @@ int names(char **argv, char *fontname, char *library) {
 
 // Writes the open element as text into textfile; the library is closed by the caller.
 int extract(DdbHandle h, const char *fontname, const char *textfile) {
-  GloTextFile text(textfile);
-  if (text.file() == nullptr) {
+  // The text takes its name only when it is complete: a failure leaves the older file.
+  ctl_setfile(textfile);
+  FILE *text = utl_outopen(utl_expandpath(textfile));
+  if (text == nullptr) {
     report(GLO_ERR_TEXTFILE);
     return -1;
   }
   int code = 0;
-  if (glo_writetext(h, fontname, text.file(), &code) != 0) {
+  if (glo_writetext(h, fontname, text, &code) != 0) {
+    utl_outclose(text, 0);
     report(code);
     return -1;
   }
   if (ddb_elemclose(h) != 0) {
+    utl_outclose(text, 0);
     report(ddb_error.code);
     return -1;
   }
-  if (!text.commit()) {
+  if (utl_outclose(text, 1) != 0) {
     report(GLO_ERR_TEXTFILE);
     return -1;
   }
@@ -143,6 +107,7 @@ int glo_main(int argc, char **argv) {
   char textfile[CTL_PATHLEN + 1];
   utl_strncpy(textfile, fontname, CTL_PATHLEN);
   ctl_addext(textfile, ".fon");
+  ctl_setfile(library);
   DdbHandle h = ddb_open(library, 0);
   if (h < 0) {
     report(ddb_error.code);

@@ -2,12 +2,14 @@
 //
 // Command line: kanonc srcfile [-l|-L]. The source is srcfile with its extension replaced by
 // ".rul", the listing (with -l or -L) srcfile with its extension replaced by ".lst"; the rule
-// library is the data file "vrules.vdb" (variable VUX_RULELIB). Exit code 0 on success, -1
-// (255) otherwise. Every text is printed on standard output.
+// library is the data file "vrules.vdb" (variable VUX_RULELIB; in the per-user folder when the
+// program directory cannot be written). Exit code 0 on success, -1 (255) otherwise. Every text
+// is printed on standard output; error lines are told on standard error with the source's name.
 #include <cstring>
 
 #include "ctl_frame.h"
 #include "rul_rules.h"
+#include "utl_outfile.h"
 #include "utl_path.h"
 #include "utl_text.h"
 
@@ -30,9 +32,10 @@
   utl_copypath(lst, argv[1]);
   utl_setext(src, ".rul", 2);
   utl_setext(lst, ".lst", 2);
-  if (utl_findconfig(lib, ctl_state.progdir, "vrules.vdb", "VUX_RULELIB", CTL_PATHLEN, 1) < 0)
-    ctl_exit(CTL_EXIT_FAIL);
-  int rc = rul_compile(lib, src, nullptr, listing ? lst : nullptr, ctl_print);
+  // In the per-user folder when the program directory cannot be written.
+  if (utl_findoutfile(lib, CTL_PATHLEN, UTL_DATA_RULELIB) < 0) ctl_exit(CTL_EXIT_FAIL);
+  ctl_setfile(src);
+  int rc = rul_compile(lib, src, nullptr, listing ? lst : nullptr, ctl_printerrs);
   ctl_exit(rc == 0 ? CTL_EXIT_OK : CTL_EXIT_FAIL);
 }
 

@@ -34,11 +34,9 @@ void reportstatus(int status) {
   ctl_lineerror(lkp_text(msg));
 }
 
+// The project database is read when it exists and made only by the writing step.
 int opendatabases(const char *project, const char *library) {
-  DdbHandle h = ddb_open(project, 1);
-  if (h < 0 || ddb_close(h) != 0) return -1;
-  lkp_run.project = ddb_open(project, 0);
-  if (lkp_run.project < 0) return -1;
+  if (ctl_openread(project, &lkp_run.project) != 0) return -1;
   lkp_run.library = ddb_open(library, 0);
   return lkp_run.library < 0 ? -1 : 0;
 }
@@ -71,6 +69,7 @@ int lkp_readcon(const char *project, const char *library, const char *file) {
     closedatabases();
     return -1;
   }
+  ctl_setfile(file);
   int r = ctl_parse(file, &lkp_language);
   if (r != 0) reportstatus(ctl_status());
   if (closedatabases() != 0 && r == 0) {
@@ -116,25 +115,17 @@ NcvNetlist lkp_netlist() {
 int lkp_writenetlist(const char *project) {
   ctl_state.line = 0;
   NcvNetlist nl = lkp_netlist();
-  DdbHandle h = ddb_open(project, 1);
-  if (h < 0) {
-    ctl_ddberror();
-    return -1;
-  }
-  if (ncv_writenetlist(h, lkp_run.layout.c_str(), nl) != 0 || ncv_deleteconn(h) != 0) {
-    ctl_ddberror();
-    ddb_close(h);
-    return -1;
-  }
-  if (ddb_close(h) != 0) {
-    ctl_ddberror();
-    return -1;
-  }
-  return 0;
+  ctl_setfile(project);
+  int r = ctl_writedesign(project, [&](DdbHandle h) {
+    return ncv_writenetlist(h, lkp_run.layout.c_str(), nl) != 0 || ncv_deleteconn(h) != 0 ? -1 : 0;
+  });
+  if (r != 0) ctl_ddberror();
+  return r;
 }
 
 int lkp_writefre(const char *report) {
   ctl_state.line = 0;
+  ctl_setfile(report);
   if (ncv_writefree(report, ncv_freetext(lkp_netlist(), NCV_FREE_NETS)) != 0) {
     ctl_writeerror();
     return -1;

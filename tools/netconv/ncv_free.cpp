@@ -3,6 +3,7 @@
 #include <string>
 
 #include "netconv.h"
+#include "utl_outfile.h"
 #include "utl_path.h"
 
 namespace {
@@ -37,10 +38,5 @@ std::string ncv_freetext(const NcvNetlist &nl, int netform) {
 }
 
 int ncv_writefree(const char *path, const std::string &text) {
-  FILE *f = std::fopen(utl_expandpath(path), "w");
-  if (f == nullptr) return -1;
-  size_t n = std::fwrite(text.data(), 1, text.size(), f);
-  int bad = n != text.size() || std::ferror(f);
-  if (std::fclose(f) != 0) bad = 1;
-  return bad ? -1 : 0;
+  return utl_writefile(utl_expandpath(path), text.data(), text.size());
 }

@@ -199,6 +199,7 @@ int ncv_deleteconn(DdbHandle h);
 // vector's order (the pin counts as they stand in nl).
 std::string ncv_freetext(const NcvNetlist &nl, int netform);
 
-// ncv_writefree: writes text into the file path (path-expanded, created or truncated). 0, or
-// -1 when creating, writing or closing failed.
+// ncv_writefree: writes text into the file path (path-expanded) as a whole: the file takes its
+// name only when complete, so a failure leaves the older file or none. 0, or -1 when creating,
+// writing or renaming failed.
 int ncv_writefree(const char *path, const std::string &text);

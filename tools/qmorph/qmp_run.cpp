@@ -72,6 +72,7 @@ std::string lower40(const char *text) {
 
 int parsefile(const char *file, int scanmsg) {
   ctl_print(qmp_msgs[scanmsg].text);
+  ctl_setfile(file);
   if (ctl_parse(file, &qmp_language) == 0) return 0;
   wmp_reportstatus(ctl_status());
   return -1;
@@ -135,14 +136,14 @@ int qmp_property() {
 int qmp_readvalid(const char *project, const char *partfile, const char *netfile) {
   wmp_reset();
   qmp_state = QmpState();
-  DdbHandle h = ddb_open(project, 1);
-  if (h < 0 || ddb_close(h) != 0 || (h = ddb_open(project, 0)) < 0) {
+  DdbHandle h = -1;
+  if (ctl_openread(project, &h) != 0) {
     ctl_ddberror();
     return -1;
   }
   int r = parsefile(partfile, QMP_SCANPART);
   if (r == 0) r = parsefile(netfile, QMP_SCANNET);
-  if (ddb_close(h) != 0 && r == 0) {
+  if (h >= 0 && ddb_close(h) != 0 && r == 0) {
     ctl_ddberror();
     r = -1;
   }

@@ -184,6 +184,7 @@ int tbg_compile(const char *file) {
   ctl_state.line = 0;
   ctl_state.errflag = 0;
   try {
+    ctl_setfile(file);
     if (ctl_parse(file, &tbg_language) != 0) {
       tbg_compileerror(ctl_status());
       return -1;

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "tbg_int.h"
+#include "utl_outfile.h"
 #include "utl_path.h"
 #include "utl_text.h"
 
@@ -324,7 +325,9 @@ int tbg_output(const char *base) {
   if (ctl_state.errflag) return -1;
   std::string name = utl_expandpath(base);
   name += tbg_comp.extension;
-  tbg_run.out = std::fopen(name.c_str(), "w");
+  // The list takes its name only when it is complete: a failed run leaves the older file.
+  ctl_setfile(name.c_str());
+  tbg_run.out = utl_outopen(name.c_str());
   if (tbg_run.out == nullptr) {
     ctl_writeerror();
     return -1;
@@ -332,7 +335,7 @@ int tbg_output(const char *base) {
   tbg_resetrun();
   tbg_exec(tbg_comp.program);
   bool failed = ctl_state.errflag != 0;
-  if (std::fclose(tbg_run.out) != 0 && !failed) {
+  if (utl_outclose(tbg_run.out, !failed) != 0 && !failed) {
     ctl_writeerror();
     failed = true;
   }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "ctl_frame.h"
+#include "ddb.h"
 
 enum {
   WMP_NAMELEN = 40,
@@ -114,10 +115,11 @@ int wmp_pinref(const std::string &partname, const std::string &pinname);
 int wmp_endnet();
 
 // Writers (plan name P): 0, or -1 after the database error was printed with line 0.
-int wmp_writelognet(const char *project, const char *plan);
-int wmp_writepartlists(const char *project, const char *plan);
-int wmp_writelogdefs(const char *project);
-// wmp_writeall: the three writers in order; -1 at the first failure.
+int wmp_writelognet(DdbHandle project, const char *plan);
+int wmp_writepartlists(DdbHandle project, const char *plan);
+int wmp_writelogdefs(DdbHandle project);
+// wmp_writeall: the three writers in order as one change of the project database (opened
+// with DDB_OPEN_NEW); -1 at the first failure, and the change is given up.
 int wmp_writeall(const char *project, const char *plan);
 
 // wmp_reportstatus: a failed parse's status as a line error (nothing for 256).

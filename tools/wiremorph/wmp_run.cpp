@@ -30,14 +30,15 @@ int wmp_actname() {
 
 int wmp_readnet(const char *project, const char *file) {
   wmp_reset();
-  DdbHandle h = ddb_open(project, 1);
-  if (h < 0 || ddb_close(h) != 0 || (h = ddb_open(project, 0)) < 0) {
+  DdbHandle h = -1;
+  if (ctl_openread(project, &h) != 0) {
     ctl_ddberror();
     return -1;
   }
+  ctl_setfile(file);
   int r = ctl_parse(file, &wmp_language);
   if (r != 0) wmp_reportstatus(ctl_status());
-  if (ddb_close(h) != 0 && r == 0) {
+  if (h >= 0 && ddb_close(h) != 0 && r == 0) {
     ctl_ddberror();
     r = -1;
   }

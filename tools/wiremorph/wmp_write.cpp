@@ -26,22 +26,12 @@ class Out {
   bool ok_ = true;
 };
 
-// Opens the project database, runs body with the handle and closes it; a database error is
-// printed as a line error with line 0.
+// Runs body with the project database's handle h; a database error is printed as a line error
+// with line 0.
 template <class F>
-int withproject(const char *project, F body) {
+int withproject(DdbHandle h, F body) {
   ctl_state.line = 0;
-  DdbHandle h = ddb_open(project, 1);
-  if (h < 0) {
-    ctl_ddberror();
-    return -1;
-  }
   if (body(h) != 0) {
-    ctl_ddberror();
-    ddb_close(h);
-    return -1;
-  }
-  if (ddb_close(h) != 0) {
     ctl_ddberror();
     return -1;
   }
@@ -59,7 +49,7 @@ int element(DdbHandle h, int cls, const std::string &name, int overwrite, F body
 
 }  // namespace
 
-int wmp_writelognet(const char *project, const char *plan) {
+int wmp_writelognet(DdbHandle project, const char *plan) {
   return withproject(project, [plan](DdbHandle h) {
     return element(h, DDB_CLASS_LOGNETLIST, plan, 1, [](Out &o) {
       o.i(3);
@@ -73,7 +63,7 @@ int wmp_writelognet(const char *project, const char *plan) {
   });
 }
 
-int wmp_writepartlists(const char *project, const char *plan) {
+int wmp_writepartlists(DdbHandle project, const char *plan) {
   return withproject(project, [plan](DdbHandle h) {
     for (const auto &entry : wmp_model.parts) {
       const std::string &phys = entry.second.phystype;
@@ -90,7 +80,7 @@ int wmp_writepartlists(const char *project, const char *plan) {
 
 // Every type is looked at once, at its first part in name order. The minimal definition is always
 // the same, so an existing element (a real definition or an earlier minimal one) is kept.
-int wmp_writelogdefs(const char *project) {
+int wmp_writelogdefs(DdbHandle project) {
   return withproject(project, [](DdbHandle h) {
     std::map<std::string, bool> complete;  // type -> every part has a physical type
     for (const auto &[name, part] : wmp_model.parts) {
@@ -110,8 +100,16 @@ int wmp_writelogdefs(const char *project) {
 }
 
 int wmp_writeall(const char *project, const char *plan) {
-  if (wmp_writelognet(project, plan) != 0 || wmp_writepartlists(project, plan) != 0 ||
-      wmp_writelogdefs(project) != 0)
-    return -1;
-  return 0;
+  ctl_setfile(project);
+  int r = ctl_writedesign(project, [plan](DdbHandle h) {
+    if (wmp_writelognet(h, plan) != 0 || wmp_writepartlists(h, plan) != 0 ||
+        wmp_writelogdefs(h) != 0)
+      return -2;
+    return 0;
+  });
+  if (r == -1) {
+    ctl_state.line = 0;
+    ctl_ddberror();
+  }
+  return r == 0 ? 0 : -1;
 }

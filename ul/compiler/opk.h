@@ -9,7 +9,8 @@
 
 // opk_main: runs the compiler on the command line (argv[0] the program path). Ends the process
 // through the summary (exit 0 without errors, 255 with errors) or after the usage text (255);
-// returns -1 only after an internal error at start-up or a failed listing.
+// returns -1 only after an internal error at start-up or a failed listing. A failed allocation
+// anywhere in the run is the fatal error "Zu wenig Speicherplatz" (summary, exit 255).
 int opk_main(int argc, char **argv);
 
 // opk_error: reports the error text fmt (one "%s" taking arg) with the line prefix for line > 0.

@@ -25,6 +25,7 @@
 #include <cstring>
 
 #include "ddb.h"
+#include "ddb_output.h"
 #include "opk_actions.h"
 #include "opk_pgen.h"
 
@@ -349,7 +350,8 @@ int opk_progstore(const std::string &dbfile, const std::string &elem, OpkUnit *u
   if (unit->kind != OPK_U_PROGSRC && unit->kind != OPK_U_LIBSRC) return internal("opk_progstore");
   bool lib = unit->kind == OPK_U_LIBSRC;
   if (checkcode(*unit) < 0) return -1;
-  DdbHandle h = ddb_open(dbfile.c_str(), 1);
+  // A program database made by the store is kept only when the element is complete.
+  DdbHandle h = ddb_open(dbfile.c_str(), DDB_OPEN_NEW);
   if (h < 0) {
     opk_ddberror(ddb_error.code, dbfile.c_str(), elem.c_str());
     return -1;
@@ -362,9 +364,8 @@ int opk_progstore(const std::string &dbfile, const std::string &elem, OpkUnit *u
     if (!w.failed && ddb_elemclose(h) < 0) w.failed = true;
   }
   if (w.failed) {
-    int code = ddb_error.code;
-    ddb_close(h);
-    if (!w.reported) opk_ddberror(code, dbfile.c_str(), elem.c_str());
+    ddb_giveup(h);
+    if (!w.reported) opk_ddberror(ddb_error.code, dbfile.c_str(), elem.c_str());
     return -1;
   }
   if (ddb_close(h) < 0) {
@@ -379,7 +380,8 @@ int opk_progdelete(const std::string &dbfile, int elemclass, const std::string &
   bool lib = elemclass == CLS_LIBRARY;
   std::string n = name;
   if (n.size() > 4 && n.compare(n.size() - 4, 4, ".opk") == 0) n.resize(n.size() - 4);
-  DdbHandle h = ddb_open(dbfile.c_str(), 1);
+  // A missing program database is not made by a deletion: nothing is deleted from it.
+  DdbHandle h = ddb_open(dbfile.c_str(), DDB_OPEN_NEW);
   if (h < 0) {
     opk_ddberror(ddb_error.code, dbfile.c_str(), n.c_str());
     return -1;
@@ -418,6 +420,7 @@ int opk_progdelete(const std::string &dbfile, int elemclass, const std::string &
   if (rc == 0 && deleted == 0) {
     opk_warning(0, opk_msg(lib ? OPK_M_WRNLIBNFOUND : OPK_M_WRNPRGNFOUND), 0, -1, n.c_str(), "");
   }
+  if (rc != 0 || deleted == 0) ddb_abandon(h);
   ddb_close(h);
   return rc;
 }

@@ -11,12 +11,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "opk_int.h"
 #include "utl_dirscan.h"
 #include "utl_log.h"
+#include "utl_outfile.h"
 #include "utl_path.h"
 #include "utl_text.h"
 
@@ -59,7 +62,7 @@ void finish() {
 }
 
 [[noreturn]] void usage() {
-  for (int m = OPK_M_MSGUSAGE01; m <= OPK_M_MSGUSAGE09; m++) opk_print(opk_msg(OpkMsgId(m)), "");
+  for (int m = OPK_M_MSGUSAGE01; m <= OPK_M_MSGUSAGE11; m++) opk_print(opk_msg(OpkMsgId(m)), "");
   finish();
   exit(255);
 }
@@ -383,8 +386,10 @@ void finddatabases() {
       opk_error(opk_msg(OPK_M_ERRFNAMELEN), -1, opk_g.progdir.c_str());
       summary();
     }
+    // In the program directory, or in the per-user folder when that cannot be written.
+    static const UtlDataFile kProgDb{"opkprog.vdb", "VUX_OPKLIB", 0};
     char path[OPK_DBNAMELEN + 1];
-    utl_findconfig(path, opk_g.progdir.c_str(), "opkprog.vdb", "VUX_OPKLIB", OPK_DBNAMELEN, 0);
+    utl_findoutfile(path, OPK_DBNAMELEN, kProgDb);
     opk_g.progdb = path;
   }
   if (!opk_g.ullgiven) opk_g.libdb = opk_g.progdb;
@@ -451,23 +456,39 @@ std::string listingname(const std::string &src) {
   return name;
 }
 
-// Stores a compiled unit under its element names; 0 or -1.
+// Stores a compiled unit under its element names; 0 or -1. A database the lookup chose (no
+// -ulp, -ull) is named on standard error: the program directory's or the per-user folder's.
 int store(OpkUnit *u) {
   bool lib = u->kind == OPK_U_LIBSRC;
   int namekind = lib ? OPK_U_LIBNAME : OPK_U_PROGNAME;
   const std::string &db = lib ? opk_g.libdb : opk_g.progdb;
+  int rc = 0;
   if (countkind(namekind) > 0) {
-    for (size_t k = 0; k < opk_g.units.size();) {
+    for (size_t k = 0; rc == 0 && k < opk_g.units.size();) {
       if (opk_g.units[k]->kind != namekind) {
         k++;
         continue;
       }
-      if (opk_progstore(db, opk_g.units[k]->name, u) < 0) return -1;
-      opk_freeunit(opk_g.units, (int)k);
+      rc = opk_progstore(db, opk_g.units[k]->name, u);
+      if (rc == 0) opk_freeunit(opk_g.units, (int)k);
     }
-    return 0;
+  } else {
+    rc = opk_progstore(db, opk_defaultelem(u->name), u);
   }
-  return opk_progstore(db, opk_defaultelem(u->name), u);
+  if (rc == 0 && !(lib ? opk_g.ullgiven || opk_g.ulpgiven : opk_g.ulpgiven))
+    std::fprintf(stderr, "opk: %s\n", utl_expandpath(db.c_str()));
+  return rc;
+}
+
+// Whether the source file holds nothing but blanks and line ends (it was read: it exists).
+bool emptysource(const std::string &name) {
+  FILE *f = std::fopen(utl_expandpath(name.c_str()), "rb");
+  if (!f) return false;
+  int c;
+  while ((c = std::fgetc(f)) != EOF && (c == ' ' || c == '\t' || c == '\n' || c == '\r')) {
+  }
+  std::fclose(f);
+  return c == EOF;
 }
 
 // Compiles one source unit; returns 1 when the run must end.
@@ -476,6 +497,12 @@ int compileunit(OpkUnit *u) {
   opk_g.srcerror = 0;
   if (opk_progread(u) < 0) {
     return opk_g.fatal || (opk_g.errmode == 0 && opk_g.errors > 0);
+  }
+  // An empty source (nothing but blanks) has nothing to store: it is refused at its end.
+  if (emptysource(u->name)) {
+    opk_g.curfile = u->name;
+    opk_error(opk_msg(OPK_M_ERRPRSSYNTX), 1, "EOF");
+    return opk_g.errmode == 0;
   }
   if (opk_g.optlevel > 0) opk_optimize(u);
   opk_accessmask(u);
@@ -567,7 +594,9 @@ void opk_resetstate() {
   opk_in = OpkInput();
 }
 
-int opk_main(int argc, char **argv) {
+namespace {
+
+int run(int argc, char **argv) {
   opk_g.log = utl_logopen("opk.log");
   if (!opk_g.log) {
     opk_error(opk_msg(OPK_M_ERRLOGOPEN), -1, "opk.log");
@@ -618,4 +647,17 @@ int opk_main(int argc, char **argv) {
     if (rc > 0) summary();
   }
   summary();
+}
+
+}  // namespace
+
+int opk_main(int argc, char **argv) {
+  // The compiler's tables grow on the heap; an allocation that fails anywhere in the run is the
+  // fatal error "Zu wenig Speicherplatz", and the run ends with its summary (exit 255).
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc &) {
+    opk_fatal(opk_msg(OPK_M_ERROUTOFMEM), -1, "");
+    summary();
+  }
 }

@@ -127,6 +127,8 @@
   OPK_MSG(MSGUSAGE07, "            [-l[0|1|2|3|4|5]]\n") \
   OPK_MSG(MSGUSAGE08, "            [-dp prgname...] [-dl libname...]\n") \
   OPK_MSG(MSGUSAGE09, "            [-log logfilename]\n") \
+  OPK_MSG(MSGUSAGE10, "            [-ulp prgdbfile] [-ull libdbfile] [-ld lstdir]\n") \
+  OPK_MSG(MSGUSAGE11, "            Ausgabe: -ulp, sonst opkprog.vdb (VUX_OPKLIB)\n") \
   OPK_MSG(MSGWARNING, "WARNUNG : %s!\n") \
   OPK_MSG(MSGWRNSUM0, "keine Warnungen.\n") \
   OPK_MSG(MSGWRNSUM1, "1 Warnung.\n") \

@@ -17,6 +17,7 @@
 #include "vis_entry.h"
 #include "vis_getcmd.h"
 #include "vis_msgline.h"
+#include "vis_noanswer.h"
 #include "vis_prompt.h"
 
 namespace {
@@ -43,9 +44,10 @@ int f_kbhit(UliProgram *, UliCell *res) { return uli_resint(res, vis_kbhit()); }
 
 int f_kbstate(UliProgram *, UliCell *res) { return uli_resint(res, vis_kbstate()); }
 
-// Waits for a key; the editor's idle routine runs while none is waiting.
+// Waits for a key; the editor's idle routine runs while none is waiting. Nobody can type one in
+// a headless run: Escape then (vis_getchr).
 int f_getchr(UliProgram *, UliCell *res) {
-  while (!vis_kbhit()) {
+  while (!vis_kbhit() && !vis_unattended) {
     vis_waitidle();
     if (vis_kbhit()) break;
     plq_waitmessage();

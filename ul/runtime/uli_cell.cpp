@@ -147,9 +147,11 @@ void cellrelease(UliCell *c) {
 void cellclear(UliCell *c) { uli_cellclear(c); }
 
 // Texts: a reference count (the number of cells holding the text) in front of the bytes, and
-// the length of the bytes once measured (uli_textlen) plus one, 0 while not known. Every writer
-// in place asks first whether it holds the text alone (uli_textalone, uli_textown) or grows it
-// (uli_textgrow): these forget the length.
+// the length of the bytes plus one, 0 while not known. A text made from bytes of known length
+// (uli_textdup, uli_strdup) knows it; every writer in place asks first whether it holds the text
+// alone (uli_textalone, uli_textown) or grows it (uli_textgrow), which forgets the length, and
+// tells the new length when it is done (uli_textsetlen); a length not told is measured once by
+// the next uli_textlen.
 struct TextHead {
   uint32_t refs;
   uint32_t len1;
@@ -168,7 +170,7 @@ struct CharText {
 static_assert(offsetof(CharText, text) == TEXTHEAD);
 constexpr std::array<CharText, 256> chartextsmade() {
   std::array<CharText, 256> t{};
-  for (int c = 0; c < 256; c++) t[c] = {{TEXTCONST, 0}, {static_cast<char>(c), 0}};
+  for (int c = 0; c < 256; c++) t[c] = {{TEXTCONST, c ? 2u : 1u}, {static_cast<char>(c), 0}};
   return t;
 }
 std::array<CharText, 256> chartexts = chartextsmade();
@@ -187,7 +189,9 @@ char *uli_textalloc(size_t n) {
 
 char *uli_textdup(const char *s, size_t n) {
   char *t = uli_textalloc(n);
-  if (t && n) std::memcpy(t, s, n);
+  if (!t) return nullptr;
+  if (n) std::memcpy(t, s, n);
+  uli_textsetlen(t, n);
   return t;
 }
 
@@ -216,11 +220,20 @@ bool uli_textalone(const void *t) {
 size_t uli_textlen(const UliCell *c) {
   if (!c || (c->type != ULI_STR && c->type != ULI_CHAR) || !c->ptr) return 0;
   TextHead *h = texthead(c->ptr);
-  if (h->len1) return h->len1 - 1;
+  if (h->len1) {
+    assert(static_cast<const char *>(c->ptr)[h->len1 - 1] == 0);
+    return h->len1 - 1;
+  }
   size_t n = std::strlen(static_cast<const char *>(c->ptr));
-  // The char constants stay as they are; lengths beyond the field are measured each time.
-  if (h->refs < TEXTCONST && n < UINT32_MAX) h->len1 = static_cast<uint32_t>(n + 1);
+  uli_textsetlen(static_cast<char *>(c->ptr), n);
   return n;
+}
+
+void uli_textsetlen(char *t, size_t n) {
+  assert(t[n] == 0);
+  TextHead *h = texthead(t);
+  // The char constants know theirs; lengths beyond the field are measured each time.
+  if (h->refs < TEXTCONST) h->len1 = n < UINT32_MAX ? static_cast<uint32_t>(n + 1) : 0;
 }
 
 size_t uli_textroom(const void *t) {

@@ -438,23 +438,23 @@ int op_addstr(UliProgram *p) {
   for (UliCell *c : {a, b})
     if (c->type == ULI_INT || c->type == ULI_INT2) uli_setchr(c, c->ival & 0xFF);
   const char *tb = uli_cellstr(b);
-  size_t nb = std::strlen(tb);
+  const size_t nb = uli_textlen(b), na = uli_textlen(a);
   if (a->type == ULI_STR && a->ptr && uli_textalone(a->ptr)) {
     auto *ta = static_cast<char *>(a->ptr);
-    size_t na = std::strlen(ta);
     if (nb) {
       char *t = uli_textgrow(ta, na + nb);
       if (!t) return uli_fail(ULI_ERR_NOMEM);
       std::memcpy(t + na, tb, nb + 1);
-      a->ptr = t;
+      a->ptr = ta = t;
     }
+    uli_textsetlen(ta, na + nb);
   } else {
     const char *ta = uli_cellstr(a);
-    size_t na = std::strlen(ta);
     char *t = uli_textalloc(na + nb);
     if (!t) return -1;
     std::memcpy(t, ta, na);
     std::memcpy(t + na, tb, nb + 1);
+    uli_textsetlen(t, na + nb);
     uli_setstrown(a, t);
   }
   drop(p);
@@ -811,6 +811,7 @@ int settext(UliCell *c, const char *t, size_t n) {
     if (!buf && !(buf = uli_textalloc(n))) return -1;
     std::memcpy(buf, t, n);
     buf[n] = 0;
+    uli_textsetlen(buf, n);
   }
   if (c->ptr && c->ptr != buf) uli_cellclear(c);
   c->ptr = buf;
@@ -829,7 +830,7 @@ int appendtext(UliCell *c, const char *t) {
   size_t nb = std::strlen(t);
   if (!nb) return 0;
   auto *ta = static_cast<char *>(c->ptr);
-  size_t na = ta ? std::strlen(ta) : 0, need = na + nb;
+  const size_t na = uli_textlen(c), need = na + nb;
   if (ta && !uli_textalone(ta)) {
     char *own = uli_textgrow(nullptr, need + need / 2);
     if (!own) return -1;
@@ -842,7 +843,41 @@ int appendtext(UliCell *c, const char *t) {
     c->ptr = ta;
   }
   std::memcpy(ta + na, t, nb + 1);
+  uli_textsetlen(ta, need);
   return 0;
+}
+
+// addstr + store v where a holds v's text (v = v + x for an x other than the fused appends'
+// loads, e.g. an element): a lets go of the text and x is appended to v as v = v + w does, in
+// place when v holds the text alone (else v takes a copy first); when memory runs out addstr
+// runs alone and reports it.
+int op_addstrstore(Ctx &x) {
+  if (x.sp >= 2) {
+    UliCell *b = top(x), *a = b - 1;
+    const int at = x.pc + 1;
+    UliCell *w =
+        at + 1 < x.ncode ? varcell(x, x.code[at].value, x.code[at + 1].value, x.sp - 2) : nullptr;
+    if (w && a->type == ULI_STR && a->ptr && w->type == ULI_STR && w->ptr == a->ptr &&
+        (b->type == ULI_STR || b->type == ULI_CHAR) && fuses(x, 1)) {
+      uli_textfree(a->ptr);  // v holds it still
+      a->ptr = nullptr;
+      if (appendtext(w, uli_cellstr(b)) == 0) {
+        drop(x);
+        x.sp--;
+        x.pc = at + 2;
+        thenjump(x);
+        return 0;
+      }
+      a->ptr = uli_textshare(w->ptr);
+      x.budget += 1;
+    }
+  }
+  x.p->stack.depth = x.sp;
+  x.p->pc = x.pc;
+  int rc = op_addstr(x.p);
+  x.sp = x.p->stack.depth;
+  x.pc = x.p->pc;
+  return rc;
 }
 
 // The text that the load at position at (loadstr, loadchr, or loads / loadv of a string or char
@@ -1253,12 +1288,13 @@ int walk(UliProgram *p, UliCell *var, int first, int n, UliCell **cell, UliCell 
   return 0;
 }
 
-// The character at i of a text as a normalised char cell written over the fresh stack cell c.
+// The character at i of a text as a normalised char cell written over the fresh stack cell c
+// (char 0 at or beyond the end; the text's kept length tells where that is).
 int putchar_at(UliCell *c, const UliCell *str, int i) {
   const char *t = uli_cellstr(str);
   c->ptr = nullptr;
   c->type = ULI_CHAR;
-  c->chr = static_cast<int8_t>(i < static_cast<int>(std::strlen(t)) ? t[i] : 0);
+  c->chr = static_cast<int8_t>(static_cast<size_t>(i) < uli_textlen(str) ? t[i] : 0);
   return uli_cellnorm(c);
 }
 
@@ -1336,12 +1372,17 @@ ULI_HOT int op_storea(Ctx &x) {
   if (i < 0 || i > ULI_MAXSUB) return uli_fail(ULI_ERR_SUBSCRIPT);
   if (val->type == ULI_CHAR && (c->type == ULI_STR || c->type == ULI_VOID)) {
     const char *t = c->type == ULI_STR ? uli_cellstr(c) : "";
-    size_t len = std::strlen(t);
-    if (len > static_cast<size_t>(i)) {
+    const size_t len = uli_textlen(c), at = static_cast<size_t>(i);
+    // char 0 cuts the text at i (after the blanks that extend a shorter one)
+    const size_t newlen = val->chr ? std::max(len, at + 1) : at;
+    if (len > at) {
       char *txt = uli_textown(c);
       if (!txt) return -1;
-      txt[i] = val->chr;  // char 0 cuts the text
-      if (!val->chr && i == 0) uli_setstr(c, nullptr);
+      txt[i] = val->chr;
+      if (!newlen)
+        uli_setstr(c, nullptr);
+      else
+        uli_textsetlen(txt, newlen);
     } else {
       char *txt = uli_textalloc(i + 1);
       if (!txt) return -1;
@@ -1349,6 +1390,7 @@ ULI_HOT int op_storea(Ctx &x) {
       std::memset(txt + len, ' ', i - len);
       txt[i] = val->chr;
       txt[i + 1] = 0;
+      uli_textsetlen(txt, newlen);
       uli_setstrown(c, txt);
     }
     drop(x);
@@ -2292,7 +2334,11 @@ ULI_HOT void xput(UliCell *c, const XVal &v, char *text) {
   void *t = text;
   if (v.t == XT_STR && (t = const_cast<char *>(v.s))) uli_textshare(t);  // before c lets go
   if (c->ptr && c->ptr != text) uli_cellclear(c);
-  if (v.t == XT_CSTR && text) std::memcpy(text, v.s, std::strlen(v.s) + 1);
+  if (v.t == XT_CSTR && text) {
+    const size_t n = std::strlen(v.s);
+    std::memcpy(text, v.s, n + 1);
+    uli_textsetlen(text, n);
+  }
   c->ptr = t;
   c->real = 0;
   c->ival = 0;
@@ -2555,7 +2601,7 @@ struct OpEntry {
 };
 constexpr OpEntry opentries[] = {
     {OPK_OPC_ADD, viactx<op_arith<ADD>>},
-    {OPK_OPC_ADDSTR, op_addstr},
+    {OPK_OPC_ADDSTR, viactx<op_addstrstore>},
     {OPK_OPC_AND, viactx<op_bits<AND>>},
     {OPK_OPC_BNOT, op_bnot},
     {OPK_OPC_CALLS, op_calls},

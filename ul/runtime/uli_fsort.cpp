@@ -16,7 +16,7 @@ int f_strdelchr(UliProgram *p, UliCell *) {
   const char *set = uli_cellstr(uli_param(p, 2));
   int from = uli_cellint(uli_param(p, 3)), to = uli_cellint(uli_param(p, 4));
   if (!s || s->type != ULI_STR || !s->ptr || !*set) return 0;
-  int len = static_cast<int>(std::strlen(uli_cellstr(s)));
+  int len = static_cast<int>(uli_textlen(s));
   if (!len || from < 0 || from > len || to < 1) return 0;
   int a = from <= 1 ? 0 : from - 1, b = std::min(to, len) - 1;
   if (b < a) return 0;
@@ -26,17 +26,19 @@ int f_strdelchr(UliProgram *p, UliCell *) {
   for (int r = a; r < len; r++)
     if (r > b || !std::strchr(set, t[r])) t[w++] = t[r];
   t[w] = 0;
+  uli_textsetlen(t, static_cast<size_t>(w));
   return 0;
 }
 
 // strscanprior(string s, string set, int start, [int mode]): 0-based index of the first
 // character met from start backwards that is (mode missing or non-zero) or is not in the set.
 int f_strscanprior(UliProgram *p, UliCell *res) {
-  const char *s = uli_cellstr(uli_param(p, 1)), *set = uli_cellstr(uli_param(p, 2));
+  UliCell *a = uli_param(p, 1);
+  const char *s = uli_cellstr(a), *set = uli_cellstr(uli_param(p, 2));
   int start = uli_cellint(uli_param(p, 3));
   UliCell *m = uli_param(p, 4);
   bool in = !m || m->type == ULI_VOID || m->ival != 0;
-  int len = static_cast<int>(std::strlen(s));
+  int len = static_cast<int>(uli_textlen(a));
   if (!len || !*set || start < 1) return 0;
   for (int i = std::min(start, len) - 1; i >= 0; i--)
     if ((std::strchr(set, s[i]) != nullptr) == in) return uli_setint(res, i), 0;

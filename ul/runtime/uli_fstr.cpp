@@ -65,8 +65,9 @@ int f_strspn(UliProgram *p, UliCell *res) {
 }
 
 int f_strcspn(UliProgram *p, UliCell *res) {
-  const char *s = uli_cellstr(argn(p, 2, 1)), *set = uli_cellstr(argn(p, 2, 2));
-  uli_setint(res, static_cast<int>(*set ? std::strcspn(s, set) : std::strlen(s)));
+  UliCell *a = argn(p, 2, 1);
+  const char *s = uli_cellstr(a), *set = uli_cellstr(argn(p, 2, 2));
+  uli_setint(res, static_cast<int>(*set ? std::strcspn(s, set) : uli_textlen(a)));
   return 0;
 }
 
@@ -96,53 +97,64 @@ int f_strmatch(UliProgram *p, UliCell *res) {
 }
 
 // In-place edits of a by-reference string (argument 1 of nargs), on a text the argument holds
-// alone (a text it shares is copied first).
+// alone (a text it shares is copied first): f(text, length) rewrites the bytes and keeps the
+// length.
 template <typename F>
 int inplace(UliProgram *p, int nargs, F f) {
   UliCell *c = argn(p, nargs, 1);
   if (!c || c->type != ULI_STR || !c->ptr) return 0;
+  const size_t n = uli_textlen(c);
   char *t = uli_textown(c);
   if (!t) return -1;
-  f(t);
+  f(t, n);
+  uli_textsetlen(t, n);
   return 0;
 }
 
+// Case change of A-Z and a-z only: every other byte stays.
 int f_strlower(UliProgram *p, UliCell *) {
-  return inplace(p, 1, [](char *s) { utl_strlower(s); });
+  return inplace(p, 1, [](char *s, size_t) { utl_strlower(s); });
 }
 int f_strupper(UliProgram *p, UliCell *) {
-  return inplace(p, 1, [](char *s) { utl_strupper(s); });
+  return inplace(p, 1, [](char *s, size_t) { utl_strupper(s); });
 }
 int f_strreverse(UliProgram *p, UliCell *) {
-  return inplace(p, 1, [](char *s) { std::reverse(s, s + std::strlen(s)); });
+  return inplace(p, 1, [](char *s, size_t n) { std::reverse(s, s + n); });
 }
 int f_strset(UliProgram *p, UliCell *) {
   char c = static_cast<char>(uli_cellchr(argn(p, 2, 2)));
-  return inplace(p, 2, [c](char *s) {
-    if (c) std::memset(s, c, std::strlen(s));
+  return inplace(p, 2, [c](char *s, size_t n) {
+    if (c) std::memset(s, c, n);
   });
 }
 int f_strnset(UliProgram *p, UliCell *) {
   char c = static_cast<char>(uli_cellchr(argn(p, 3, 2)));
-  int n = uli_cellint(argn(p, 3, 3));
-  return inplace(p, 3, [c, n](char *s) {
-    int len = static_cast<int>(std::strlen(s));
-    if (c && n > 0) std::memset(s, c, std::min(n, len));
+  int k = uli_cellint(argn(p, 3, 3));
+  return inplace(p, 3, [c, k](char *s, size_t n) {
+    if (c && k > 0) std::memset(s, c, std::min(static_cast<size_t>(k), n));
   });
 }
 
 // strscannext(s, set, start, [mode]): 1-based position of the next character at or after
 // start that is in the set (mode missing or non-zero) or not in it (mode 0).
+// The search reads from start on only as far as the character it finds (the text's length is
+// kept with it).
 int f_strscannext(UliProgram *p, UliCell *res) {
-  const char *s = uli_cellstr(uli_param(p, 1)), *set = uli_cellstr(uli_param(p, 2));
+  UliCell *a = uli_param(p, 1);
+  const char *s = uli_cellstr(a), *set = uli_cellstr(uli_param(p, 2));
   int start = std::max(uli_cellint(uli_param(p, 3)), 1);
   UliCell *m = uli_param(p, 4);
   bool in = !m || m->type == ULI_VOID || m->ival != 0;
-  int n = static_cast<int>(std::strlen(s));
-  if (!n || !*set || start > n) return 0;
-  int i = start - 1;
-  while (i < n && (std::strchr(set, s[i]) != nullptr) != in) i++;
-  uli_setint(res, i + 1);
+  const size_t n = uli_textlen(a);
+  if (!n || !*set || static_cast<size_t>(start) > n) return 0;
+  size_t i = static_cast<size_t>(start - 1);
+  if (in && !set[1]) {
+    const void *hit = std::memchr(s + i, set[0], n - i);
+    i = hit ? static_cast<size_t>(static_cast<const char *>(hit) - s) : n;
+  } else {
+    while (i < n && (std::strchr(set, s[i]) != nullptr) != in) i++;
+  }
+  uli_setint(res, static_cast<int>(i + 1));
   return 0;
 }
 

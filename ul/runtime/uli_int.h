@@ -287,11 +287,15 @@ char *uli_strdup(const char *s);             // a text copy of s (null: empty); 
 void *uli_textshare(void *t);                // one holder more; t
 void uli_textfree(void *t);                  // one holder less (the last frees it); null ignored
 // uli_textalone: held by one cell only (never a char constant); a writer in place asks this (or
-// calls uli_textown or uli_textgrow) before every write, which forgets the text's known length.
+// calls uli_textown or uli_textgrow) before every write, which forgets the text's known length,
+// and tells it afterwards with uli_textsetlen.
 bool uli_textalone(const void *t);
-// uli_textlen: the length of the text of the string or char cell c (0 for none), measured once
-// and kept in the text until it is written in place.
+// uli_textlen: the length of the text of the string or char cell c (0 for none): the kept one, or
+// measured once (and kept) after a writer did not tell it.
 size_t uli_textlen(const UliCell *c);
+// uli_textsetlen: the text t (held alone, just written) is n bytes long: t[n] is its NUL and no
+// NUL comes before it.
+void uli_textsetlen(char *t, size_t n);
 size_t uli_textroom(const void *t);  // bytes a text held alone can take before its NUL
 // uli_textgrow: a text held alone (or null) with room for n bytes and the NUL, its bytes kept;
 // null on failure (t unchanged, no error set).

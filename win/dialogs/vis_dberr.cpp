@@ -1,13 +1,18 @@
 // Database error texts and the standard messages several programs share.
 #include "vis_dberr.h"
 
+#include <cstdio>
+
 #include "ddb.h"
+#include "ddb_check.h"
 #include "vis_mbox.h"
 #include "vis_msgline.h"
 #include "vis_names.h"
+#include "vis_noanswer.h"
 #include "vis_prompt.h"
 
 int vis_fatalbox = 0;
+int vis_dberrors = 0;
 
 std::string vis_ddberrtext() {
   const DdbError &d = ddb_error;
@@ -25,6 +30,9 @@ std::string vis_ddberrtext() {
       return f ? vis_format("Datei ('%s') ist keine Wendmar Plenorix DDB-Datei!", f)
                : "Datei ist keine Wendmar Plenorix DDB-Datei!";
     case DDB_ERR_DAMAGED: {
+      // A file refused before a write: the text names the recovery.
+      char refused[2 * DDB_PATHMAX + 200];
+      if (ddb_recovertext(refused, sizeof refused)) return std::string(refused) + "!";
       const char *hint = "(Datei/Library Utilities/Elemente kopieren/Projektrettung)";
       return f ? vis_format("Die Dateistruktur ist beschaedigt: '%s'! %s", f, hint)
                : vis_format("Die Dateistruktur ist beschaedigt! %s", hint);
@@ -67,6 +75,14 @@ int vis_ddberrmsg() {
   if (ddb_error.code == DDB_ERR_ARG) vis_errname();
   std::string text = vis_ddberrtext();
   vis_errmsg(text.c_str());
+  // A file that could not be created or written (a read-only folder, a full disk) fails a batch
+  // run; a lookup that found nothing is the program's to handle.
+  const int code = ddb_error.code;
+  if (code == DDB_ERR_CREATE || code == DDB_ERR_ACCESS || code == DDB_ERR_NOWRITE) ++vis_dberrors;
+  if (vis_unattended) {  // nobody reads the message line of a headless run
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fflush(stderr);
+  }
   if (vis_fatalbox) return vis_msgbox(VIS_BOX_FATAL, text.c_str(), nullptr);
   return 0;
 }

@@ -19,13 +19,16 @@
 
 #include "plq_dialog.h"
 #include "utl_path.h"
+#include "vis_display.h"
 #include "vis_dlg_int.h"
+#include "vis_dlgfit.h"
 #include "vis_entry.h"
 #include "vis_iact.h"
 #include "vis_init.h"
 #include "vis_mainwin.h"
 #include "vis_mbox.h"
 #include "vis_names.h"
+#include "vis_noanswer.h"
 #include "vis_picture.h"
 #include "vis_pointer.h"
 #include "vis_prompt.h"
@@ -239,9 +242,17 @@ int createwindow(int s, const char *title, double width, double height) {
 }
 
 // The modal loop: idle routine, then every pending event, until the procedure ends the run.
-void modalloop(int dlg) {
+// What the first pass leaves open nobody can answer in a headless run (vis_noanswer): the
+// dialog is cancelled as its cancel button would.
+void modalloop(int dlg, const char *title) {
   vis_boxmodalopen = 1;
-  while (!vis_dlg.done && plq_dlgexists(dlg)) {
+  char shown[401];
+  titleflags(title, shown);
+  for (int pass = 0; !vis_dlg.done && plq_dlgexists(dlg); ++pass) {
+    if (pass > 0 && vis_noanswer(shown)) {
+      vis_dialcancel(0);
+      break;
+    }
     vis_appidle();
     vis_pumpmessages();
     plq_dlgpump(vis_entry.idlefn ? 0 : 1);
@@ -349,7 +360,12 @@ int vis_dialask(const char *title, int unitcode, double scale, double width, dou
   int dlg = sl.window;
   vis_dialkey = -1;
   if (apply) applyplace(place, dlg);
+  // A modal dialog waits for the user: the main window shows the arrow meanwhile (never the busy
+  // pointer of the command that opened it), and the command's own shape afterwards.
+  const int cursor = vis_getcursor();
+  if (s == 0) vis_setcursor(0);
   plq_dlgstart(dlg);
+  vis_dlgcheckshown(s, title);
   vis_dlg.creating = -1;
   for (int n = plq_queuelength(); n > 0 && plq_queuelength() > 0; --n) vis_appidle();
   // The single-line text field that has the focus starts with its whole text selected (typing
@@ -362,9 +378,10 @@ int vis_dialask(const char *title, int unitcode, double scale, double width, dou
     if (vis_dlgkind(it) == VIS_DK_TEXT && it.ctlid && it.h == 0 && it.ctlid == focus)
       plq_dlgsetselection(dlg, it.ctlid, 0, -1);
   if (s == 0) {
-    modalloop(dlg);
+    modalloop(dlg, title);
     endmodal();
     releaseimages(vis_dlg.slots[0].items);
+    vis_setcursor(cursor);
   }
   vis_dlg.modalcall = nullptr;
   if (s != 0) return 0;

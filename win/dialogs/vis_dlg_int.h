@@ -102,6 +102,8 @@ void vis_dlgscrolllist(int slot, int i, const char *key);
 // vis_dialsaveplace: takes the window's placement into record index and, for a key >= 0,
 // stores it in the placement store under the dialog's name.
 void vis_dialsaveplace(int index, int window, int slot);
+// vis_dialcancel: ends the modal dialog of slot s as its cancel button does.
+void vis_dialcancel(int s);
 
 // vis_dlgshowfield: shows the value text of numeric item i.
 void vis_dlgshowvalue(int slot, int i);

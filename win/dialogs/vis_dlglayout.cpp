@@ -106,8 +106,12 @@ Spec textcontrol(const VisDialItem &it, const Place &p) {
   return s;
 }
 
-// Check boxes and radio buttons: three quarters of a row high, as wide as their label.
-Spec markcontrol(const VisDialItem &it, unsigned k, const Place &p) {
+// Dialog units (columns of 4) of a width in pixels, rounded up.
+double pxdu(int px, const VisDialMetrics &m) { return std::ceil(px * 4.0 / m.bux); }
+
+// Check boxes and radio buttons: three quarters of a row high, as wide as their label and never
+// narrower than the platform's box or circle with the label beside it.
+Spec markcontrol(const VisDialItem &it, unsigned k, const Place &p, const VisDialMetrics &m) {
   Spec s{PLQ_CTL_CHECK, 0, {p.left, p.rowtop, 0, p.rh(0.75)}, it.label};
   switch (k) {
     case VIS_DK_CHECK:
@@ -120,6 +124,11 @@ Spec markcontrol(const VisDialItem &it, unsigned k, const Place &p) {
       s.r.w = p.cw(cols(it.flags, it.label) + 1.5);
       s.style = k == VIS_DK_RADIO ? unsigned(PLQ_CS_GROUP) : 0u;
       break;
+  }
+  if (k != VIS_DK_CHECKTEXT || p.wp == 0) {
+    int w = 0, h = 0;
+    plq_ctlsize(s.cls, vis_dlgfont(it.flags), it.label, &w, &h);
+    s.r.w = std::max(s.r.w, pxdu(w, m));
   }
   return s;
 }
@@ -189,7 +198,7 @@ Spec control(std::vector<VisDialItem> &items, int i, double width, double height
     case VIS_DK_CHECK:
     case VIS_DK_CHECKTEXT:
     case VIS_DK_RADIO:
-    case VIS_DK_RADIONEXT: return markcontrol(it, k, p);
+    case VIS_DK_RADIONEXT: return markcontrol(it, k, p, m);
     case VIS_DK_BUTTON:
     case VIS_DK_OK:
     case VIS_DK_CANCEL: return buttoncontrol(it, k, width, p);
@@ -298,6 +307,13 @@ std::vector<VisDialCtl> vis_dlglayout(std::vector<VisDialItem> &items, double wi
     c.y = vis_dlgduy(m, s.r.y);
     c.w = vis_dlgdux(m, s.r.w);
     c.h = vis_dlgduy(m, s.r.h);
+    // Every control starts a margin (3 units across, 4 down) inside the client area, which the
+    // column arithmetic has on the left and top only: a control laid out to the dialog's full
+    // width or height ends at the client area's edge instead of that margin beyond it.
+    const int cw = vis_dlgdux(m, std::trunc(m.C * width)),
+              ch = vis_dlgduy(m, std::trunc(m.R * height));
+    if (c.x < cw && c.x + c.w > cw && c.x + c.w - cw <= vis_dlgdux(m, 3)) c.w = cw - c.x;
+    if (c.y < ch && c.y + c.h > ch && c.y + c.h - ch <= vis_dlgduy(m, 4)) c.h = ch - c.y;
     c.text = s.text;
     out.push_back(c);
   }

@@ -173,6 +173,8 @@ void reportfailure(int s, int i, const VisFieldReport &rep) {
 
 }  // namespace
 
+void vis_dialcancel(int s) { cancelmodal(s); }
+
 int vis_dialcheck(int s) {
   if (s < 0 || s >= VIS_DLG_NSLOTS || !slotof(s).window) return -1;
   VisDialSlot &sl = slotof(s);
@@ -267,7 +269,7 @@ int showarea(int s, VisDialItem &it, int n) {
   VisDialSlot &sl = slotof(s);
   int aw, ah, uw, uh;
   const uint32_t *px = n >= 2 && n < 32 ? vis_picturepixels(n) : nullptr;
-  if (!px || !vis_picturesize(n, &aw, &ah, &uw, &uh)) return -1;
+  if (!px || vis_picturesize(n, &aw, &ah, &uw, &uh) != 0) return -1;
   if (it.image && it.imagesrc == 0) plq_imagefree(it.image);
   it.image = plq_imagefrompixels(px, aw, ah);
   it.imagesrc = 0;

@@ -17,6 +17,7 @@
 #include "vis_mbox.h"
 #include "vis_namelist.h"
 #include "vis_names.h"
+#include "vis_noanswer.h"
 #include "vis_prompt.h"
 #include "vis_textnames.h"
 
@@ -139,6 +140,7 @@ int vis_filedialog(const char *prompt, const char *ext, char *path, int design) 
       setpath(path, answer);
     return 0;
   }
+  if (vis_noanswer(title)) return -1;  // nobody can choose a file
   int style = vis_lib.filedlgstyle;
   std::string filter = std::string("*") + (ext ? ext : "");
   PlqFileReq req{
@@ -236,6 +238,7 @@ int vis_askdirname(char *path, const char *start, const char *title) {
     return 0;
   }
   if (!title) title = kDirTitle;
+  if (vis_noanswer(title)) return -1;  // nobody can choose a folder
   std::string from = start && *start ? utl_expandpath(start) : "";
   std::string chosen;
   int r =

@@ -9,6 +9,8 @@
 #include "vis_display.h"
 #include "vis_input.h"
 #include "vis_mainwin.h"
+#include "vis_msgline.h"
+#include "vis_noanswer.h"
 
 VisEntryState vis_entry;
 
@@ -53,6 +55,7 @@ void setargs(const std::vector<std::string> &rest) {
 
 int vis_winmain(int argc, char **argv, VisMainFunc mainfn, VisIdleFunc idlefn) {
   plq_init(&argc, argv);
+  vis_unattended = plq_offscreen();  // nobody sees the window nor answers its questions
   ssize_t n = readlink("/proc/self/exe", vis_entry.progpath, VIS_PATHLEN - 1);
   if (n < 0) {
     std::strncpy(vis_entry.progpath, argc > 0 ? argv[0] : "", VIS_PATHLEN - 1);
@@ -159,6 +162,9 @@ int vis_getchr() {
     return r;
   }
   VisMsg m;
+  // Nobody can type the key a headless run waits for: it reads Escape.
+  if (!plq_peekmessage(&m, PLQ_WM_KEYDOWN, PLQ_WM_KEYLAST, 0) && vis_noanswer(vis_msgline.text))
+    return 27;
   if (!plq_getmessage(&m, PLQ_WM_KEYDOWN, PLQ_WM_KEYLAST)) return 0;
   int r = vis_dispatchkey(m);
   if (r) vis_input.key = 0;  // handed out now; a function key's code stays pending

@@ -13,6 +13,7 @@
 #include "vis_mainwin.h"
 #include "vis_mbox.h"
 #include "vis_namelist.h"
+#include "vis_svc.h"
 
 VisLibSettings vis_lib;
 
@@ -66,10 +67,14 @@ void vis_initreset() {
 namespace {
 
 // While the open of a design file waits for another program's lock, the window stays alive:
-// queued messages are handled and the program's idle routine runs.
+// queued messages are handled and the program's idle routine runs, without waiting for a
+// message (the file layer sleeps between its tries and ends the wait at its bound).
 void lockwait() {
+  if (vis_svc.lockwait) return;  // an open inside the idle routine: no nested pass
+  vis_svc.lockwait = 1;
   vis_pumpmessages();
   vis_appidle();
+  vis_svc.lockwait = 0;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "cfb_setup.h"
 #include "plq_window.h"
+#include "utl_num.h"
 #include "utl_path.h"
 #include "utl_start.h"
 #include "utl_text.h"
@@ -192,8 +193,9 @@ void vis_screenscale() {
   }
   int sw, sh, smw, smh;
   plq_screensize(&sw, &sh, &smw, &smh);
-  m.mmw = sw > 0 ? int(smw * m.draww * xs / sw) : 0;
-  m.mmh = sh > 0 ? int(smh * m.drawh * ys / sh) : 0;
+  // The scales come from the setup file or the environment: any size they give stays an int.
+  m.mmw = sw > 0 ? utl_toint(smw * m.draww * xs / sw) : 0;
+  m.mmh = sh > 0 ? utl_toint(smh * m.drawh * ys / sh) : 0;
   plq_clientorigin(&m.originx, &m.originy);
   m.scrorgx = m.originx;
   m.scrorgy = m.originy;

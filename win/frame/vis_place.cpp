@@ -1,6 +1,8 @@
 // Window placement store (vuxwin.dat, class 551) and the screen geometry of placements.
 #include "vis_place.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -16,7 +18,8 @@ VisDialogPlace vis_dialogplace[VIS_NDIALOGS] = {
 
 namespace {
 
-std::string g_path;  // located path of vuxwin.dat, "" until the first lookup
+std::string g_path;     // located path of vuxwin.dat, "" when there is none
+bool g_looked = false;  // g_path was looked up
 
 // Content failures of an element in a file that was opened: a damaged element header or an
 // impossible format version, a wrong token or the end of the data where a
@@ -82,20 +85,36 @@ void reference(const VisPlacement &m, int *l, int *t, int *r, int *b) {
   }
 }
 
+// The placement file is the user's own: the lookup's answer in the program folder (a file left
+// there, or no per-user folder) becomes the one in the per-user folder, and without such a
+// folder there is none ("": nothing is read or written). A path that a variable
+// set (VUX_WINLIB, VUX_PROGDIR) stays.
+std::string peruser(const std::string &found) {
+  auto set = [](const char *v) { return std::getenv(v) && std::getenv(v)[0]; };
+  if (set(UTL_DATA_WINLIB.env) || set("VUX_PROGDIR")) return found;
+  const std::string prog = utl_progdir();
+  if (found.compare(0, prog.size(), prog) != 0) return found;
+  const std::string user = utl_userfolder();
+  struct stat st;
+  if (user.empty() || stat(user.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "";
+  return user + "/" + UTL_DATA_WINLIB.file;
+}
+
 }  // namespace
 
 const char *vis_placefile() {
-  if (g_path.empty()) {
+  if (!g_looked) {
+    g_looked = true;
     char buf[201];
     utl_findconfig(buf, utl_progdir(), UTL_DATA_WINLIB.file, UTL_DATA_WINLIB.env, 200,
                    UTL_DATA_WINLIB.kind);
-    g_path = buf;
+    g_path = peruser(buf);
   }
   return g_path.c_str();
 }
 
 int vis_loadplacement(const char *name, VisPlacement *p, int *flags, int nofit) {
-  vis_placefile();
+  if (!vis_placefile()[0]) return -1;
   DdbHandle h = ddb_open(g_path.c_str(), 0);
   if (h < 0) return -1;
   if (ddb_elemopen(h, VIS_CLASS_WINPLACE, name) < 0)  // 128: no placement under that name
@@ -111,7 +130,7 @@ int vis_loadplacement(const char *name, VisPlacement *p, int *flags, int nofit) 
 void vis_saveplacement(const char *name, VisPlacement *p, int *flags, int relative, int slot) {
   *flags = 4;
   if (p->showcmd == 2) return;
-  vis_placefile();
+  if (!vis_placefile()[0]) return;
   int f = 0;
   if (relative && vis_input.placemode != 0) vis_placerelative(1, p, &f);
   *flags = f;
@@ -127,7 +146,9 @@ void vis_saveplacement(const char *name, VisPlacement *p, int *flags, int relati
   ddb_close(h);
 }
 
-void vis_placefiledelete() { ddb_filedelete(vis_placefile()); }
+void vis_placefiledelete() {
+  if (vis_placefile()[0]) ddb_filedelete(g_path.c_str());
+}
 
 void vis_workarea(const VisPlacement &p, int *left, int *top, int *right, int *bottom) {
   PlqRect a = plq_workarea(PlqRect{p.left, p.top, p.right, p.bottom});
@@ -201,5 +222,6 @@ void vis_getmainplacement(VisPlacement *p) {
 
 void vis_placereset() {
   g_path.clear();
+  g_looked = false;
   for (VisDialogPlace &d : vis_dialogplace) d = VisDialogPlace{nullptr, 4};
 }

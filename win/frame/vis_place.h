@@ -45,7 +45,9 @@ struct VisDialogPlace {
 };
 extern VisDialogPlace vis_dialogplace[VIS_NDIALOGS];
 
-// vis_placefile: the located path of vuxwin.dat (cached); null on lack of memory.
+// vis_placefile: the located path of vuxwin.dat (cached): the user's own file, never one in the
+// program folder unless VUX_WINLIB or VUX_PROGDIR say so; "" when there is none (no per-user
+// folder): placements are then neither read nor stored.
 const char *vis_placefile();
 
 // vis_loadplacement: reads element (551, name) into *p and its conversion flags; with nofit 0

@@ -179,34 +179,61 @@ struct Cross {
   bool touch;
 };
 
-struct LineState {
-  std::vector<Cross> list;
-  bool hasrun = false, hasarc = false, cancelled = false;
+// A crossing as an edge adds it, with its place in the walk of the edges (edge order, then the
+// order within the edge), which decides how crossings at one position merge.
+struct RawCross {
+  int x;
+  int dir;
+  int run;
+  bool touch;
+  int64_t seq;
 };
 
-// Inserts by coordinate; entries at one coordinate merge: opposite edge directions cancel, as
-// do a run end and a run start.
+struct LineState {
+  std::vector<RawCross> raw;
+  std::vector<Cross> list;
+  bool hasrun = false, hasarc = false, cancelled = false;
+  int64_t seq = 0;
+  void reset() {
+    raw.clear();
+    list.clear();
+    hasrun = hasarc = cancelled = false;
+    seq = 0;
+  }
+};
+
 void addcross(LineState &ls, int x, int dir, int run, bool touch) {
-  auto it = std::lower_bound(ls.list.begin(), ls.list.end(), x,
-                             [](const Cross &c, int v) { return c.x < v; });
-  if (it == ls.list.end() || it->x != x) {
-    ls.list.insert(it, Cross{x, dir, run, touch});
-    return;
+  ls.raw.push_back(RawCross{x, dir, run, touch, ls.seq++});
+}
+
+// Sorts the crossings by position and merges those at one position in the order the edges added
+// them: opposite edge directions cancel, as do a run end and a run start; an entry left with
+// nothing is dropped (a later crossing there starts a new one).
+void mergecrossings(LineState &ls) {
+  std::sort(ls.raw.begin(), ls.raw.end(), [](const RawCross &a, const RawCross &b) {
+    return a.x != b.x ? a.x < b.x : a.seq < b.seq;
+  });
+  for (const RawCross &r : ls.raw) {
+    if (ls.list.empty() || ls.list.back().x != r.x) {
+      ls.list.push_back(Cross{r.x, r.dir, r.run, r.touch});
+      continue;
+    }
+    Cross &it = ls.list.back();
+    if (r.dir >= 0) {
+      if (it.dir < 0)
+        it.dir = r.dir;
+      else if (it.dir != r.dir)
+        it.dir = -1, ls.cancelled = true;
+    }
+    if (r.run) {
+      if (!it.run)
+        it.run = r.run;
+      else if (it.run != r.run)
+        it.run = 0, ls.cancelled = true;
+    }
+    it.touch |= r.touch;
+    if (it.dir < 0 && !it.run && !it.touch) ls.list.pop_back();
   }
-  if (dir >= 0) {
-    if (it->dir < 0)
-      it->dir = dir;
-    else if (it->dir != dir)
-      it->dir = -1, ls.cancelled = true;
-  }
-  if (run) {
-    if (!it->run)
-      it->run = run;
-    else if (it->run != run)
-      it->run = 0, ls.cancelled = true;
-  }
-  it->touch |= touch;
-  if (it->dir < 0 && !it->run && !it->touch) ls.list.erase(it);
 }
 
 // The figure in scan space: corners and arc centres with their senses, axis factors.
@@ -341,6 +368,92 @@ void arccross(LineState &ls, Pt p, Pt q, Pt c, bool ccw, int64_t a, int64_t b, i
   part(qv, mq, qv);
 }
 
+// An edge of a figure in the walk from its first corner: the corner it starts at (an arc edge:
+// the centre follows, then its end corner), its place in the walk and the lines it can cross.
+struct Edge {
+  int start;
+  bool arc;
+  int64_t order;
+  int64_t lo, hi;
+};
+
+// The vertical reach of the weighted circle through v (relative to its centre): the rows dy with
+// a non-negative radicand, |dy| <= sqrt(v_y^2 + b v_x^2 / a).
+int64_t circlereach(int64_t vx, int64_t vy, int64_t a, int64_t b) {
+  const double r =
+      std::sqrt(double(vy) * double(vy) + double(b) * double(vx) * double(vx) / double(a));
+  return int64_t(std::min(r, 4e18)) + 2;
+}
+
+// The edges of a figure in walk order; arcs tells whether one is an arc.
+void edgesof(const VisPixPoint *pts, int n, int64_t a, int64_t b, std::vector<Edge> *edges,
+             bool *arcs) {
+  edges->clear();
+  *arcs = false;
+  int first = 0;
+  while (first < n && pts[first].kind != 0) ++first;
+  if (first == n) return;
+  int64_t order = 0;
+  for (int k = 0, i = first; k < n;) {
+    const VisPixPoint &p = pts[i];
+    const VisPixPoint &m = pts[(i + 1) % n];
+    if (m.kind != 0) {
+      const VisPixPoint &e = pts[(i + 2) % n];
+      const int64_t rp = circlereach(p.x - m.x, p.y - m.y, a, b);
+      const int64_t rq = circlereach(e.x - m.x, e.y - m.y, a, b);
+      const int64_t r = std::max(rp, rq);
+      edges->push_back(Edge{i, true, order++, int64_t(m.y) - r, int64_t(m.y) + r});
+      *arcs = true;
+      i = (i + 2) % n;
+      k += 2;
+    } else {
+      edges->push_back(
+          Edge{i, false, order++, std::min<int64_t>(p.y, m.y), std::max<int64_t>(p.y, m.y)});
+      i = (i + 1) % n;
+      k += 1;
+    }
+  }
+}
+
+// Adds the crossings of edge e with line l.
+void edgecross(LineState &ls, const VisPixPoint *pts, int n, const Edge &e, int64_t a, int64_t b,
+               int l) {
+  ls.seq = e.order * 16;  // an edge adds at most 6 crossings
+  const VisPixPoint &p = pts[e.start];
+  const VisPixPoint &m = pts[(e.start + 1) % n];
+  if (e.arc) {
+    const VisPixPoint &q = pts[(e.start + 2) % n];
+    arccross(ls, Pt{p.x, p.y}, Pt{q.x, q.y}, Pt{m.x, m.y}, m.kind == 1, a, b, l);
+  } else {
+    straightcross(ls, Pt{p.x, p.y}, Pt{m.x, m.y}, l);
+  }
+}
+
+// Reports the spans of line l from its crossings (the merge rules of vis_scan.h).
+void walkline(LineState &ls, int l, VisSpanFn fn, void *ctx) {
+  mergecrossings(ls);
+  const std::vector<Cross> &c = ls.list;
+  if (!ls.hasrun && !ls.hasarc && !ls.cancelled && c.size() % 2 == 0) {
+    for (size_t i = 0; i + 1 < c.size(); i += 2) fn(c[i].x, c[i + 1].x, l, ctx);
+    return;
+  }
+  bool inrun = false, parity = false;
+  int lastdir = -1, start = 0;
+  for (const Cross &e : c) {
+    bool was = inrun || parity;
+    if (e.run == 12) inrun = true;
+    if (e.run == 8) inrun = false;
+    if (e.dir >= 0 && e.dir != lastdir) parity = !parity, lastdir = e.dir;
+    bool now = inrun || parity;
+    if (!was && now)
+      start = e.x;
+    else if (was && !now)
+      fn(start, e.x, l, ctx);
+    else if (!was)
+      fn(e.x, e.x, l, ctx);
+  }
+}
+
 // Draws the run [x0, x1] of line l (scan space) clipped to [lo, hi].
 void fillspan(const Figure &f, int x0, int x1, int l, int lo, int hi) {
   x0 = std::max(x0, lo);
@@ -360,11 +473,6 @@ struct FillCtx {
 void fillspancb(int from, int to, int l, void *ctx) {
   auto *c = static_cast<FillCtx *>(ctx);
   fillspan(*c->f, from, to, l, c->lo, c->hi);
-}
-
-void fillline(const Figure &f, int l, int lo, int hi) {
-  FillCtx c{&f, lo, hi};
-  vis_scanline(f.p.data(), int(f.p.size()), f.a, f.b, l, fillspancb, &c);
 }
 
 // The bounding box of the figure (corners, and centre +- weighted radii for arcs).
@@ -418,8 +526,29 @@ void areafill(const VisPixPoint *pts, int count, int64_t a, int64_t b) {
     std::swap(f.a, f.b);
     lo = y0, hi = y1, l0 = x0, l1 = x1;
   }
-  for (int pass = 0; pass < 5; ++pass)
-    for (int64_t l = int64_t(l0) + pass; l <= l1; l += 5) fillline(f, int(l), lo, hi);
+  // Each line meets only the edges whose rows reach it: the edges sorted by their lowest line,
+  // taken in as the lines of a pass rise and dropped above their highest.
+  std::vector<Edge> edges;
+  bool arcs = false;
+  edgesof(f.p.data(), int(f.p.size()), f.a, f.b, &edges, &arcs);
+  std::sort(edges.begin(), edges.end(), [](const Edge &x, const Edge &y) { return x.lo < y.lo; });
+  std::vector<Edge> active;
+  static LineState ls;
+  FillCtx c{&f, lo, hi};
+  for (int pass = 0; pass < 5; ++pass) {
+    size_t next = 0;
+    active.clear();
+    for (int64_t l = int64_t(l0) + pass; l <= l1; l += 5) {
+      while (next < edges.size() && edges[next].lo <= l) active.push_back(edges[next++]);
+      active.erase(
+          std::remove_if(active.begin(), active.end(), [&](const Edge &e) { return e.hi < l; }),
+          active.end());
+      ls.reset();
+      ls.hasarc = arcs;
+      for (const Edge &e : active) edgecross(ls, f.p.data(), int(f.p.size()), e, f.a, f.b, int(l));
+      walkline(ls, int(l), fillspancb, &c);
+    }
+  }
 }
 
 // Grouped redraw: whether this figure is drawn now (the redraw collects groups while its index
@@ -450,45 +579,14 @@ bool groupgate(int kind, int color, int mode, bool *fill, bool *edge) {
 
 void vis_scanline(const VisPixPoint *pts, int count, int64_t a, int64_t b, int l, VisSpanFn fn,
                   void *ctx) {
-  LineState ls;
-  int n = count;
-  int first = 0;
-  while (first < n && pts[first].kind != 0) ++first;
-  if (first == n) return;
-  for (int k = 0, i = first; k < n;) {
-    const VisPixPoint &p = pts[i];
-    const VisPixPoint &m = pts[(i + 1) % n];
-    if (m.kind != 0) {
-      const VisPixPoint &e = pts[(i + 2) % n];
-      arccross(ls, Pt{p.x, p.y}, Pt{e.x, e.y}, Pt{m.x, m.y}, m.kind == 1, a, b, l);
-      i = (i + 2) % n;
-      k += 2;
-    } else {
-      straightcross(ls, Pt{p.x, p.y}, Pt{m.x, m.y}, l);
-      i = (i + 1) % n;
-      k += 1;
-    }
-  }
-  const std::vector<Cross> &c = ls.list;
-  if (!ls.hasrun && !ls.hasarc && !ls.cancelled && c.size() % 2 == 0) {
-    for (size_t i = 0; i + 1 < c.size(); i += 2) fn(c[i].x, c[i + 1].x, l, ctx);
-    return;
-  }
-  bool inrun = false, parity = false;
-  int lastdir = -1, start = 0;
-  for (const Cross &e : c) {
-    bool was = inrun || parity;
-    if (e.run == 12) inrun = true;
-    if (e.run == 8) inrun = false;
-    if (e.dir >= 0 && e.dir != lastdir) parity = !parity, lastdir = e.dir;
-    bool now = inrun || parity;
-    if (!was && now)
-      start = e.x;
-    else if (was && !now)
-      fn(start, e.x, l, ctx);
-    else if (!was)
-      fn(e.x, e.x, l, ctx);
-  }
+  std::vector<Edge> edges;
+  bool arcs = false;
+  edgesof(pts, count, a, b, &edges, &arcs);
+  static LineState ls;
+  ls.reset();
+  ls.hasarc = arcs;
+  for (const Edge &e : edges) edgecross(ls, pts, count, e, a, b, l);
+  walkline(ls, l, fn, ctx);
 }
 
 int vis_pixpolygon(const VisPixPoint *pts, int count, int kind, int fx, int fy, int color,

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "plq_mbox.h"
 #include "plq_widgets.h"
 #include "plq_window.h"
 #include "plt_clipboard.h"
@@ -35,6 +36,7 @@ int vis_setmoduleid(const char *text) {
   if (!text) return 0;
   vis_svc.module = text;
   if (!vis_svc.basemodule) vis_svc.basemodule = text;
+  plq_headlesstitle(text);  // the title of headless lines of questions without their own
   std::snprintf(vis_frame.modulename, sizeof vis_frame.modulename, "%s", vis_svc.basemodule);
   return 0;
 }
@@ -115,7 +117,7 @@ void vis_hovertext(int column, int row, char **text, int id) {
 }
 
 int vis_waitmessage() {
-  if (vis_svc.postedflag) return 0;
+  if (vis_svc.postedflag || vis_svc.lockwait) return 0;
   plq_waitmessage();
   return 0;
 }

@@ -29,6 +29,10 @@ struct VisSvc {
   // 2 = onto the preselected entry), preselected entry, and the flag that asks the caller to
   // open the menu again at the corrected place.
   int popx, popy, popptrmode, popsel, popreopen;
+  // Set while an open of a design file waits for another program's lock (vis_init.cpp): the
+  // wait for the next message returns at once, so the file layer's steps go on and its bound
+  // ends the wait even when no message ever comes (headless).
+  int lockwait;
 };
 extern VisSvc vis_svc;
 

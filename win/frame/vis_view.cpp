@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "utl_num.h"
 #include "vis_display.h"
 #include "vis_frame.h"
 #include "vis_input.h"
@@ -23,14 +24,18 @@ constexpr int kRange = VIS_SCROLLRANGE;
 
 int clampi(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
-// Column of x without clamping (mirror mode 2 applied).
+// Pixels beyond the work area are kept within +-2^30, so that the mirror's arithmetic stays in
+// int (the coordinate may come from a file).
+int pixel(double v) { return utl_toint(std::clamp(v, -1073741824.0, 1073741824.0)); }
+
+// Column of x without clamping to the work area (mirror mode 2 applied).
 int rawcol(double x) {
-  int c = int((x - vis_view.xmin) * vis_view.ppux + 0.5);
+  int c = pixel((x - vis_view.xmin) * vis_view.ppux + 0.5);
   return vis_view.mirror == 2 ? vis_view.vieww - c - 1 : c;
 }
 
 int rawrow(double y) {
-  int r = int((y - vis_view.ymin) * vis_view.ppuy + 0.5);
+  int r = pixel((y - vis_view.ymin) * vis_view.ppuy + 0.5);
   return vis_view.mirror == 1 ? vis_view.viewh - r - 1 : r;
 }
 
@@ -39,8 +44,8 @@ void scrollaxis(double c, double vmin, double vmax, double wmin, double wmax, in
   double s = wmax - wmin, w = vmax - vmin;
   double e = std::min(vmax, wmax) - std::max(vmin, wmin);
   if (std::fabs(s) > 0.01 && e > 0.01 && s > e) {
-    *page = std::max(1, int(e / s * kRange));
-    *pos = int((c - wmin - 0.5 * w) * (VIS_SCROLLRANGE - *page) / (s - w));
+    *page = std::max(1, utl_toint(e / s * kRange));
+    *pos = utl_toint((c - wmin - 0.5 * w) * (VIS_SCROLLRANGE - *page) / (s - w));
   } else {
     *page = VIS_SCROLLRANGE;
     *pos = 0;

@@ -15,6 +15,8 @@
 
 namespace {
 
+constexpr int kArcPieces = 1 << 16;  // dash pieces of one arc at most
+
 bool iscentre(const VisPoint &p) { return p.kind == 1 || p.kind == 2; }
 
 // Scale factors and offsets of world or popup mode: pixel = (v - off) * scale.
@@ -228,9 +230,10 @@ void vis_polydraw(const VisPoint *pts, int count, int mode, int color, int rop, 
 // --- Dashes
 // ---------------------------------------------------------------------------------------
 
-int vis_dashpieces(double dx, double dy, double aspect, double length) {
-  int n = int(std::ceil(vis_hypot(dx / aspect, dy) / length));
-  if (n < 3) n = 3;
+long long vis_dashpieces(double dx, double dy, double aspect, double length) {
+  double d = std::ceil(vis_hypot(dx / aspect, dy) / length);
+  if (!(d < 1e18)) return 0;  // NaN or beyond any count: no dashes
+  long long n = d < 3 ? 3 : static_cast<long long>(d);
   if (n % 2 == 0) ++n;
   return n;
 }
@@ -256,7 +259,8 @@ void dashline(const DashCtx &c, double x1, double y1, double x2, double y2) {
 // Draws the parts of piece i of n (parameter range s..f, step t) by the style table; emit(a, b)
 // draws the part from parameter a to b.
 template <class Emit>
-void dashpiece(int i, int n, double s, double f, double t, int style, bool negative, Emit emit) {
+void dashpiece(long long i, long long n, double s, double f, double t, int style, bool negative,
+               Emit emit) {
   int v = (i & 1) + (negative ? 2 : 0) + style;
   bool first = i == 0, last = i == n - 1;
   switch (v) {
@@ -276,13 +280,35 @@ void dashpiece(int i, int n, double s, double f, double t, int style, bool negat
 }
 
 // Parameter of boundary k of n pieces in 0..1 (half pieces first and last).
-double bound(int k, int n) {
+double bound(long long k, long long n) {
   if (k <= 0) return 0;
   if (k >= n) return 1;
-  return (k - 0.5) / (n - 1);
+  return (double(k) - 0.5) / double(n - 1);
 }
 
 }  // namespace
+
+int vis_dashview(double x, double y, double dx, double dy, long long n, long long *k0,
+                 long long *k1) {
+  double u0 = 0, u1 = 1;
+  const double lo[2] = {vis_view.xmin, vis_view.ymin}, hi[2] = {vis_view.xmax, vis_view.ymax};
+  const double p[2] = {x, y}, d[2] = {dx, dy};
+  for (int a = 0; a < 2; ++a) {
+    if (d[a] == 0) {
+      if (!(p[a] >= lo[a] && p[a] <= hi[a])) return 0;
+      continue;
+    }
+    double ta = (lo[a] - p[a]) / d[a], tb = (hi[a] - p[a]) / d[a];
+    if (ta > tb) std::swap(ta, tb);
+    u0 = std::max(u0, ta);
+    u1 = std::min(u1, tb);
+  }
+  if (!(u0 <= u1)) return 0;
+  double span = double(n - 1);
+  *k0 = std::max(0LL, static_cast<long long>(std::floor(u0 * span)) - 1);
+  *k1 = std::min(n, static_cast<long long>(std::ceil(u1 * span)) + 2);
+  return *k0 < *k1;
+}
 
 void vis_dashdraw(const VisPoint *pts, int count, int mode, int color, int rop, int noclip,
                   int popup) {
@@ -309,9 +335,10 @@ void vis_dashdraw(const VisPoint *pts, int count, int mode, int color, int rop, 
     if (!iscentre(pts[q])) {
       const VisPoint &e = pts[q];
       double dx = e.x - p.x, dy = e.y - p.y;
-      int n = vis_dashpieces(dx, dy, a, len);
-      double t = r / (n - 1);
-      for (int k = 0; k < n; ++k) {
+      long long n = vis_dashpieces(dx, dy, a, len), k0 = 0, k1 = n;
+      if (n == 0 || (!popup && !vis_dashview(p.x, p.y, dx, dy, n, &k0, &k1))) continue;
+      double t = r / double(n - 1);
+      for (long long k = k0; k < k1; ++k) {
         dashpiece(k, n, bound(k, n), bound(k + 1, n), t, style, negative, [&](double u, double w) {
           dashline(c, p.x + dx * u, p.y + dy * u, p.x + dx * w, p.y + dy * w);
         });
@@ -329,8 +356,10 @@ void vis_dashdraw(const VisPoint *pts, int count, int mode, int color, int rop, 
     if (cc.kind == 1 && a1 < a0) a1 += 2 * M_PI;
     if (cc.kind == 2 && a0 < a1) a0 += 2 * M_PI;
     double sweep = a1 - a0;
-    int n = int(std::ceil(std::fabs(sweep) / len * rad));
-    if (n < 3) n = 3;
+    // An arc far larger than the window is drawn in longer dashes (at most kArcPieces).
+    double d = std::ceil(std::fabs(sweep) / len * rad);
+    if (!(d < 1e18)) continue;
+    int n = d < 3 ? 3 : d > kArcPieces ? kArcPieces : int(d);
     if (n % 2 == 0) ++n;
     double t = r / (n - 1);
     auto at = [&](double u, double *x, double *y) {

@@ -22,8 +22,16 @@ int vis_polycut(std::vector<VisPoint> *out, int *outcount, const VisPoint *pts, 
                 int boundary, double value);
 void vis_dashdraw(const VisPoint *pts, int count, int mode, int color, int rop, int noclip,
                   int popup);
-// vis_dashpieces: the number of dash pieces of a straight edge (tests and the dashed drawing).
-int vis_dashpieces(double dx, double dy, double aspect, double length);
+// vis_dashpieces: the number of dash pieces of a straight edge (tests and the dashed drawing);
+// 0 for an edge whose length is no number or beyond any count (it is not drawn). The drawing
+// draws only the pieces that reach into the view.
+long long vis_dashpieces(double dx, double dy, double aspect, double length);
+// vis_dashview: the pieces *k0 <= k < *k1 of the n pieces of the edge from (x, y) by (dx, dy)
+// (world units) that can reach into the view: the edge is clipped to the view before it is
+// dashed, so that the work of an edge is bounded by the window, not by its length; the pieces
+// keep their places along the whole edge. 0 when no part of the edge is in view, else 1.
+int vis_dashview(double x, double y, double dx, double dy, long long n, long long *k0,
+                 long long *k1);
 
 void vis_drawline(double x1, double y1, double x2, double y2, int color, int rop);
 void vis_drawlineu(double x1, double y1, double x2, double y2, int color, int rop);

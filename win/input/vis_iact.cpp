@@ -4,9 +4,22 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "plq_mbox.h"
+#include "vis_noanswer.h"
 #include "vis_view.h"
 
 int vis_abortcount;
+int vis_unattended = 0;
+int vis_noanswers = 0;
+void (*vis_noanswerend)() = nullptr;
+
+int vis_noanswer(const char *asked) {
+  if (!vis_unattended) return 0;
+  ++vis_noanswers;
+  plq_headlessline(nullptr, asked, "Abbrechen");
+  if (vis_noanswerend) vis_noanswerend();  // the command loop's own wait: the program ends
+  return 1;
+}
 
 namespace {
 
@@ -27,6 +40,7 @@ void freearray() {
 int vis_storeiact(int kind, int flags, double x, double y, const char *text, int value, int key,
                   int state) {
   vis_abortcount = 0;
+  vis_emptyreads = 0;  // a program answers the reads to come
   char *copy = nullptr;
   if (text) {
     copy = strdup(text);

@@ -18,6 +18,7 @@
 #include "vis_input.h"
 #include "vis_mainwin.h"
 #include "vis_msgline.h"
+#include "vis_noanswer.h"
 #include "vis_popup.h"
 #include "vis_prompt.h"
 #include "vis_svc.h"
@@ -150,6 +151,8 @@ int vis_readpointer() {
   return vis_entry.ctrl ? 0 : edges;
 }
 
+int vis_emptyreads = 0;
+
 int vis_getinput() {
   VisCmdInput &in = vis_cmdin;
   in.buttons = 0;
@@ -159,18 +162,35 @@ int vis_getinput() {
     return VIS_INPUT_CANCEL;
   }
   int result;
-  if (vis_snap.useiactmouse && vis_svc.posted != -2 && iactmouse(&result)) return result;
+  if (vis_snap.useiactmouse && vis_svc.posted != -2 && iactmouse(&result)) {
+    vis_emptyreads = 0;
+    return result;
+  }
   vis_snap.useiactmouse = 0;
   vis_svc.postedflag = 0;
-  if (vis_svc.posted == -2)
+  if (vis_svc.posted == -2) {
     vis_svc.posted = -1;
-  else
+  } else {
+    // A read that follows one that found nothing is a loop waiting for the user; in a headless
+    // run nobody will point at anything: it is cancelled as by Escape (the queue kept). A single
+    // read of where the pointer is stays a read.
+    if (vis_emptyreads > 0 && !keywaiting() && vis_noanswer(vis_msgline.text)) {
+      vis_emptyreads = 0;
+      vis_abortcount = VIS_ABORTREADS - 1;
+      in.lastkey = -1;
+      return VIS_INPUT_CANCEL;
+    }
     vis_waitidle();
+  }
   result = vis_readpointer();
   worldofpointer(&vis_pointer.x, &vis_pointer.y);
   in.buttons = vis_newclicks();
   result |= in.buttons << 4;
-  if (!keywaiting()) return result;
+  if (!keywaiting()) {
+    vis_emptyreads = in.buttons ? 0 : vis_emptyreads + 1;
+    return result;
+  }
+  vis_emptyreads = 0;
   return keyread(vis_getchr(), result);
 }
 

@@ -21,6 +21,7 @@
 #include "vis_mainwin.h"
 #include "vis_mbox.h"
 #include "vis_msgline.h"
+#include "vis_noanswer.h"
 #include "vis_place.h"
 #include "vis_popup.h"
 #include "vis_svc.h"
@@ -133,9 +134,10 @@ int choiceclicked(std::string *choice) {
 }
 
 // Waits for a key message, calling the idle routine on every pass; its low byte (keys without
-// a character are skipped). -1 when an abort is pending; -2 when choice is given and a popup
-// choice was clicked (its text in *choice).
-int nextkey(std::string *choice = nullptr) {
+// a character are skipped). -1 when an abort is pending, or at once when nobody can answer
+// (vis_noanswer: asked is the question, one abort is pending); -2 when choice is given and a
+// popup choice was clicked (its text in *choice).
+int nextkey(const char *asked, std::string *choice = nullptr) {
   if (choice && !vis_pop.work.empty()) vis_newclicks();  // only presses from now on count
   for (;;) {
     if (vis_abortcount > 0) return -1;
@@ -144,6 +146,10 @@ int nextkey(std::string *choice = nullptr) {
       int k = vis_getchr();
       if (k) return k;
       continue;
+    }
+    if (vis_noanswer(asked)) {
+      vis_abortcount = 1;
+      return -1;
     }
     vis_waitidle();
     if (vis_kbhit()) continue;
@@ -212,7 +218,7 @@ int vis_waitkey(int) {
   vis_setcursor(0);
   discardkeys();
   vis_svc.postedflag = 0;
-  int k = nextkey();
+  int k = nextkey(vis_msgline.text);
   vis_setcursor(1);
   if (k < 0) {
     --vis_abortcount;
@@ -246,7 +252,7 @@ void vis_readtext(const char *prompt, char *answer, int max) {
   int clicked = 0;
   std::string choice;
   for (;;) {
-    int k = nextkey(&choice);
+    int k = nextkey(p, &choice);
     if (k == -2) {
       ans = choice.substr(0, size_t(max));
       clicked = 1;
@@ -361,6 +367,11 @@ void vis_readedittext(const char *prompt, char *text, int max) {
   } else if (p[0] == '%') {
     namemode = 1;
     ++p;
+  }
+  if (vis_noanswer(p)) {
+    cancelanswer(text, max);
+    vis_clrmsg();
+    return;
   }
   std::string def = text ? text : "";
   if (multi) def = vis_editcrlf(def.c_str(), max);

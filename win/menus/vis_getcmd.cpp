@@ -4,7 +4,8 @@
 // handled (menu picks arrive through the main window procedure as vis_input.menucmd), new mouse
 // buttons end the wait, a key ends it (flags bit 0) or is read and dropped (Esc then cancels),
 // a posted input ends it (flags bit 1), and the program's idle routine runs once. The state
-// the program reads afterwards is vis_cmdin (last key, new buttons) and vis_svc.posted.
+// the program reads afterwards is vis_cmdin (last key, new buttons) and vis_svc.posted. When
+// nobody can answer (vis_noanswer, after the first pass) a wait ends as Esc ends it.
 #include "vis_getcmd.h"
 
 #include <cstdio>
@@ -24,6 +25,7 @@
 #include "vis_menulabel.h"
 #include "vis_msgline.h"
 #include "vis_names.h"
+#include "vis_noanswer.h"
 #include "vis_pointer.h"
 #include "vis_popup.h"
 #include "vis_svc.h"
@@ -108,6 +110,9 @@ int waitpass(int flags, int *buttons, int *key) {
   if (!(flags & 1) && vis_kbhit() && vis_getchr() == ESC) return END_ESC;
   return -1;
 }
+
+// The end of a wait pass that found nothing: END_ESC when nobody can answer, else -1 (wait).
+int unanswered() { return vis_noanswer(vis_msgline.text) ? END_ESC : -1; }
 
 // Pointer tracking with the pointer-move callback while the command wait runs: with Ctrl held
 // and no button down, or always with moveopts bit 0.
@@ -246,9 +251,10 @@ int classiccommand(int flags, VisMenu *main) {
   VisMenu *sel = shownsel();
   int first = s.s, last = s.s + s.m + (sel ? s.l : 0) - 1;
   int row;
+  const int unanswered = vis_noanswers;
   do {
     row = vis_listpick(flags, first, last, s.s + startrow(main));
-    if (!shownmain()) return -1;
+    if (!shownmain() || (row < 0 && vis_noanswers != unanswered)) return -1;
   } while (row < 0);
   VisCmdInput &in = vis_cmdin;
   if (in.lastkey != -1 || vis_svc.posted != -1) {
@@ -308,10 +314,11 @@ int menubarcommand(int flags, VisMenu *main, int helpon) {
   h.browse = 0;
   h.waiting = vis_side.waiting = 1;
   int pick;
+  const int unanswered = vis_noanswers;
   do {
     pick = vis_waitinput(flags);
     main = shownmain();
-  } while (pick < 0 && main);
+  } while (pick < 0 && main && vis_noanswers == unanswered);
   h.waiting = vis_side.waiting = 0;
   vis_menubarupdate(0, 0);
   if (!main) return -1;
@@ -359,6 +366,7 @@ int vis_getcommand(int flags) {
   }
   int v = vis_listiact(flags, main, s.s, s.s + s.m + s.l - 1, current, 1, s.s, second, s.s + s.m);
   int result;
+  const int unanswered = vis_noanswers;
   if (v >= 0) {
     main->lastpick = v;
     result = v;
@@ -368,6 +376,12 @@ int vis_getcommand(int flags) {
     result = menubarcommand(flags, main, helpon);
   }
   vis_abortcount = 0;
+  if (vis_noanswers != unanswered) {
+    // Nobody picked a command (in the command loop itself vis_noanswerend ended the program).
+    vis_cmdin.lastkey = -1;
+    vis_cmdin.buttons = 0;
+    return -1;
+  }
   return result;
 }
 
@@ -382,7 +396,7 @@ int vis_waitinput(int flags) {
   vis_input.dragenabled = vis_menus.enablemask != VIS_ALWAYSBIT;
   vis_selworkarea();
   int buttons = 0, key = -1, end;
-  while ((end = waitpass(flags, &buttons, &key)) < 0) {
+  while ((end = waitpass(flags, &buttons, &key)) < 0 && (end = unanswered()) < 0) {
     trackpointer();
     vis_waitidle();
   }
@@ -418,7 +432,9 @@ int vis_listselect(int flags, int first, int last, int current) {
   int v = vis_listiact(flags, nullptr, first, last, current, 0, 0, nullptr, 0);
   if (v >= 0) return v;
   int row;
+  const int unanswered = vis_noanswers;
   while ((row = vis_listpick(flags, first, last, current)) < 0) {
+    if (vis_noanswers != unanswered) return -1;  // nobody can pick
   }
   return row;
 }
@@ -460,7 +476,7 @@ int vis_listpick(int flags, int first, int last, int current) {
     vis_listmark(marked, VIS_MARKPOINTER);
     if (!L.leavealone) pointertorow(marked);
     int buttons = 0, key = -1, end;
-    while ((end = waitpass(flags, &buttons, &key)) < 0) {
+    while ((end = waitpass(flags, &buttons, &key)) < 0 && (end = unanswered()) < 0) {
       int row = rowunderpointer(first, last);
       if (row != marked) {
         vis_listmark(marked, VIS_MARKPOINTER);
@@ -557,7 +573,7 @@ int helpwait(int *buttons, int *key) {
   *buttons = 0;
   *key = -1;
   int end;
-  while ((end = waitpass(1, buttons, key)) < 0) vis_waitidle();
+  while ((end = waitpass(1, buttons, key)) < 0 && unanswered() < 0) vis_waitidle();
   vis_setcursor(1);
   vis_menubarupdate(0, 0);
   int pick = vis_input.menucmd;

@@ -22,6 +22,7 @@
 #include "vis_menulabel.h"
 #include "vis_msgline.h"
 #include "vis_names.h"
+#include "vis_noanswer.h"
 #include "vis_open.h"
 #include "vis_popup.h"
 #include "vis_prompt.h"
@@ -709,6 +710,19 @@ int cancelled() {
   return VIS_CMD_CANCEL;
 }
 
+// What a list menu asks, for the line of an unanswered question: its entries ("a | b | c").
+std::string menuasked(const VisMenu *menu) {
+  std::string asked;
+  for (auto &e : menu->entries) {
+    char label[201];
+    vis_plainlabel(e->text() ? e->text() : "", label, 200);
+    if (!label[0]) continue;
+    if (!asked.empty()) asked += " | ";
+    asked += label;
+  }
+  return asked;
+}
+
 // Menu-bar frame style: the list menu as a popup menu at the pointer.
 int popupask(VisMenu *menu) {
   vis_newclicks();
@@ -773,6 +787,7 @@ int vis_askmenu(int number, int flags) {
     vis_clrmsg();
     return keys && vis_cmdin.lastkey != -1 ? -1 : v;
   }
+  if (vis_noanswer(menuasked(menu).c_str())) return cancelled();
   int pick;
   if (classic()) {
     int row = vis_listpick(keys, base, base + vis_side.l - 1, base + start);

@@ -2,9 +2,11 @@
 // standard messages.
 #include "vis_dberr.h"
 
+#include <cstdio>
 #include <string>
 
 #include "ddb.h"
+#include "ddb_check.h"
 #include "vis_iact.h"
 #include "vis_mbox.h"
 #include "vis_msgline.h"
@@ -104,6 +106,31 @@ TEST_F(DbErr, FormatErrorNamesTheClassWhenItHasADisplayName) {
   EXPECT_EQ(vis_ddberrtext(), "Der Dateiaufbau ist fehlerhaft!");
   set(8, nullptr, "a.ddb", known);
   EXPECT_EQ(vis_ddberrtext(), "Der Dateiaufbau ist fehlerhaft!");
+}
+
+// A design file refused before a write (the file layer's check): the message says the file
+// stays unchanged and names dupel's recovery; damage met otherwise keeps its text.
+TEST_F(DbErr, RefusedDamagedFileNamesTheRecovery) {
+  const std::string f = vistest::tmpdir() + "/refused.ddb";
+  DdbHandle h = ddb_open(f.c_str(), 2);
+  ASSERT_GE(h, 0);
+  ASSERT_EQ(ddb_close(h), 0);
+  {
+    FILE *p = fopen(f.c_str(), "r+b");
+    ASSERT_NE(p, nullptr);
+    fseek(p, 20, SEEK_SET);  // the free list's head far beyond the file's blocks
+    fputc(0x7F, p), fputc(0x7F, p), fputc(0, p), fputc(0, p);
+    fclose(p);
+  }
+  ASSERT_EQ(ddb_checkwrite(f.c_str()), -1);
+  EXPECT_EQ(vis_ddberrtext(), "Die Dateistruktur ist beschaedigt: '" + f +
+                                  "', die Datei bleibt unveraendert! Rettung mit 'dupel " + f +
+                                  " <neue Datei> -recover'!");
+  set(6, nullptr, "other.ddb", -1);
+  EXPECT_EQ(vis_ddberrtext(),
+            "Die Dateistruktur ist beschaedigt: 'other.ddb'! "
+            "(Datei/Library Utilities/Elemente kopieren/Projektrettung)");
+  ddb_filedelete(f.c_str());
 }
 
 TEST_F(DbErr, LongNamesAreNotCutInTheBox) {

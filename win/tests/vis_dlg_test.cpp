@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "plq_dialog.h"
+#include "vis_display.h"
 #include "vis_dlgscene.h"
 #include "vis_iact.h"
 #include "vis_init.h"
@@ -109,6 +110,24 @@ TEST_F(Dlg, OkAndCancelButtonsEndTheRun) {
   script.push_back([] { plq_dlgsynthclose(win()); });
   EXPECT_EQ(ask(), -1);
   EXPECT_EQ(win(), 0);
+}
+
+// While a modal dialog waits for the user the main window shows the arrow, whatever pointer the
+// command that opened it had set (the busy one); the command gets its own back afterwards.
+TEST_F(Dlg, TheArrowWhileTheDialogWaits) {
+  for (int shape : {1, 0}) {
+    okcancel();
+    vis_setcursor(shape);
+    int during = -1;
+    script.push_back([&] {
+      during = vis_getcursor();
+      plq_dlgsynthclick(win(), VIS_DLG_IDOK);
+    });
+    EXPECT_EQ(ask(), 0);
+    EXPECT_EQ(during, 0) << shape;
+    EXPECT_EQ(vis_getcursor(), shape);
+  }
+  vis_setcursor(0);
 }
 
 // Every item kind in one dialog: values shown at the start and read back after OK.

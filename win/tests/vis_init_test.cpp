@@ -2,6 +2,7 @@
 // default dialog size.
 #include "vis_init.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "utl_path.h"
 #include "vis_mbox.h"
 #include "vis_namelist.h"
+#include "vis_svc.h"
 #include "vis_testenv.h"
 
 namespace {
@@ -78,18 +80,30 @@ TEST_F(Init, StartValues) {
 
 int idlecalls = 0;
 int countidle() { return ++idlecalls, 0; }
+// A program's idle routine as the editors have it: it waits for the next message first.
+int waitingidle() {
+  vis_waitmessage();
+  return ++idlecalls, 0;
+}
 
-// A design file open that waits for another program's lock calls the program's idle routine.
+// A design file open that waits for another program's lock calls the program's idle routine;
+// the routine's wait for a message returns at once meanwhile (headless no message ever comes,
+// and the file layer's bound must end the wait), and only then.
 TEST_F(Init, LockWaitOfDesignFilesRunsTheIdleRoutine) {
   ASSERT_EQ(vis_init(nullptr, nullptr, nullptr), 0);
   void (*wait)() = ddb_setidle(nullptr);
   ASSERT_NE(wait, nullptr);
   VisIdleFunc saved = vis_entry.idlefn;
-  vis_entry.idlefn = countidle;
-  idlecalls = 0;
-  wait();
-  wait();
-  EXPECT_EQ(idlecalls, 2);
+  for (VisIdleFunc idle : {countidle, waitingidle}) {
+    vis_entry.idlefn = idle;
+    idlecalls = 0;
+    auto start = std::chrono::steady_clock::now();
+    wait();
+    wait();
+    EXPECT_EQ(idlecalls, 2);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  }
+  EXPECT_EQ(vis_svc.lockwait, 0);
   vis_entry.idlefn = saved;
   ddb_setidle(wait);
 }

@@ -223,7 +223,9 @@ struct QtSeen {
   VisBoxRect frame{}, button[3]{};  // screen rectangles while the box is open
 };
 QtSeen qtseen;
-int qtpress = 0;  // button index, -1 Enter, -2 Escape
+int qtpress = 0;    // button index, -1 Enter, -2 Escape
+char qtletter = 0;  // when set: this letter key pressed instead (with Alt when qtalt)
+int qtalt = 0;
 
 int boxidle() {
   if (!plq_boxopened()) return 0;
@@ -240,7 +242,10 @@ int boxidle() {
     VisBoxRect &b = qtseen.button[i];
     plq_boxrect(i, &b.left, &b.top, &b.right, &b.bottom);
   }
-  plq_boxpress(qtpress);
+  if (qtletter)
+    plq_boxkey(qtletter, qtalt);
+  else
+    plq_boxpress(qtpress);
   return 0;
 }
 
@@ -261,6 +266,7 @@ struct QtBox : ::testing::Test {
   int run(int (*box)(), int pressed) {
     qtseen = QtSeen{};
     qtpress = pressed;
+    qtletter = 0;
     int r = box();
     EXPECT_EQ(plq_boxopened(), 0);
     EXPECT_GE(qtseen.passes, 2);
@@ -299,6 +305,28 @@ TEST_F(QtBox, ButtonsClickedInTheQtBox) {
   EXPECT_EQ(qtseen.icon, VIS_ICON_NONE);
   EXPECT_EQ(qtseen.defbutton, 0);
   EXPECT_EQ(run([] { return vis_confirmcmd("Alles loeschen"); }, -2), 0);
+}
+
+// The questions' letters answer them: "Ja", "Nein", "Abbrechen" by j, n and a, in either case
+// and with Alt.
+TEST_F(QtBox, LetterKeysAnswerTheQuestion) {
+  struct Case {
+    char letter;
+    int alt, result;
+  } cases[] = {{'j', 0, 1}, {'J', 0, 1}, {'n', 0, 0}, {'N', 1, 0}, {'a', 0, -1}, {'a', 1, -1}};
+  for (const Case &c : cases) {
+    qtseen = QtSeen{};
+    qtletter = c.letter, qtalt = c.alt;
+    EXPECT_EQ(vis_msgboxverifyquit("Sichern?", nullptr), c.result) << c.letter << c.alt;
+    EXPECT_EQ(plq_boxopened(), 0);
+  }
+  // A two-button question: j and n.
+  qtseen = QtSeen{};
+  qtletter = 'j', qtalt = 0;
+  EXPECT_EQ(vis_msgboxverify("Loeschen?", "T"), 1);
+  qtletter = 'n';
+  EXPECT_EQ(vis_msgboxverify("Loeschen?", "T"), 0);
+  qtletter = 0;
 }
 
 // On the offscreen platform nobody can answer a box: it is not opened, takes the answer that

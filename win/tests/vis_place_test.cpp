@@ -3,8 +3,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "ddb.h"
+#include "utl_path.h"
 #include "vis_testenv.h"
 
 // The dialog engine's move of an open dialog, recorded.
@@ -17,6 +20,11 @@ void vis_movedialog(int slot, const VisPlacement &p) { g_moved = Moved{slot, p};
 namespace {
 
 namespace fs = std::filesystem;
+
+std::string slurp(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 VisPlacement rect(int l, int t, int r, int b, int show = 1) {
   VisPlacement p;
@@ -177,6 +185,46 @@ TEST_F(Place, FileBusyOrUnreadableIsLeftAlone) {
   EXPECT_EQ(vis_loadplacement("_busy", &q, &flags, 1), -1);
   EXPECT_TRUE(fs::exists(vistest::placefile()));
   fs::remove(vistest::placefile());
+}
+
+// The placement file is the user's own: without VUX_WINLIB the per-user folder's, even when
+// the program folder holds one (it is neither read nor written); without a per-user folder
+// there is none, and placements are neither read nor stored.
+TEST_F(Place, FileIsTheUsersNeverTheProgramFolders) {
+  const std::string d = vistest::tmpdir(), prog = d + "/prog/", user = d + "/user/VUX";
+  fs::create_directories(prog);
+  fs::create_directories(user);
+  { std::ofstream(prog + "vuxwin.dat") << "left there"; }
+  unsetenv("VUX_WINLIB");
+  utl_pathreset();
+  utl_setprogdir(prog.c_str());
+  vis_placereset();
+  EXPECT_EQ(std::string(vis_placefile()), user + "/vuxwin.dat");
+  int flags;
+  VisPlacement p = rect(wl + 10, wt + 20, wl + 110, wt + 120), q;
+  vis_saveplacement("_user", &p, &flags, 0, -1);
+  EXPECT_EQ(vis_loadplacement("_user", &q, &flags, 1), 0);
+  EXPECT_TRUE(fs::exists(user + "/vuxwin.dat"));
+  EXPECT_EQ(slurp(prog + "vuxwin.dat"), "left there");
+  // No per-user folder: HOME and XDG_DATA_HOME unset.
+  const std::string home = getenv("HOME") ? getenv("HOME") : "";
+  const std::string xdg = getenv("XDG_DATA_HOME");
+  unsetenv("HOME");
+  unsetenv("XDG_DATA_HOME");
+  utl_pathreset();
+  utl_setprogdir(prog.c_str());
+  vis_placereset();
+  EXPECT_STREQ(vis_placefile(), "");
+  vis_saveplacement("_none", &p, &flags, 0, -1);
+  EXPECT_EQ(vis_loadplacement("_none", &q, &flags, 1), -1);
+  EXPECT_EQ(slurp(prog + "vuxwin.dat"), "left there");
+  if (!home.empty()) setenv("HOME", home.c_str(), 1);
+  setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+  setenv("VUX_WINLIB", vistest::placefile().c_str(), 1);
+  utl_pathreset();
+  utl_setprogdir(nullptr);
+  vis_placereset();
+  fs::remove_all(d + "/prog");
 }
 
 TEST_F(Place, DialogRelativeToTheMainWindow) {

@@ -146,3 +146,59 @@ TEST_F(PlqDlg, FontFamiliesSplitIntoFixedAndProportional) {
 }
 
 }  // namespace
+
+namespace {
+
+// The layout check of a platform dialog (300 x 200 pixels): each faulty layout reports its fault
+// (the faults the setup editor's template had: a cut label, a drop-down list over the label below
+// it, a button off the dialog's bottom, a table frame under its fields), a sound one none.
+TEST_F(PlqDlg, LayoutCheckReportsCutOverlappingAndOutsideControls) {
+  struct Ctl {
+    int id, cls, x, y, w, h;
+    const char *text;
+  };
+  struct Case {
+    const char *what;
+    std::vector<Ctl> ctls;
+    std::vector<std::string> faults;
+  } cases[] = {
+      {"sound",
+       {{1, PLQ_CTL_STATIC, 5, 5, 200, 20, "Schaltplanbibliothek :"},
+        {2, PLQ_CTL_COMBO, 5, 40, 100, 400, ""},
+        {3, PLQ_CTL_STATIC, 5, 80, 200, 20, "Menuart/Mausmodus :"},
+        {4, PLQ_CTL_BLACKRECT, 0, 110, 300, 1, ""},
+        {5, PLQ_CTL_BUTTON, 5, 150, 120, 30, "&Abbruch"}},
+       {}},
+      {"cut label",
+       {{1, PLQ_CTL_STATIC, 5, 5, 40, 20, "Schaltplanbibliothek :"}},
+       {"1 narrower than its text"}},
+      {"labels over each other",
+       {{1, PLQ_CTL_STATIC, 5, 5, 200, 20, "Layoutbibliothek :"},
+        {2, PLQ_CTL_STATIC, 20, 10, 200, 20, "Defaultelementname :"}},
+       {"1 overlaps 2"}},
+      {"button off the bottom",
+       {{5, PLQ_CTL_BUTTON, 5, 190, 120, 30, "&Abbruch"}},
+       {"5 outside the dialog (120 x 30 at 5, 190 in 300 x 200)"}},
+      {"button narrower than its text",
+       {{5, PLQ_CTL_BUTTON, 5, 5, 12, 30, "&Abbruch"}},
+       {"5 narrower than its text"}},
+      {"field over a button",
+       {{5, PLQ_CTL_BUTTON, 5, 150, 120, 30, "&OK"}, {6, PLQ_CTL_EDIT, 50, 140, 100, 20, ""}},
+       {"5 overlaps 6"}},
+  };
+  for (const Case &c : cases) {
+    const int d = plq_dlgcreate("Test", 10, 10, 300, 200, PLQ_DLG_NOOWNER, proc);
+    for (const Ctl &k : c.ctls)
+      ASSERT_EQ(plq_dlgaddctl(d, k.id, k.cls, PLQ_CS_VISIBLE, k.x, k.y, k.w, k.h, k.text), 0);
+    plq_dlgstart(d);
+    EXPECT_EQ(plq_dlgfaults(d, 1024, 768, nullptr), c.faults) << c.what;
+    // The dialog itself larger than the screen.
+    std::vector<std::string> small = plq_dlgfaults(d, 200, 150, nullptr);
+    ASSERT_FALSE(small.empty()) << c.what;
+    EXPECT_EQ(small[0].rfind("dialog ", 0), 0u) << small[0];
+    plq_dlgdestroy(d);
+    plq_dlgpump(0);
+  }
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <random>
 
 #include "vis_scan.h"
 #include "vis_testenv.h"
@@ -299,6 +300,45 @@ TEST(Scan, ArcEndAtTheCirclesTopBesideARun) {
     std::vector<std::pair<int, int>> spans;
     vis_scanline(kFigures[i].data(), int(kFigures[i].size()), 1, 1, kLine[i], collectspans, &spans);
     EXPECT_EQ(spans, (std::vector<std::pair<int, int>>{{60, 100}})) << "figure " << i;
+  }
+}
+
+void drawspan(int from, int to, int line, void *) {
+  from = std::max(from, 0), to = std::min(to, VIS_SCENE_W - 1);
+  if (from <= to) vis_pixhspan(to + 1, from, line);
+}
+
+// The area filler takes to each line only the edges whose rows reach it: random figures of up to
+// 400 corners and arcs (their ends on their circle, rounded) fill exactly as the lines scanned
+// over every edge.
+TEST_F(Raster, FillMeetsEachLinesEdgesOnlyAndScansAsEveryEdge) {
+  std::mt19937 rng(11);
+  std::uniform_int_distribution<int> x(40, VIS_SCENE_W - 41), y(40, VIS_SCENE_H - 41), kind(0, 4);
+  std::uniform_real_distribution<double> angle(0, 6.283185307179586), radius(3, 35);
+  for (int n : {3, 7, 40, 400}) {
+    for (int round = 0; round < 4; ++round) {
+      std::vector<VisPixPoint> fig;
+      for (int i = 0; i < n; ++i) {
+        const int px = x(rng), py = y(rng);
+        fig.push_back({px, py, 0});
+        if (kind(rng) != 0) continue;
+        // An arc around a centre at radius r from this corner to a corner on the same circle.
+        const double r = radius(rng), a = angle(rng), b = angle(rng);
+        const int cx = int(std::lround(px - r * std::cos(a))),
+                  cy = int(std::lround(py - r * std::sin(a)));
+        fig.push_back({cx, cy, (unsigned char)(1 + round % 2)});
+        fig.push_back(
+            {int(std::lround(cx + r * std::cos(b))), int(std::lround(cy + r * std::sin(b))), 0});
+      }
+      clear();
+      vis_pixpolygon(fig.data(), int(fig.size()), VIS_FIG_AREA, 1, 1, 15, 0);
+      std::vector<uint32_t> filled = vistest::frame();
+      clear();
+      vis_setcolor(15, 0);
+      for (int l = 0; l < VIS_SCENE_H; ++l)
+        vis_scanline(fig.data(), int(fig.size()), 1, 1, l, drawspan, nullptr);
+      EXPECT_TRUE(vistest::frame() == filled) << fig.size() << " points, round " << round;
+    }
   }
 }
 

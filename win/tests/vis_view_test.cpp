@@ -8,6 +8,7 @@
 
 #include "vis_cut.h"
 #include "vis_iact.h"
+#include "vis_input.h"
 #include "vis_world.h"
 
 namespace {
@@ -226,6 +227,64 @@ TEST(Dashes, PieceCounts) {
   EXPECT_EQ(vis_dashpieces(0.1, 0, 1, 1), 3);
   EXPECT_EQ(vis_dashpieces(4, 0, 1, 1), 5);  // even counts go to the next odd one
   EXPECT_EQ(vis_dashpieces(6, 0, 2, 1), 3);  // popup aspect 2 halves horizontal lengths
+  // Lengths that are no number or beyond any count: no dashes.
+  EXPECT_EQ(vis_dashpieces(NAN, 0, 1, 1), 0);
+  EXPECT_EQ(vis_dashpieces(1e30, 0, 1, 1), 0);
+  EXPECT_EQ(vis_dashpieces(INFINITY, 0, 1, 1), 0);
+  EXPECT_EQ(vis_dashpieces(6e9, 0, 1, 1), 6000000001LL);
+}
+
+// An edge far longer than the window is clipped before it is dashed: the pieces drawn are those
+// that reach into the view, a handful beyond the window's length in dashes, in their places
+// along the whole edge; an edge beside the view draws none.
+TEST_F(View, DashesAreClippedToTheView) {
+  struct Case {
+    double x, y, dx, dy;
+    int inview;
+    double xa, xb;  // the x range of the edge in view (whole: every piece)
+    bool whole;
+  } cases[] = {
+      {-3e9, 10, 6e9, 0, 1, 0, 100, false},          // across the view (0..100 x 0..50)
+      {10, 10, 50, 20, 1, 10, 60, true},             // wholly inside
+      {-3e9, 60, 6e9, 0, 0, 0, 0, false},            // above the view
+      {200, -3e9, 0, 6e9, 0, 0, 0, false},           // right of it
+      {-3e9, -3e9 + 25, 6e9, 6e9, 1, 0, 25, false},  // diagonal through it
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.x + c.y);
+    long long n = vis_dashpieces(c.dx, c.dy, 1, 1), k0 = -7, k1 = -7;
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(vis_dashview(c.x, c.y, c.dx, c.dy, n, &k0, &k1), c.inview);
+    if (!c.inview) continue;
+    if (c.whole) {
+      EXPECT_EQ(k0, 0);
+      EXPECT_EQ(k1, n);
+      continue;
+    }
+    EXPECT_GE(k0, 0);
+    EXPECT_LE(k1, n);
+    EXPECT_LE(k1 - k0, 160);  // the view's diagonal (112) in pieces of 1, and a few more
+    // Pieces k0 .. k1 - 1 run from parameter (k0 - 0.5) / (n - 1) to (k1 - 0.5) / (n - 1).
+    double d = double(n - 1);
+    EXPECT_LE(c.x + c.dx * ((double(k0) - 0.5) / d), c.xa);
+    EXPECT_GE(c.x + c.dx * ((double(k1) - 0.5) / d), c.xb);
+  }
+}
+
+// Coordinates far outside the view (from a file) stay in the pixel range and scroll bars in
+// theirs: no conversion of such a value is undefined.
+TEST_F(View, FarAndInvalidCoordinatesStayInRange) {
+  EXPECT_EQ(vis_worldtocol(1e30), 99);
+  EXPECT_EQ(vis_worldtocol(-1e30), 0);
+  EXPECT_EQ(vis_worldtorow(3e9), 49);
+  EXPECT_GE(vis_worldtocol(NAN), 0);
+  EXPECT_LE(vis_worldtocol(NAN), 99);
+  for (double far : {1e30, -1e30, double(NAN)}) {
+    vis_setwslimits(0, 0, far, 500);
+    vis_setscrollbars(far, 25);
+    EXPECT_GE(vis_view.hpos, 0);
+    EXPECT_LE(vis_view.hpos + vis_view.hpage, VIS_SCROLLRANGE);
+  }
 }
 
 TEST(RoundRects, Outlines) {

@@ -80,14 +80,14 @@ inline Toks layout() {
   return t.add(ldmfix::end());
 }
 
-// Traces: two vias, a path with an arc on layer 1 and a straight one on layer 2.
-inline Toks traces() {
+// Traces: two vias, a path with an arc on layer 1 and a straight one on layer 2; then extra.
+inline Toks traces(const Toks &extra = Toks()) {
   Toks t = ldmfix::via(true, 3000, 600, 0, 0, 0, "ps_rnd", false, true, -1);
   t.add(ldmfix::via(false, 3500, 1200, 0, 0, 0, "ps_rnd", false, true, -1));
   t.add(ldmfix::line(17, 0, 10, -1,
                      {{0, 1000, 600}, {0, 2000, 600}, {1, 2000, 800}, {0, 2200, 800}}));
   t.add(ldmfix::line(17, 1, 20, -1, {{0, 1000, 1800}, {0, 3000, 1800}}));
-  return t.add(ldmfix::end());
+  return t.add(extra).add(ldmfix::end());
 }
 
 inline int writeboard(const std::string &file) {

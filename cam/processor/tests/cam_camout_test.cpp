@@ -35,6 +35,20 @@ using lyttest::spawnin;
 
 // ---- Helpers -----------------------------------------------------------------------------
 
+// A Gerber text without its interpolation mode blocks ("G01*", "G02*", "G03*" lines), which
+// camout writes only where the mode changes: the draws as they follow each other.
+std::string draws(const std::string &text) {
+  std::string out;
+  for (size_t p = 0; p < text.size();) {
+    size_t e = text.find('\n', p);
+    e = e == std::string::npos ? text.size() : e + 1;
+    std::string line = text.substr(p, e - p);
+    if (line != "G01*\n" && line != "G02*\n" && line != "G03*\n") out += line;
+    p = e;
+  }
+  return out;
+}
+
 // gerbv from the search path, "" when it is not installed.
 std::string gerbvpath() {
   for (const char *d : {"/usr/bin/", "/usr/local/bin/"})
@@ -49,8 +63,9 @@ long tenthmil(double units) { return std::lround(units / 960.0 * 10000.0); }
 using Transform = Pt (*)(double x, double y);
 Pt unmoved(double x, double y) { return {0, x, y}; }
 
-// The fixture board's drill file under transform t: inch, leading zeros omitted; 25 and 28 units
-// share the tool of 25 (0.0260 inch), 40 units its own (0.0417 inch). Holes per tool in scan
+// The fixture board's drill file under transform t: its function (plated holes), format 2.4 inch
+// stated, leading zeros omitted; 25 and 28 units share the tool of 25 (0.026042 inch), 40 units
+// its own (0.041667 inch). Holes per tool in scan
 // order: the parts u1 (at 1000, 1000), u2 (turned by 90 degrees at 2500, 1000), u3 (mirrored at
 // 1000, 2200: y turns over), then the vias.
 std::string drillfile(Transform t) {
@@ -64,7 +79,9 @@ std::string drillfile(Transform t) {
        {3000, 600},
        {3500, 1200}},
       {{1000, 1150}, {2350, 1000}, {1000, 2050}}};
-  std::string drl = "M48\nINCH,TZ\nT01C0.0260\nT02C0.0417\n%\n";
+  std::string drl =
+      "M48\n;TF.FileFunction,Plated,1,2,PTH\n;FILE_FORMAT=2:4\nFMAT,2\nINCH,TZ\nT01C0.026042\n"
+      "T02C0.041667\n%\n";
   int n = 1;
   for (const auto &holes : tools) {
     char line[64];
@@ -241,9 +258,9 @@ TEST_F(CamOut, FixtureBoardGivesLayersOutlineAndDrillData) {
   // Flashes: the round and square pads of every through pin on both layers, the rectangle of
   // pin 3 turned with u2; the rectangle on layer 1 of pin 5 lies on layer 2 under the mirrored
   // u3. The odd pads are regions.
-  const std::string l1 = tst_readfile(dir.file("board-l1.gbr"));
-  const std::string l2 = tst_readfile(dir.file("board-l2.gbr"));
-  const std::string outline = tst_readfile(dir.file("board-outline.gbr"));
+  const std::string l1 = draws(tst_readfile(dir.file("board-l1.gbr")));
+  const std::string l2 = draws(tst_readfile(dir.file("board-l2.gbr")));
+  const std::string outline = draws(tst_readfile(dir.file("board-outline.gbr")));
   struct Flash {
     const std::string *file;
     std::string aperture;  // the aperture definition's shape and size
@@ -280,13 +297,35 @@ TEST_F(CamOut, FixtureBoardGivesLayersOutlineAndDrillData) {
     std::string text;
     bool present;
   } has[] = {
-      {&l1, "C,0.012500*%", true},     {&l1, "X17708Y27604D02*\nG01X18333Y30104D01*", true},
-      {&l1, "X36979Y21354D02*", true}, {&l1, "X36458Y20833", false},
-      {&l2, "X2292Y27292D02*", true},  {&l2, "X4167Y27604D02*\nG01X6042Y29688D01*", true},
+      {&l1, "C,0.012500*%", true},
+      {&l1, "X17708Y27604D02*\nX18333Y30104D01*", true},
+      {&l1, "X36979Y21354D02*", true},
+      {&l1, "X36458Y20833", false},
+      {&l2, "X2292Y27292D02*", true},
+      {&l2, "X4167Y27604D02*\nX6042Y29688D01*", true},
       {&l2, "X2083Y27083", false},
+      // The file attributes as standard comments: layer 2 is the top (L1), layer 1 the bottom.
+      {&l1, "G04 #@! TF.FileFunction,Copper,L2,Bot*\nG04 #@! TF.FilePolarity,Positive*\n", true},
+      {&l2, "G04 #@! TF.FileFunction,Copper,L1,Top*\n", true},
+      {&l2, "G04 #@! TF.GenerationSoftware,VUX,camout*\nG04 #@! TF.Part,Single*\n", true},
+      {&outline, "G04 #@! TF.FileFunction,Profile,NP*\n", true},
   };
   for (const Has &h : has)
     EXPECT_EQ(h.file->find(h.text) != std::string::npos, h.present) << h.text << "\n" << *h.file;
+  // The interpolation mode stands in its own block, written only where it changes: never two
+  // mode blocks of one mode in a row (with draws between them only).
+  for (const char *f : {"board-l1.gbr", "board-l2.gbr", "board-outline.gbr"}) {
+    const std::string raw = tst_readfile(dir.file(f));
+    EXPECT_EQ(raw.find("G01X"), std::string::npos) << f;
+    std::string last;
+    for (size_t p = raw.find("\nG0"); p != std::string::npos; p = raw.find("\nG0", p + 1)) {
+      std::string mode = raw.substr(p + 1, 5);
+      if (mode == "G01*\n" || mode == "G02*\n" || mode == "G03*\n") {
+        EXPECT_NE(mode, last) << f << " at " << p;
+        last = mode;
+      }
+    }
+  }
 
   // The files of one board share one aperture list: a D-code defined in several files has one
   // shape and size (a reader that loads them together keeps one aperture per D-code).
@@ -433,6 +472,28 @@ TEST_F(CamOut, RotationAndMirroringTurnEveryFile) {
   }
 }
 
+// A hole without a pad (a mounting hole: a via of a padstack that holds only a drill of 3 mm)
+// goes into the drill file of the unplated holes, board-npth.drl, with its own tools and file
+// function; the plated holes stay in board.drl; gerbv reads both.
+TEST_F(CamOut, UnplatedHolesGoIntoTheirOwnFile) {
+  ASSERT_EQ(writeboard(dir.file("camout.ddb")), 0);
+  ldmfix::Toks mount = ldmfix::header(-60, -60, 60, 60);
+  mount.add(ldmfix::drill(0, 0, 1.5 * 37.795275590551185, 0)).add(ldmfix::end());
+  ASSERT_EQ(ldmfix::write(dir.file("camout.ddb"), 102, "ps_mount", mount), 0);
+  ASSERT_EQ(ldmfix::write(
+                dir.file("camout.ddb"), 150, "board",
+                camboard::traces(ldmfix::via(false, 200, 200, 0, 0, 0, "ps_mount", false, true))),
+            0);
+  Child c = camout("camout.ddb");
+  ASSERT_EQ(c.code, 0) << c.out;
+  ASSERT_TRUE(std::filesystem::exists(dir.file("board.drl"))) << c.out;
+  EXPECT_EQ(tst_readfile(dir.file("board.drl")), drillfile(unmoved));
+  EXPECT_EQ(tst_readfile(dir.file("board-npth.drl")),
+            "M48\n;TF.FileFunction,NonPlated,1,2,NPTH\n;FILE_FORMAT=2:4\nFMAT,2\nINCH,TZ\n"
+            "T01C0.118110\n%\nT01\nX2083Y2083\nM30\n");
+  expectgerbvreadsall({"board.drl", "board-npth.drl"});
+}
+
 // The demo board as the demo converts it (fremdin on demo/board.cdi): through-hole parts on
 // both layers, no board outline (the work area's frame stands in) and two hole diameters 0.005
 // inch apart, more than the tolerance.
@@ -442,7 +503,10 @@ TEST_F(CamOut, DemoBoard) {
   Child c = camout("board.ddb");
   ASSERT_EQ(c.code, 0) << c.out;
   const std::string drl = tst_readfile(dir.file("board.drl"));
-  EXPECT_EQ(drl.substr(0, drl.find("%")), "M48\nINCH,TZ\nT01C0.0350\nT02C0.0400\n");
+  EXPECT_EQ(
+      drl.substr(0, drl.find("%")),
+      "M48\n;TF.FileFunction,Plated,1,2,PTH\n;FILE_FORMAT=2:4\nFMAT,2\nINCH,TZ\nT01C0.035000\n"
+      "T02C0.040000\n");
   // Twenty holes, as many as flashes on each layer.
   size_t holes = 0;
   for (size_t p = drl.find("\nX"); p != std::string::npos; p = drl.find("\nX", p + 1)) holes++;
@@ -453,7 +517,7 @@ TEST_F(CamOut, DemoBoard) {
     for (size_t p = g.find("D03*"); p != std::string::npos; p = g.find("D03*", p + 1)) flashes++;
     EXPECT_EQ(flashes, 20u) << l;
   }
-  EXPECT_NE(tst_readfile(dir.file("board-outline.gbr")).find("G01X19000Y-1000D01*"),
+  EXPECT_NE(draws(tst_readfile(dir.file("board-outline.gbr"))).find("\nX19000Y-1000D01*"),
             std::string::npos);
   expectgerbvreadsall({"board-l1.gbr", "board-l2.gbr", "board-outline.gbr", "board.drl"});
 }
@@ -483,7 +547,7 @@ TEST_F(CamOut, RoutedBoardWithTheRecordLytWritesKeepsOneFormat) {
   EXPECT_NE(tst_readfile(dir.file("board-outline.gbr")).find("C,0.011811*%"), std::string::npos);
   // Every hole lies under a flash of layer 1 written in the same integers.
   const std::string drl = tst_readfile(dir.file("board.drl"));
-  const std::string l1 = tst_readfile(dir.file("board-l1.gbr"));
+  const std::string l1 = draws(tst_readfile(dir.file("board-l1.gbr")));
   int holes = 0;
   for (size_t p = drl.find("\nX"); p != std::string::npos; p = drl.find("\nX", p + 1)) {
     std::string at = drl.substr(p + 1, drl.find('\n', p + 1) - p - 1);
@@ -491,7 +555,7 @@ TEST_F(CamOut, RoutedBoardWithTheRecordLytWritesKeepsOneFormat) {
     holes++;
   }
   EXPECT_EQ(holes, 20);
-  EXPECT_NE(l1.find("X6000Y5000D02*\nG01X10000Y5000D01*"), std::string::npos) << l1;
+  EXPECT_NE(l1.find("X6000Y5000D02*\nX10000Y5000D01*"), std::string::npos) << l1;
   expectgerbvreadsall({"board-l1.gbr", "board-l2.gbr", "board-outline.gbr", "board.drl"});
 
   // artscope reads them back (demo program artback: the layer files, the drill file, layout

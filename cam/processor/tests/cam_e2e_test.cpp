@@ -143,33 +143,70 @@ TEST_F(CamE2e, ShellCommandsOfAProgramLeaveTheLayoutUnsaved) {
   EXPECT_EQ(d.code, 0) << d.out;
 }
 
-TEST_F(CamE2e, AFailingProgramEndsWithOneAndAMissingOneWithZero) {
+// A load of a layout the file does not hold, between two changes of the settings: cam keeps
+// the board, its names and the changed settings; "Parameter speichern" writes them under the
+// board's name, and nothing of the missing name reaches the file.
+TEST_F(CamE2e, AFailedLoadLeavesTheLayoutAndItsSettingsAsTheyWere) {
+  const auto before = lyttest::elements(dir.file("fixture.ddb"));
+  ASSERT_FALSE(before.empty());
+  Child c = run("cam_failload");
+  ASSERT_EQ(c.code, 0) << c.out;
+  const std::string out = output("cam_failload");
+  const std::vector<std::string> lines = tst_readlines(dir.file("cam_failload.out"));
+  ASSERT_EQ(lines.size(), 6u) << out;
+  const std::string board = "element 'board' file 'fixture.ddb' class 100 general ";
+  const std::string changed = board + "0 0 1 4 0 0.001 drill ";
+  EXPECT_EQ(lines[0].rfind("start: 0 " + board, 0), 0u) << out;
+  EXPECT_EQ(lines[1].rfind("general: 0 " + changed, 0), 0u) << out;
+  EXPECT_EQ(lines[2].substr(lines[2].find(':')), lines[1].substr(lines[1].find(':')))
+      << "the failed load changed the settings:\n"
+      << out;
+  EXPECT_EQ(lines[2].rfind("load: 0 ", 0), 0u) << out;
+  EXPECT_EQ(lines[3], "answers taken 1") << out;
+  EXPECT_EQ(lines[4], "drill: 0 " + changed + "0.0002") << out;
+  EXPECT_EQ(lines[5], "save: 0 " + changed + "0.0002") << out;
+  const auto after = lyttest::elements(dir.file("fixture.ddb"));
+  for (const auto &e : before) EXPECT_TRUE(after.count(e)) << e.first << " " << e.second;
+  for (const auto &e : after)
+    if (!before.count(e)) {
+      EXPECT_EQ(e.second, "board") << e.first;
+    }
+  EXPECT_TRUE(after.count({DDB_CLASS_PARAMSETUP, "board"}));
+}
+
+TEST_F(CamE2e, AFailingAndAMissingProgramEndWithOne) {
   Child bad = run("cam_fail");
   EXPECT_EQ(bad.code, 1) << bad.out;
   EXPECT_NE(bad.out.find("UL("), std::string::npos) << bad.out;
   Child missing = run("cam_nosuchprogram");
-  EXPECT_EQ(missing.code, 0) << missing.out;
+  EXPECT_EQ(missing.code, 1) << missing.out;
+  EXPECT_NE(missing.out.find("UL("), std::string::npos) << missing.out;
 }
 
 TEST_F(CamE2e, CommandLineForms) {
   struct Case {
     std::vector<std::string> args;  // after the program directory
-    std::string out;
+    int code;
+    std::string out;  // what the program wrote ("": it did not run)
   } cases[] = {
-      // "*": the default name of the setup, here "*" too: the design file's base name.
-      {{"fixture.ddb", "*", "OPK_QUIT:cam_nop"}, "class -1 'fixture'\n"},
+      // "*": the default name of the setup, here "*" too: the design file's base name, a layout
+      // the file does not hold: the batch run ends with 1 before its program runs.
+      {{"fixture.ddb", "*", "OPK_QUIT:cam_nop"}, 1, ""},
       // "OPK_QUIT": argument 4 names the program; nothing is loaded.
-      {{"fixture.ddb", "cam_nop", "OPK_QUIT"}, "class -1 ''\n"},
+      {{"fixture.ddb", "cam_nop", "OPK_QUIT"}, 0, "class -1 ''\n"},
       // "OPK_QUIT:NAME" loads first, runs the program and ends.
-      {{"fixture.ddb", "board", "OPK_QUIT:cam_nop"}, "class 100 'board'\n"},
+      {{"fixture.ddb", "board", "OPK_QUIT:cam_nop"}, 0, "class 100 'board'\n"},
   };
   for (const Case &k : cases) {
     std::filesystem::remove(dir.file("cam_nop.out"));
     std::vector<std::string> args = {"*runcam*", bindir()};
     args.insert(args.end(), k.args.begin(), k.args.end());
     Child c = cam(args);
-    EXPECT_EQ(c.code, 0) << k.args[1] << c.out;
+    EXPECT_EQ(c.code, k.code) << k.args[1] << c.out;
     EXPECT_EQ(output("cam_nop"), k.out) << k.args[1] << " " << k.args[2];
+    if (k.code) {
+      EXPECT_NE(c.out.find("fixture"), std::string::npos) << c.out;
+    }
   }
 }
 

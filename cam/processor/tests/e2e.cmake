@@ -6,6 +6,11 @@
 #                           design file back with dumpel
 #   tests/cam_camout_test.cpp (label cam) runs the demo program demo/ul/camout.opk in cam on a
 #                           fixture board and reads its Gerber and drill files back with gerbv
+#   tests/gerbread_boards_test.cpp (label gerbread) camout's files and artscope's (artagain) of
+#                           the fixture board, the demo board and the router family's easy2,
+#                           mid2 and demo routed by routix, read by gerbv and tracespace
+#                           (scripts/gerbread) and against the layout (ldmtool mfg); its programs
+#                           in build/tests/gerbread/prog.vdb
 if(VUX_LIBFUZZER)
   return()
 endif()
@@ -34,6 +39,21 @@ foreach(t cam_e2e_test cam_camout_test)
     endif()
   endif()
 endforeach()
+
+set(gerbread_db ${CMAKE_BINARY_DIR}/tests/gerbread/prog.vdb)
+vux_opkdb(TARGET gerbread_progs DB ${gerbread_db} SOURCES ${CMAKE_SOURCE_DIR}/demo/ul/camout.opk
+  ${CMAKE_SOURCE_DIR}/demo/ul/artagain.opk ${CMAKE_SOURCE_DIR}/router/program/tests/ul/rtx_batchload.opk
+  ${CMAKE_SOURCE_DIR}/router/program/tests/ul/rtx_stdvia.opk)
+if(TARGET gerbread_boards_test)
+  target_compile_definitions(gerbread_boards_test PRIVATE GERBREAD_PROGDB="${gerbread_db}")
+  target_include_directories(gerbread_boards_test PRIVATE ${CMAKE_SOURCE_DIR}/layout/editor/tests)
+  # The router's generated boards written as unrouted layout files (router/control/tests).
+  target_link_libraries(gerbread_boards_test PRIVATE rtctl_fxlayout)
+  add_dependencies(gerbread_boards_test cam artscope routix lyt ldmtool fremdin)
+  if(TARGET gerbread_progs)
+    add_dependencies(gerbread_boards_test gerbread_progs)
+  endif()
+endif()
 
 # cam_harness: cam in process on the offscreen platform (build/bin), for the frame tests and
 # the real-window check.

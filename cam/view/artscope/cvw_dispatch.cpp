@@ -1,10 +1,11 @@
 // The command loop of artscope and its dispatcher over the command id table.
 //
 // The table holds every id artscope knows, in ascending order, with the handler's name and
-// arguments as data. Rows whose handler is null answer 255, which the loop shows as
-// "Nicht implementiert!": the commands whose modules are not wired yet (cvw_sethandler wires
-// them). Ids the table does not
-// hold (9014 artscope itself, 9041 and the rest) answer 255 as well.
+// arguments as data. The handlers the dispatcher owns are set here; every other row gets its
+// handler from its module's wiring at start (cvw_registerhost), so that after start no row is
+// null. A row whose handler is null answers 255, which the loop shows as
+// "Nicht implementiert!"; so do the ids the table does not hold (9014 artscope itself, 9041 and
+// the rest).
 #include <algorithm>
 #include <cassert>
 

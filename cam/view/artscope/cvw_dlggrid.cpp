@@ -161,24 +161,6 @@ bool cvw_dlgviewstore(const CvwDlgView &v) {
   return moved;
 }
 
-double cvw_dlglabelcols(const char *const *texts, int n) {
-  double w = 0;
-  for (int k = 0; k < n; ++k) w = std::max(w, vis_dialtextlen(0, texts[k]));
-  return std::ceil(w) + 1;
-}
-
-bool cvw_dlgbuttons(double y, int action, const char *tip, double *right) {
-  // A button is one column wider than its text's length (vis_dialtextlen).
-  const double ok = vis_dialtextlen(0, vis_libtext(VIS_TXT_OK)) + 1;
-  const double cancel = vis_dialtextlen(0, vis_libtext(VIS_TXT_CANCEL)) + 1;
-  const char *save = "Defaults Speichern";
-  const double x = std::ceil(ok + 1 + cancel + 1);
-  *right = x + vis_dialtextlen(0, save) + 1;
-  return add(VIS_DK_OK, 0, 0, 0, 0, y, 0, nullptr) >= 0 &&
-         add(VIS_DK_CANCEL, 0, 0, 0, std::ceil(ok + 1), y, 0, nullptr) >= 0 &&
-         vis_dialadd(VIS_DK_BUTTON, 0, action, 0, 0, 0, 0, tip, 0, x, y, 0, 0, save) >= 0;
-}
-
 void cvw_dlgint(int i, int *out) {
   int n = 0;
   const VisDialItem *it = vis_dialitems(0, &n);

@@ -1,8 +1,8 @@
 // The pieces that artscope's settings dialogs share (5000 and 5001): the grid rows (a drop-down
 // over the 22 grid choices with its X and Y length fields, the preset rule, the read-back and the
-// check on accepting), the display values with their check and store, the label column and the
-// button row sized to their texts, the item read-back and the redraw after accepting. Lengths in
-// internal units (37.795275590551185 per mm).
+// check on accepting), the display values with their check and store, the item read-back and the
+// redraw after accepting. The label column and the button row are the window library's
+// (vis_dlgfit.h). Lengths in internal units (37.795275590551185 per mm).
 #pragma once
 
 // The grid choices: the inch grids, the mm grids, "&Kein Grid" and "Anderes &Grid" (the X and Y
@@ -52,14 +52,6 @@ const char *cvw_dlgviewcheck(const CvwDlgView &v);
 // cvw_dlgviewstore: the values stored (lines switched on over a background grid of colour 15
 // make that colour 8); true when a grid moved by more than 0.01 or "Linien" changed.
 bool cvw_dlgviewstore(const CvwDlgView &v);
-
-// cvw_dlglabelcols: the columns a label column needs for the widest of texts in the dialog
-// font, plus one column of space before the controls.
-double cvw_dlglabelcols(const char *const *texts, int n);
-// cvw_dlgbuttons: OK, Cancel and "Defaults Speichern" (action; tip its tooltip or null) in row y
-// from column 0, each as wide as its text with one column between them; false when an item
-// could not be added. *right receives the column where the row ends.
-bool cvw_dlgbuttons(double y, int action, const char *tip, double *right);
 
 // cvw_dlgint, cvw_dlgreal: the read-back value of item i of the modal dialog into *out (kept when
 // there is no such item).

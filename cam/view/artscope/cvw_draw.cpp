@@ -21,6 +21,8 @@
 #include "rtp_callout.h"
 #include "vis_display.h"
 #include "vis_msgline.h"
+#include "vis_open.h"
+#include "vis_stroke.h"
 #include "vis_svc.h"
 #include "vis_view.h"
 #include "vis_world.h"
@@ -112,9 +114,31 @@ void segments(const GeoPoint *p, int n, Fn fn) {
   }
 }
 
-// A polyline drawn with a round aperture of width w: thin, or every segment's outline.
+// The polylines and flashes of a round aperture drawn filled go into one stroke batch of the
+// window library (each pixel set once, the work bounded by the work area); set while one is open.
+bool g_batch = false;
+
+// Whether the polylines of record r drawn in mode go into a stroke batch: round apertures (and
+// thermal ones, drawn as round) wide enough to be drawn as their outlines, filled.
+bool batchable(const CvwDcode &r, int mode) {
+  return mode == 1 && (r.type == CMP_APT_ROUND || r.type == CMP_APT_THERMAL) && !thin(r.xsize);
+}
+
+void strokeline(const GeoPoint *p, int n) {
+  static std::vector<VisPoint> v;
+  v.resize(static_cast<size_t>(n));
+  for (int i = 0; i < n; i++) v[static_cast<size_t>(i)] = {p[i].x, p[i].y, p[i].type};
+  vis_strokeline(v.data(), n);
+}
+
+// A polyline drawn with a round aperture of width w: thin, into the open stroke batch, or every
+// segment's outline.
 void roundline(const GeoPoint *p, int n, double w, int mode, int colour) {
   if (colour == 0) return;
+  if (g_batch) {
+    strokeline(p, n);
+    return;
+  }
   if (thin(w)) {
     poly(p, n, 2, colour);
     return;
@@ -192,6 +216,12 @@ void drawflashes(const CvwDcode &r, int from, int to, int mode, int colour) {
     if (from < to) warn(kWarnUndef);
     return;
   }
+  if (mode == 1 && r.type == CMP_APT_ROUND && r.shapecount > 0) {  // discs of one pen
+    vis_strokebegin(r.xsize, colour, 0);
+    for (int i = from; i < to; i++) vis_strokedisc(r.flashes[i].x, r.flashes[i].y);
+    vis_strokeend();
+    return;
+  }
   for (int i = from; i < to; i++)
     cvw_drawflash(r.flashes[i].x, r.flashes[i].y, r.type, r.xsize, r.ysize, r.shape, r.shapecount,
                   mode, colour);
@@ -233,11 +263,21 @@ void drawfilled() {
       int colour, fill;
       itemcolour(r, ds, false, &colour, &fill);
       int mode = cvw_fillmode(fill);
+      // Zero-length lines are marked over the batch's strokes.
+      g_batch = lf < lt && colour != 0 && batchable(r, mode);
+      if (g_batch)
+        vis_strokebegin(r.xsize, r.type == CMP_APT_THERMAL ? cvw_laycolor(kHighlight) : colour, 0);
       for (int i = lf; i < lt; i++) {
         int n = r.linepoints[i];
-        if (n == 0) continue;
+        if (n == 0 || (g_batch && n == 1)) continue;
         drawline(r, r.lines[i], n, colour, mode, false);
         led_pump();
+      }
+      if (g_batch) {
+        vis_strokeend();
+        g_batch = false;
+        for (int i = lf; i < lt; i++)
+          if (r.linepoints[i] == 1) drawline(r, r.lines[i], 1, colour, mode, false);
       }
     });
     if (byvia && d == cvw_set.viadcode) {
@@ -290,39 +330,65 @@ int classletter(double x, double y, double r, const char *text, int colour) {
   return e;
 }
 
+// The holes of one drill class of a tool: discs of the tool filled, or thin circles with a
+// cross and the class letter; one stroke batch for the class.
+void drawholes(const CvwTool &tool, int dclass) {
+  const int layer = kFirstClass - dclass;
+  const int colour = cvw_laycolor(layer);
+  if (colour == 0) return;
+  const double r = tool.diameter / 2;
+  const bool filled = led_getlaypattern(layer) == 1;
+  auto visible = [&](const CvwHole &h) {
+    return h.dclass == dclass && boxvisible(h.x - r, h.y - r, h.x + r, h.y + r);
+  };
+  vis_strokebegin(filled ? tool.diameter : 0, colour, 0);
+  for (int i = 0; i < tool.holes.count; i++) {
+    const CvwHole &h = tool.holes[i];
+    if (!visible(h)) continue;
+    if (filled) {
+      vis_strokedisc(h.x, h.y);
+      continue;
+    }
+    vis_strokecircle(h.x, h.y, r);
+    vis_strokesegment(h.x - r, h.y, h.x + r, h.y);
+    vis_strokesegment(h.x, h.y - r, h.x, h.y + r);
+  }
+  vis_strokeend();
+  if (filled || dclass < 1 || dclass > 26) return;
+  const char letter[2] = {char('A' + dclass - 1), 0};
+  for (int i = 0; i < tool.holes.count; i++)
+    if (visible(tool.holes[i])) classletter(tool.holes[i].x, tool.holes[i].y, r, letter, colour);
+}
+
 void drawdrill() {
   const int routcolour = cvw_laycolor(kDrillLayer);
   for (int t = 0; t < cvw_model.tools.count; t++) {
     const CvwTool &tool = *cvw_model.tools[t];
     const double r = tool.diameter / 2;
-    for (int i = 0; i < tool.holes.count; i++) {
-      const CvwHole &h = tool.holes[i];
-      const int layer = kFirstClass - h.dclass;
-      const int colour = cvw_laycolor(layer);
-      if (colour == 0 || !boxvisible(h.x - r, h.y - r, h.x + r, h.y + r)) continue;
-      if (led_getlaypattern(layer) == 1) {
-        vis_fillcircle(h.x + r, h.y, h.x, h.y, colour, 0);
-        continue;
-      }
-      vis_drawcircle(h.x + r, h.y, h.x, h.y, colour, 0);
-      vis_drawline(h.x - r, h.y, h.x + r, h.y, colour, 0);
-      vis_drawline(h.x, h.y - r, h.x, h.y + r, colour, 0);
-      if (h.dclass >= 1 && h.dclass <= 26) {
-        const char letter[2] = {char('A' + h.dclass - 1), 0};
-        classletter(h.x, h.y, r, letter, colour);
-      }
-    }
-    if (routcolour == 0) continue;
+    bool used[27] = {};
+    for (int i = 0; i < tool.holes.count; i++)
+      if (tool.holes[i].dclass >= 0 && tool.holes[i].dclass <= 26)
+        used[tool.holes[i].dclass] = true;
+    for (int c = 0; c <= 26; c++)
+      if (used[c]) drawholes(tool, c);
+    if (routcolour == 0 || tool.paths.count == 0) continue;
+    vis_strokebegin(0, routcolour, 0);
     for (int i = 0; i < tool.paths.count; i++) {
       int n = tool.pathpoints[i];
       if (n <= 0) continue;
       const GeoPoint *p = tool.paths[i].pts;
-      poly(p, n, 2, routcolour);
-      vis_drawcircle(p[0].x + r, p[0].y, p[0].x, p[0].y, routcolour, 0);
+      strokeline(p, n);
+      vis_strokecircle(p[0].x, p[0].y, r);
+      led_pump();
+    }
+    vis_strokeend();
+    for (int i = 0; i < tool.paths.count; i++) {
+      int n = tool.pathpoints[i];
+      if (n <= 0) continue;
+      const GeoPoint *p = tool.paths[i].pts;
       int comp = i < tool.pathcomp.count ? tool.pathcomp[i] : 40;
       const char *letter = comp == 41 ? "L" : comp == 42 ? "R" : "C";
       classletter(p[0].x, p[0].y, r, letter, routcolour);
-      led_pump();
     }
   }
 }
@@ -482,6 +548,9 @@ int cvw_redraw() {
     return 0;
   }
   g_state.startleft = 1;
+  // A full redraw answers every request for one made before it (a layer shown by a load asks
+  // for one, which the load's fit has drawn: the post-command update must not draw it again).
+  vis_open.redrawreq = 0;
   for (int &w : g_state.warned) w = 0;
   vis_clearscreen();
   vis_pathopen();

@@ -3,6 +3,7 @@
 // pass and the end of the process.
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "cvw_apt.h"
 #include "cvw_datacmds.h"
@@ -18,6 +19,7 @@
 #include "cvw_shell.h"
 #include "cvw_ulcv.h"
 #include "cvw_view.h"
+#include "ddb.h"
 #include "ldm_elem.h"
 #include "ldm_layer.h"
 #include "ldm_text.h"
@@ -26,6 +28,7 @@
 #include "led_idle.h"
 #include "led_input.h"
 #include "led_msg.h"
+#include "led_progrun.h"
 #include "led_shellloop.h"
 #include "led_state.h"
 #include "led_undo.h"
@@ -56,13 +59,7 @@
 namespace {
 
 constexpr int kModuleBit = 0x1000;
-constexpr double kDashLength = 75.59055118110237;  // 2 mm in internal units
-constexpr double kDashRatio = 0.4;
 constexpr int kFileMax = 240;  // bytes of a located data file
-
-void dialcall(int event, int flag, int item, int value, const char *text) {
-  led_ondialog(event, flag, item, value, text);
-}
 
 // ---- Host tables ----------------------------------------------------------------------------
 
@@ -96,16 +93,11 @@ const UleStrPar kStrPars[] = {
     {13, nextget<2>, nextset<2>, CVW_PATHMAX},
 };
 
-int hostdispatch(int cmd) { return cvw_dispatch(cmd, 1); }
-void rtdispatch(int cmd, int) { cvw_dispatch(cmd, 1); }
-int hostelemclass() { return led_st().elemclass; }
 const char *hostelemname() { return ""; }
 // No element can be loaded or stored.
 int hostloadelem(const char *, int, const char *) { return -2; }
 int hoststoreelem(const char *, const char *) { return -1; }
 const char *hostelemfile() { return cvw_shell().designfile; }
-int hostcurcmd() { return led_st().cmdid > 0 ? led_st().cmdid : 0; }
-int hostrunevent(int code) { return rtp_runulprog(1, code, nullptr); }
 void hostmenureset() { cvw_menubar(); }
 // The table's command, when wired (the view and display modules wire them).
 void runwired(int id) {
@@ -113,6 +105,10 @@ void runwired(int id) {
   if (c && c->fn) c->fn(id, 0, 0);
 }
 void hostredraw() { runwired(100); }
+int hostredrawview() {
+  hostredraw();
+  return 0;
+}
 void hostfitview() { runwired(101); }
 // Colours of a program: the low 20 bits of the value kept (of its complement for a negative
 // value, which stays negative); the view marked as changed.
@@ -152,42 +148,23 @@ void cvw_syncdata() {
 }
 
 void cvw_registerhost() {
+  led_hostbase(LedHostBase{cvw_dispatch, rtp_runulprog, hostredrawview, kIntPars,
+                           int(std::size(kIntPars)), kStrPars, int(std::size(kStrPars)), nullptr,
+                           hostelemname, hostelemfile});
   UleHost &h = ule_host;
-  h.intpars = kIntPars;
-  h.nintpars = int(sizeof kIntPars / sizeof kIntPars[0]);
-  h.strpars = kStrPars;
-  h.nstrpars = int(sizeof kStrPars / sizeof kStrPars[0]);
-  h.textout = led_textout;
-  h.opentextscreen = led_opentextscreen;
-  h.redraw = hostredraw;
-  h.metrestounits = led_metrestounits;
   h.getcolor = led_getlaycolor;
   h.setcolorpat = hostsetcolor;
   h.loadcoltab = led_loadcoltab;
-  h.getbackgrid = led_getbackgrid;
-  h.getinpgrid = led_getinpgrid;
-  h.setbackgrid = led_setbackgrid;
-  h.setinpgrid = led_setinpgrid;
   h.getgridmode = hostgridmode;
   h.setgridmode = hostsetgridmode;
-  h.runevent = hostrunevent;
-  h.elemclass = hostelemclass;
   h.loadelem = hostloadelem;
   h.ulsaveelem = hoststoreelem;
-  h.elemname = hostelemname;
-  h.elemfile = hostelemfile;
   h.savefile = cvw_savefile;
   h.savename = cvw_savename;
-  h.dispatch = hostdispatch;
-  h.curcmd = hostcurcmd;
   h.undocommit = cvw_undocommit;
   h.askcoord = hostaskcoord;
   h.loadfont = led_loadfont;
   h.rebuildmenus = hostmenureset;
-  h.runulprog = rtp_runulprog;
-  uli_host.dispatch = rtdispatch;
-  uli_host.elemclass = hostelemclass;
-  uli_host.iactappend = vis_storeiact;
 
   CvwHost d{};
   d.error = dataerror;
@@ -260,15 +237,9 @@ int cvw_lytdefaults() {
 
 int cvw_startup(int argc, char **argv) {
   CvwShell &sh = cvw_shell();
-  vis_dialslot = 1;
-  vis_setdialcall(dialcall);
-  vis_dialslot = 0;
   if (argc >= 4) utl_copypath(sh.designfile, argv[3]);
-  utl_setproject(sh.designfile, sh.elemname);
-  vis_setdash(kDashLength, kDashRatio);
-  vis_setmoduleid(cvw_shellmsg(CVW_M_MODULE));
-  vis_openwin();
-  vis_sethisttitle(cvw_shellmsg(CVW_M_HISTPROMPT));
+  led_startwindow(sh.designfile, sh.elemname, cvw_shellmsg(CVW_M_MODULE), nullptr,
+                  cvw_shellmsg(CVW_M_HISTPROMPT));
   ldm_loadsetup();
   if (ldm_clearall() != 0) vis_errnomem();
   cvw_lytdefaults();
@@ -292,10 +263,23 @@ int cvw_firstpass(const char *file, const char *keyword, const char *opt, int *e
   if (opt) {
     int quit = std::strcmp(opt, "OPK_QUIT") == 0;
     if (!quit && std::strcmp(opt, "OPK") != 0) return 0;
-    int failed = led_runstartform(keyword);
-    if (!quit) return 0;
-    if (exitcode) *exitcode = failed;
-    return 1;
+    return led_startopk(quit, keyword, exitcode);
+  }
+  // The forms of the other programs, "OPK:name" and "OPK_QUIT:name": the data file is the
+  // design file the program works on; one that does not open as a design file fails the run.
+  int quit = keyword && std::strncmp(keyword, "OPK_QUIT:", 9) == 0;
+  if (quit || (keyword && std::strncmp(keyword, "OPK:", 4) == 0)) {
+    int opened = 0;
+    if (file && *file) {
+      DdbHandle h = ddb_open(file, 0);
+      if (h >= 0) {
+        ddb_close(h);
+        opened = 1;
+      } else {
+        vis_ddberrmsg();
+      }
+    }
+    return led_startloaded(quit, opened, keyword + (quit ? 9 : 4), exitcode);
   }
   int gerber = keyword && std::strcmp(keyword, "GERBER") == 0;
   int excellon = keyword && std::strcmp(keyword, "EXCELLON") == 0;
@@ -322,24 +306,26 @@ void cvw_finish(int code) {
 int cvw_idlehook() { return led_idle(); }
 
 int cvw_main(int argc, char **argv) {
-  argc = utl_unquoteargs(argc, argv);
-  if (cvw_checkcall(argc, argv) < 0) {
-    std::fputs(cvw_shellmsg(CVW_M_BADCALL), stdout);
-    std::fflush(stdout);
-    utl_exit(-1);
-  }
   CvwShell &sh = cvw_shell();
-  std::snprintf(sh.progdir, sizeof sh.progdir, "%s", argv[2]);
-  utl_setprogdir(sh.progdir);
-  if (led_loadmsgs() < 0 || cvw_loadmsgs() < 0) utl_exit(-1);
-  if (vis_init(sh.designfile, sh.elemname, nullptr) < 0) utl_exit(-1);
-  if (cvw_startup(argc, argv) < 0) utl_exit(-1);
-  int exitcode = 0;
-  int r = cvw_mainloop(argc == 5 || argc == 6, argc > 3 ? argv[3] : nullptr,
-                       argc > 4 ? argv[4] : nullptr, argc > 5 ? argv[5] : nullptr, &exitcode);
-  if (r == 1) {  // "OPK_QUIT": "_exit" and the end at once, the window left as it is
-    rtp_runulprog(1, RTP_EV_EXIT, nullptr);
-    utl_exit(exitcode);
-  }
-  cvw_finish(exitcode);
+  static const LedProgRun run = {
+      cvw_checkcall,
+      [] { return cvw_shellmsg(CVW_M_BADCALL); },
+      nullptr,
+      sh.progdir,
+      int(sizeof sh.progdir) - 1,
+      [] { return led_loadmsgs() < 0 || cvw_loadmsgs() < 0 ? -1 : 0; },
+      sh.designfile,
+      sh.elemname,
+      nullptr,
+      cvw_startup,
+      cvw_mainloop,
+      cvw_finish,
+      // "OPK_QUIT": "_exit" and the end at once, the window left as it is.
+      [](int code) {
+        rtp_runulprog(1, RTP_EV_EXIT, nullptr);
+        utl_exit(code);
+      },
+      depth,
+  };
+  led_progmain(run, argc, argv);
 }

@@ -197,21 +197,9 @@ constexpr VisMenuDef kDefs[] = {
 #undef OWN
 #undef SHARED
 
-const VisMenuTable &table() {
-  static const VisMenuTable t = [] {
-    VisMenuTable v{};
-    v.defs = kDefs;
-    v.ndefs = int(std::size(kDefs));
-    v.formats = kFormats;
-    v.nformats = int(std::size(kFormats));
-    v.msgset = "artsmsg";
-    v.classes = kClasses;
-    v.nclasses = int(std::size(kClasses));
-    v.additem = led_menulayeritem;
-    v.special = nullptr;
-    return v;
-  }();
-  return t;
+void usetable() {
+  static const VisMenuTable t = led_menutable(kDefs, kFormats, "artsmsg", kClasses);
+  led_usemenutable(t);
 }
 
 }  // namespace
@@ -222,7 +210,6 @@ const VisMenuDef *cvw_menudefs(int *count) {
 }
 
 int cvw_menubar() {
-  static const bool set = (vis_menutabset(&table()), true);
-  (void)set;
+  usetable();
   return led_menubarbuild(cvw_shell().classbits, cvw_shellmsg(CVW_M_INFO1));
 }

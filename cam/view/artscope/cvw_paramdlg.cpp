@@ -28,6 +28,7 @@
 #include "rtp_settings.h"
 #include "uli.h"
 #include "vis_dlg.h"
+#include "vis_dlgfit.h"
 #include "vis_frame.h"
 #include "vis_init.h"
 #include "vis_mbox.h"
@@ -256,8 +257,8 @@ bool grids(Values *v, const Column &a) {
 bool build(Values *v, int tabs, double *width, double *height) {
   // Inside the tab control's frame the columns keep one column from its edges.
   const double margin = tabs ? 1 : 0, top = tabs ? kPageTop : 0;
-  const double la = cvw_dlglabelcols(kLabelsA, int(std::size(kLabelsA)));
-  const double lb = cvw_dlglabelcols(kLabelsB, int(std::size(kLabelsB)));
+  const double la = vis_dlglabelcols(kLabelsA, int(std::size(kLabelsA)));
+  const double lb = vis_dlglabelcols(kLabelsB, int(std::size(kLabelsB)));
   const Column a{margin, margin + la, top};
   const Column b{a.cx + kDrop + kGap, a.cx + kDrop + kGap + lb, top};
   const double pages = top + 8.2;  // the eight rows of the first column
@@ -283,7 +284,7 @@ bool build(Values *v, int tabs, double *width, double *height) {
   double right = 0;
   const bool ok = v->iunit >= 0 &&
                   add(VIS_DK_HLINE, 0, 0, 0, 0, 0, 0, 0, y + 1.2, *width - 1, nullptr) >= 0 &&
-                  cvw_dlgbuttons(y + 1.6, kActDefaults,
+                  vis_dlgbuttons(y + 1.6, "Defaults Speichern", kActDefaults,
                                  "Diese Einstellungen als Default in vux.ini eintragen", &right);
   *width = std::max(*width, right + 1);
   return ok;

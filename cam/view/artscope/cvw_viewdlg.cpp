@@ -19,6 +19,7 @@
 #include "led_state.h"
 #include "rtp_settings.h"
 #include "vis_dlg.h"
+#include "vis_dlgfit.h"
 #include "vis_input.h"
 #include "vis_mbox.h"
 #include "vis_msgline.h"
@@ -61,7 +62,7 @@ bool addcombo(int *index, double ctrl, double y, const char *label, int value, c
 // The items; the width in columns in *width. 0, or -1 when memory ran out.
 int build(Values *v, double *width) {
   const unsigned length = VIS_DK_REAL | VIS_DF_LENGTH;
-  const double ctrl = cvw_dlglabelcols(kLabels, int(std::size(kLabels)));
+  const double ctrl = vis_dlglabelcols(kLabels, int(std::size(kLabels)));
   CvwDlgView &w = v->view;
   *width = ctrl + kDrop + 2;
   double right = 0;
@@ -78,7 +79,7 @@ int build(Values *v, double *width) {
       addcombo(&v->idraw, ctrl, 7, kLabels[5], w.draw, "&Flaechendarstellung",
                "&Randdarstellung") &&
       add(VIS_DK_HLINE, 0, 0, 0, 0, 0, 8.4, *width - 1, nullptr) >= 0 &&
-      cvw_dlgbuttons(8.8, kActDefaults, nullptr, &right);
+      vis_dlgbuttons(8.8, "Defaults Speichern", kActDefaults, nullptr, &right);
   *width = std::max(*width, right + 1);
   return ok ? 0 : -1;
 }

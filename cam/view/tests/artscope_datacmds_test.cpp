@@ -21,6 +21,7 @@
 #include "tst_files.h"
 #include "vis_dlg.h"
 #include "vis_frame.h"
+#include "vis_record.h"
 
 namespace {
 
@@ -221,6 +222,18 @@ TEST_F(DataCmds, GerberLoadAndOutput) {
   EXPECT_NE(tst_readfile(path("out.gbr")).find("D03*"), std::string::npos);
   EXPECT_STREQ(cvw_savefile(), path("out.gbr").c_str());
   EXPECT_STREQ(cvw_savename(), "gerber");
+}
+
+// A load draws once: the fit after the read; the request of the layer it showed is answered by
+// that redraw, not by another one in the post-command update.
+TEST_F(DataCmds, ALoadRedrawsOnce) {
+  vis_recordstart();
+  load("in.gbr", "%ADD10C,0.010*%\nG54D10*\nX0Y0D02*\nX1000Y0D01*\nM02*\n", nsig + 0);
+  vis_recordstop();
+  ASSERT_EQ(cvw_model.gerbercount, 1);
+  int redraws = 0;
+  for (const VisRecord &r : vis_records()) redraws += r.op == "drawgroupbegin";
+  EXPECT_EQ(redraws, 1);
 }
 
 TEST_F(DataCmds, DrillDataAndToolTables) {

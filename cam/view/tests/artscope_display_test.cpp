@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <random>
 #include <string>
 
 #include "artscope_fx.h"
@@ -14,11 +15,13 @@
 #include "cvw_colors.h"
 #include "cvw_draw.h"
 #include "cvw_drill.h"
+#include "cvw_gerber.h"
 #include "cvw_settings.h"
 #include "cvw_ulcv.h"
 #include "cvw_view.h"
 #include "ldm_layer.h"
 #include "led_zoom.h"
+#include "vis_display.h"
 #include "vis_msgline.h"
 #include "vis_record.h"
 #include "vis_view.h"
@@ -82,18 +85,28 @@ class Display : public artfx::ArtTest {
     vis_recordstop();
     return vis_records();
   }
-  // Records of op in colour (the colour argument's place depends on the op).
+  // Records of op in colour (the colour argument's place depends on the op; the items of a
+  // stroke batch, "strokeline", "strokedisc", "strokecircle" and "strokesegment", take the
+  // colour of the batch's "strokebegin").
   static int count(const std::vector<VisRecord> &recs, const char *op, int colour, int mode = -1) {
     int n = 0;
+    double batch = -1;
     for (const VisRecord &r : recs) {
+      if (r.op == "strokebegin") batch = r.args[1];
       if (r.op != op) continue;
       double c = -1, m = -1;
       if (r.op == "drawpoly") c = r.args[1], m = r.args[0];
       if (r.op == "drawline" || r.op == "drawcircle" || r.op == "fillcircle") c = r.args[4];
       if (r.op == "drawarc") c = r.args[7];
+      if (r.op.rfind("stroke", 0) == 0) c = batch;
       if (c == colour && (mode < 0 || m == mode)) n++;
     }
     return n;
+  }
+  // Polygons and stroke batch items (polylines and discs) in colour.
+  static int drawn(const std::vector<VisRecord> &recs, int colour) {
+    return count(recs, "drawpoly", colour) + count(recs, "strokeline", colour) +
+           count(recs, "strokedisc", colour);
   }
   static void clearmsgs() {
     vis_msgline.count = 0;
@@ -115,15 +128,18 @@ TEST_F(Display, PolylinesByApertureType) {
     int type;
     double widthlimit;
     int colour, mode, polys;  // drawpoly records expected in colour with mode
+    int strokes;              // polylines of a stroke batch in colour
     const char *warning;
   } cases[] = {
-      {"round thin", CMP_APT_ROUND, 1e9, kLine, 2, 1, nullptr},
-      {"round wide", CMP_APT_ROUND, 0, kLine, 1, 2, nullptr},
-      {"square wide", CMP_APT_SQUARE, 0, kLine, 1, 2, nullptr},
-      {"thermal in highlight", CMP_APT_THERMAL, 0, kHighl, 1, 2, "Linie mit Waermefallenblende!"},
-      {"rectangle", CMP_APT_RECT, 0, kLine, -1, 0, "Undefinierte Blende verwendet (siehe Report)!"},
-      {"special", CMP_APT_SPECIAL, 0, kLine, -1, 0, nullptr},
-      {"undefined", CVW_APT_UNDEF, 0, kLine, -1, 0,
+      {"round thin", CMP_APT_ROUND, 1e9, kLine, 2, 1, 0, nullptr},
+      {"round wide, one batch", CMP_APT_ROUND, 0, kLine, 1, 0, 1, nullptr},
+      {"square wide", CMP_APT_SQUARE, 0, kLine, 1, 2, 0, nullptr},
+      {"thermal in highlight", CMP_APT_THERMAL, 0, kHighl, 1, 0, 1,
+       "Linie mit Waermefallenblende!"},
+      {"rectangle", CMP_APT_RECT, 0, kLine, -1, 0, 0,
+       "Undefinierte Blende verwendet (siehe Report)!"},
+      {"special", CMP_APT_SPECIAL, 0, kLine, -1, 0, 0, nullptr},
+      {"undefined", CVW_APT_UNDEF, 0, kLine, -1, 0, 0,
        "Undefinierte Blende verwendet (siehe Report)!"},
   };
   for (const Case &c : cases) {
@@ -137,6 +153,11 @@ TEST_F(Display, PolylinesByApertureType) {
     clearmsgs();
     auto recs = redraw();
     EXPECT_EQ(count(recs, "drawpoly", c.colour, c.mode), c.polys) << c.what;
+    EXPECT_EQ(count(recs, "strokeline", c.colour), c.strokes) << c.what;
+    if (c.strokes) {  // the pen is the aperture
+      for (const VisRecord &r : recs)
+        if (r.op == "strokebegin") EXPECT_EQ(r.args[0], 10 * kMil) << c.what;
+    }
     if (c.polys == 0) {
       EXPECT_EQ(count(recs, "drawpoly", c.colour), 0) << c.what;
     }
@@ -173,14 +194,14 @@ TEST_F(Display, OneWarningPerRedrawAndHiddenColours) {
   const char *undef = "Undefinierte Blende verwendet (siehe Report)!";
   auto recs = redraw();
   EXPECT_EQ(warnings(undef), 1);
-  EXPECT_EQ(count(recs, "drawpoly", kLine), 2);  // the stroke and the area
+  EXPECT_EQ(drawn(recs, kLine), 2);  // the stroke and the area
   redraw();
   EXPECT_EQ(warnings(undef), 2);  // once more in the next redraw
   // A hidden line colour draws neither the polylines nor, by D-code, the optimised areas.
   cvw_model.dcodes[10].linecolor = ~kLine;
   recs = redraw();
-  EXPECT_EQ(count(recs, "drawpoly", kLine), 0);
-  EXPECT_EQ(count(recs, "drawpoly", ~kLine), 0);
+  EXPECT_EQ(drawn(recs, kLine), 0);
+  EXPECT_EQ(drawn(recs, ~kLine), 0);
 }
 
 TEST_F(Display, ZeroLengthLinesCountedAwayFromTheOrigin) {
@@ -218,21 +239,21 @@ TEST_F(Display, ColoursByLayerWithTheViaDcode) {
   cvw_set.viadcode = 10;
   auto recs = redraw();
   // The via D-code: only the first dataset's flash, in the colour of "Alle Lagen".
-  EXPECT_EQ(count(recs, "drawpoly", kAll), 1);
+  EXPECT_EQ(drawn(recs, kAll), 1);
   // Others by the dataset's layer.
-  EXPECT_EQ(count(recs, "drawpoly", 4), 2);
-  EXPECT_EQ(count(recs, "drawpoly", 2), 2);
+  EXPECT_EQ(drawn(recs, 4), 2);
+  EXPECT_EQ(drawn(recs, 2), 2);
   // By D-code every flash in the record's colours.
   cvw_set.colormode = 0;
   recs = redraw();
-  EXPECT_EQ(count(recs, "drawpoly", kFlash), 4);
-  EXPECT_EQ(count(recs, "drawpoly", kLine), 2);
+  EXPECT_EQ(drawn(recs, kFlash), 4);
+  EXPECT_EQ(drawn(recs, kLine), 2);
   // A hidden layer hides its items.
   cvw_set.colormode = 1;
   led_setlaycolor(1, ~2);
   recs = redraw();
-  EXPECT_EQ(count(recs, "drawpoly", 4), 2);
-  EXPECT_EQ(count(recs, "drawpoly", 2) + count(recs, "drawpoly", ~2), 0);
+  EXPECT_EQ(drawn(recs, 4), 2);
+  EXPECT_EQ(drawn(recs, 2) + drawn(recs, ~2), 0);
 }
 
 TEST_F(Display, OutlineMode) {
@@ -286,24 +307,92 @@ TEST_F(Display, HolesAndRoutPaths) {
   led_setlaycolor(-7, 5);  // every class and the rout paths
   led_setlaypattern(-7, 0);
   auto recs = redraw();
-  // Holes: circle and cross, class A with its letter; rout paths as open lines with a circle
-  // and the letter "C", "L" or "R" at their start (each file has one path of each).
-  EXPECT_EQ(count(recs, "drawcircle", 5), 4 + 6);
-  EXPECT_EQ(count(recs, "drawpoly", 5, 2), 6);
-  EXPECT_EQ(count(recs, "drawline", 5), 4 * 2 + 2 * 1 + 2 * (2 + 3 + 4));
+  // Holes: thin circle and cross, class A with its letter; rout paths as thin open lines with a
+  // circle and the letter "C", "L" or "R" at their start (each file has one path of each).
+  // Circles, crosses and paths are stroke batches of a pen of width 0.
+  EXPECT_EQ(count(recs, "strokecircle", 5), 4 + 6);
+  EXPECT_EQ(count(recs, "strokeline", 5), 6);
+  EXPECT_EQ(count(recs, "strokesegment", 5), 4 * 2);
+  EXPECT_EQ(count(recs, "drawline", 5), 2 * 1 + 2 * (2 + 3 + 4));
+  for (const VisRecord &r : recs)
+    if (r.op == "strokebegin") EXPECT_EQ(r.args[0], 0);
   // A class of its own colour takes the master's colour away: no rout paths.
   led_setlaycolor(-13, 9);
   recs = redraw();
-  EXPECT_EQ(count(recs, "drawcircle", 9), 2);
-  EXPECT_EQ(count(recs, "drawline", 9), 2 * 2 + 2 * 1);
-  EXPECT_EQ(count(recs, "drawpoly", 5, 2) + count(recs, "drawcircle", 5), 2);
-  // Filled holes for fill 1; a hidden class draws nothing.
+  EXPECT_EQ(count(recs, "strokecircle", 9), 2);
+  EXPECT_EQ(count(recs, "strokesegment", 9), 2 * 2);
+  EXPECT_EQ(count(recs, "drawline", 9), 2 * 1);
+  EXPECT_EQ(count(recs, "strokeline", 5) + count(recs, "strokecircle", 5), 2);
+  // Filled holes for fill 1, discs of the tool; a hidden class draws nothing.
   led_setlaypattern(-12, 1);
   led_setlaycolor(-13, ~9);
   recs = redraw();
-  EXPECT_EQ(count(recs, "fillcircle", 5), 2);
-  EXPECT_EQ(count(recs, "drawline", 5), 0);
-  EXPECT_EQ(count(recs, "drawcircle", 9) + count(recs, "fillcircle", 9), 0);
+  EXPECT_EQ(count(recs, "strokedisc", 5), 2);
+  EXPECT_EQ(count(recs, "strokesegment", 5) + count(recs, "drawline", 5), 0);
+  EXPECT_EQ(count(recs, "strokecircle", 9) + count(recs, "strokedisc", 9), 0);
+}
+
+// The work area's pixels of colour slot c.
+int workpixels(int c) {
+  int n = 0;
+  for (int r = 0; r < vis_view.viewh; ++r)
+    for (int k = 0; k < vis_view.vieww; ++k)
+      n += vistest::pixel(vis_view.left + k, vis_view.bottom + r) == vis_colorslot(c);
+  return n;
+}
+
+// A drill file of one 100-inch tool and 100,000 holes: every hole covers the whole work area,
+// the redraw's work is bounded by the work area (one batch; the first disc over it ends it).
+// Drawn as outlines (1,000 circles far beyond the work area, their crosses and letters), only
+// what passes through the work area is drawn.
+TEST_F(Display, HundredInchToolOfAHundredThousandHoles) {
+  auto file = [](int holes) {
+    std::string drl = "M48\nINCH,TZ\nT1C100.0\n%\nT1\n";
+    std::mt19937 rng(3);
+    std::uniform_int_distribution<int> pos(-20000, 20000);
+    for (int i = 0; i < holes; i++)
+      drl += "X" + std::to_string(pos(rng)) + "Y" + std::to_string(pos(rng)) + "\n";
+    return drl + "M30\n";
+  };
+  std::string drl = file(100000);
+  ASSERT_EQ(cvw_drillloadmem(drl.data(), drl.size(), 1, 1), 1);  // class A
+  ASSERT_EQ(cvw_model.tools[0]->holes.count, 100000);
+  cvw_databox();
+  fit();
+  led_setlaycolor(-7, 5);
+  led_setlaypattern(-7, 1);
+  auto recs = redraw();
+  EXPECT_EQ(count(recs, "strokedisc", 5), 100000);
+  EXPECT_EQ(workpixels(5), vis_view.vieww * vis_view.viewh);
+  cvw_clearall();
+  drl = file(1000);
+  ASSERT_EQ(cvw_drillloadmem(drl.data(), drl.size(), 1, 1), 1);
+  led_setlaypattern(-7, 0);
+  recs = redraw();
+  EXPECT_EQ(count(recs, "strokecircle", 5), 1000);
+  EXPECT_GT(workpixels(5), 0);
+  EXPECT_LT(workpixels(5), vis_view.vieww * vis_view.viewh);
+}
+
+// A G36/G37 region of 100,000 random vertices fills with each scan line meeting only its own
+// edges.
+TEST_F(Display, RegionOfAHundredThousandRandomVertices) {
+  std::string gbr = "%FSLAX24Y24*%\n%MOIN*%\nG36*\n";
+  std::mt19937 rng(5);
+  std::uniform_int_distribution<int> pos(-10000, 10000);
+  for (int i = 0; i < 100000; i++)
+    gbr +=
+        "X" + std::to_string(pos(rng)) + "Y" + std::to_string(pos(rng)) + (i ? "D01*\n" : "D02*\n");
+  gbr += "G37*\nM02*\n";
+  dataset();
+  ASSERT_EQ(cvw_gerberreadmem(gbr.data(), gbr.size(), "region.gbr"), 1);
+  ASSERT_EQ(cvw_model.dcodes[CVW_AREADCODE].lines.count, 1);
+  ASSERT_EQ(cvw_model.dcodes[CVW_AREADCODE].linepoints[0], 100000);
+  cvw_databox();
+  fit();
+  auto recs = redraw();
+  EXPECT_EQ(count(recs, "drawpoly", kLine, 1), 1);
+  EXPECT_GT(workpixels(kLine), 0);
 }
 
 TEST_F(Display, FlashBesideTheWindowSkipped) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cmp_apt.h"
 #include "lyt_childfx.h"
 #include "tst_files.h"
 #include "tst_run.h"
@@ -105,8 +106,10 @@ TEST_F(ArtscopeE2e, OpkQuitLoadsNothingAndAFailingProgramEndsWithOne) {
   EXPECT_NE(file.out.find("Programm 'art_filefail': Datei-Lese-Fehler"), std::string::npos)
       << file.out;
   EXPECT_NE(file.out.find("nosuchfile.txt')!"), std::string::npos) << file.out;
+  // A missing program fails the batch run too, named on standard error.
   Child missing = run("art_nosuchprogram");
-  EXPECT_EQ(missing.code, 0) << missing.out;
+  EXPECT_EQ(missing.code, 1) << missing.out;
+  EXPECT_NE(missing.out.find("UL("), std::string::npos) << missing.out;
 }
 
 TEST_F(ArtscopeE2e, ModuleSwitchPassesTheNextStringsOrTheDesignFile) {
@@ -140,6 +143,36 @@ TEST_F(ArtscopeE2e, CvFunctionsAnswerTheirTable) {
 // A program loads Gerber and Excellon data through the menu commands with queued answers and
 // writes Gerber, Excellon and tool table files, moves and deletes datasets: its lines equal
 // tests/golden/art_load.out and the files written tests/golden/art_load_*.
+// A load of an aperture table that the library does not hold keeps the table on screen: saved
+// under a new name it is the table loaded before, and the library holds its elements and that
+// one, nothing of the missing name.
+TEST_F(ArtscopeE2e, AFailedApertureLoadKeepsTheTableOnScreen) {
+  std::string pd = stubdir(false);
+  const std::string camdat = pd + "cam.dat";
+  auto before = lyttest::elements(camdat);
+  ASSERT_TRUE(before.count({500, "standard"}));
+  Child c = run("art_failload", pd);
+  ASSERT_EQ(c.code, 0) << c.out;
+  EXPECT_EQ(output("art_failload"),
+            "load standard: 0\n"
+            "load nosuch: 0\n"
+            "answers taken 1\n"
+            "save: 0\n");
+  before.insert({500, "kopie"});
+  EXPECT_EQ(lyttest::elements(camdat), before);
+  static CmpAperture standard[CMP_APTMAX], kopie[CMP_APTMAX];
+  int count = 0, fromlib = 0;
+  ASSERT_EQ(cmp_aptfetch(camdat.c_str(), "", "standard", standard, &count, &fromlib), 0);
+  ASSERT_EQ(cmp_aptfetch(camdat.c_str(), "", "kopie", kopie, &count, &fromlib), 0);
+  ASSERT_GE(standard[0].dcode, 10);
+  for (int i = 0; i < CMP_APTMAX; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(kopie[i].dcode, standard[i].dcode);
+    EXPECT_EQ(kopie[i].type, standard[i].type);
+    EXPECT_EQ(kopie[i].xsize, standard[i].xsize);
+  }
+}
+
 TEST_F(ArtscopeE2e, LoadsAndWritesThroughTheMenuCommands) {
   std::string pd = stubdir();  // no setup file: no named signal layers
   tst_writefile(dir.file("data.gbr"),

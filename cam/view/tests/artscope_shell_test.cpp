@@ -91,6 +91,16 @@ TEST(ArtscopeTable, HoldsEveryIdOfTheProgramAscending) {
   EXPECT_EQ(have, want);
 }
 
+// After start every id of the table has its handler: the ids left without one are those the
+// table does not hold, which answer "Nicht implementiert!" (below).
+TEST_F(Shell, EveryIdOfTheTableIsWiredAtStart) {
+  std::vector<int> unwired;
+  for (const CvwCmd &c : cvw_cmdtable())
+    if (!c.fn) unwired.push_back(c.id);
+  EXPECT_EQ(unwired, std::vector<int>{});
+  for (int id : {9014, 9041}) EXPECT_EQ(cvw_cmdfind(id), nullptr) << id;
+}
+
 TEST_F(Shell, IdsWithoutHandlerAnswerNotImplemented) {
   // Artscope itself, the clipboard and ids the table does not know.
   for (int id : {9014, 9041, 9003, 9024, 4, 112, 212, 315, 406, 5002, 10000}) {

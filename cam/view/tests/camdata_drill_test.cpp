@@ -2,6 +2,7 @@
 // sort.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "cvw_drill.h"
@@ -53,8 +54,12 @@ const ReadCase kReads[] = {
     {"CoordinateBeforeAnyTool", "M48\n%\nX100Y100\nT1C1.0\n", "",
      "E:Bohrer 0 nicht in Werkzeugtabelle!"},
     {"ToolNeverDefined", "M48\n%\nT5\nX100Y100\n", "", "E:Bohrer 5 nicht in Werkzeugtabelle!"},
-    {"RepeatOfABillionHoles", "T1C0.032\n%\nT1\nX0Y0\nR999999999X1\nX5Y5\n",
+    {"RepeatOfAHundredMillionHoles", "T1C0.032\n%\nT1\nX0Y0\nR99999999X1\nX5Y5\n",
      "T1 d=0.813 holes: 0.000,0.000/0\n", "N:Zu wenig Speicherplatz!"},
+    {"RepeatBeyondTheRangeOfTheData", "T1C0.032\n%\nT1\nX0Y0\nR999999999X1000\nX5Y5\n",
+     "T1 d=0.813 holes: 0.000,0.000/0\n", "E:Eingabedatei '<mem>' Dateilesefehler!"},
+    {"ToolOfANegativeDiameter", "T1C-0.032\n%\nT1\nX0Y0\n", "",
+     "E:Eingabedatei '<mem>' Dateilesefehler!"},
     {"NumberOf81Characters",
      "T1C0.032\n%\nT1\nX0Y0\nX1111111111111111111111111111111111111111111"
      "111111111111111111111111111111111111111\n",
@@ -161,35 +166,31 @@ TEST(SiebMeyer, NeedsANumberingAndReadsInHundredthsOfAMillimetre) {
   EXPECT_EQ(cvwfx::log().back(), "E:Werkzeugtabelle nicht geladen!");
 }
 
-// A coordinate beyond the range of long long reads saturated; mirrored in both axes it turns
-// into the largest positive value in every reader (the negation of the most negative number
-// would overflow).
-TEST(Readers, MirroredCoordinateBeyondTheRangeIsNegatedSaturated) {
+// A coordinate beyond the range of the data (100,000 inch; here beyond that of long long, read
+// saturated, and mirrored in both axes, whose negation stays defined) is a damaged item in every
+// reader: the read ends with the read failure, the item is not stored.
+TEST(Readers, CoordinateBeyondTheRangeIsRefusedAsDamaged) {
   const std::string big = "-99999999999999999999";
   for (int reader = 0; reader < 3; reader++) {
     SCOPED_TRACE(reader);
     cvwfx::reset();
     cvw_set.mirror = 3;
-    float x = 0, y = 0;
     if (reader == 0) {
-      ASSERT_EQ(cvwfx::gerber("G54D10*\nX" + big + "Y" + big + "D03*\nM02*\n"), 1);
-      ASSERT_EQ(cvw_model.dcodes[10].flashes.count, 1);
-      x = cvw_model.dcodes[10].flashes[0].x, y = cvw_model.dcodes[10].flashes[0].y;
-    } else {
-      if (reader == 2) {
-        ASSERT_EQ(cvw_readtoolsmem(kToolTable, sizeof kToolTable - 1), 0);
-      }
-      std::string xy = "X" + big + "Y" + big;
-      ASSERT_EQ(cvwfx::drill(
-                    reader == 1 ? "T1C0.032\n%\nT1\n" + xy + "\nM30\n" : "%\n" + xy + "T1\nM30\n",
-                    reader == 1),
-                1);
-      ASSERT_GE(cvw_model.tools.count, 1);
-      ASSERT_EQ(cvw_model.tools[0]->holes.count, 1);
-      x = cvw_model.tools[0]->holes[0].x, y = cvw_model.tools[0]->holes[0].y;
+      EXPECT_EQ(cvwfx::gerber("G54D10*\nX" + big + "Y" + big + "D03*\nM02*\n"), -1);
+      EXPECT_EQ(cvwfx::lasterror(), "Eingabedatei 'mem.gbr' Dateilesefehler!");
+      EXPECT_EQ(cvw_model.dcodes[10].flashes.count, 0);
+      continue;
     }
-    EXPECT_GT(x, 1e18f);
-    EXPECT_GT(y, 1e18f);
+    if (reader == 2) {
+      ASSERT_EQ(cvw_readtoolsmem(kToolTable, sizeof kToolTable - 1), 0);
+    }
+    std::string xy = "X" + big + "Y" + big;
+    EXPECT_EQ(
+        cvwfx::drill(reader == 1 ? "T1C0.032\n%\nT1\n" + xy + "\nM30\n" : "%\n" + xy + "T1\nM30\n",
+                     reader == 1),
+        -1);
+    EXPECT_EQ(cvwfx::lasterror(), "Eingabedatei '<mem>' Dateilesefehler!");
+    for (int t = 0; t < cvw_model.tools.count; t++) EXPECT_EQ(cvw_model.tools[t]->holes.count, 0);
   }
 }
 
@@ -239,19 +240,88 @@ TEST(DrillWrite, ExcellonSiebMeyerAndClasses) {
   cvwfx::reset();
   cvwfx::drill("M48\nMETRIC\nT1C0.800\nT2C1.000\nINCH\n%\nT1\nX0Y0\nX1000Y0\n");
   cvwfx::drill("M48\nMETRIC\nT2C1.000\nINCH\n%\nT2\nX5Y5\n", 1, 1);
+  // One unit, the coordinates' (2.3 inch after INCH): the tools in inches too.
+  const std::string inch =
+      "M48\n;FILE_FORMAT=2:3\nFMAT,2\nVER,1\nINCH,TZ\nT1C0.031496\nT2C0.039370\nICI,OFF\n%\nG90\n";
   EXPECT_EQ(written([](const char *f) { return cvw_writeexcellon(f, 0, 1, 0); }),
-            "M48\nFMAT,2\nVER,1\nMETRIC\n/\nT1C0.800\nT2C1.000\nICI,OFF\nINCH,TZ\n%\nG90\nM72\n"
-            "T1\nX0Y0\nX1000Y0\nM30\n");
+            inch + "T1\nX0Y0\nX1000Y0\nM30\n");
   EXPECT_EQ(written([](const char *f) { return cvw_writeexcellon(f, 0, 0, 0); }),
             "%\nX0Y0T1\nX2540Y0\nM30\n");
   EXPECT_EQ(written([](const char *f) { return cvw_writeexcellon(f, 1, 1, 0); }),
-            "M48\nFMAT,2\nVER,1\nMETRIC\n/\nT1C0.800\nT2C1.000\nICI,OFF\nINCH,TZ\n%\nG90\nM72\n"
-            "T2\nX5Y5\nM30\n");
+            inch + "T2\nX5Y5\nM30\n");
+  // Metric units: millimetre tools, the format in the unit line as well.
+  cvw_set.drlplotunit = cvw_formats[4].plotunit;
+  EXPECT_EQ(written([](const char *f) { return cvw_writeexcellon(f, 0, 1, 0); }),
+            "M48\n;FILE_FORMAT=3:3\nFMAT,2\nVER,1\nMETRIC,TZ,000.000\nT1C0.800\nT2C1.000\n"
+            "ICI,OFF\n%\nG90\nT1\nX0Y0\nX25400Y0\nM30\n");
+  // A unit of no decimal step: inches without a stated format.
+  cvw_set.drlplotunit = 0.5;
+  EXPECT_EQ(written([](const char *f) { return cvw_writeexcellon(f, 1, 1, 0); }),
+            "M48\nFMAT,2\nVER,1\nINCH,TZ\nT1C0.031496\nT2C0.039370\nICI,OFF\n%\nG90\nT2\nX2Y2\n"
+            "M30\n");
   EXPECT_EQ(written([](const char *f) { return cvw_writetools(f); }),
             "/* Bohrer(Nummer) Bohrdurchmesser(mm) */\n\n  1  0.80\n  2  1.00\n\n");
   TstDir dir("cvwdw");
   EXPECT_EQ(cvw_writeexcellon(dir.file("no/dir.drl").c_str(), 0, 1, 0), -1);
   EXPECT_EQ(cvw_writetools(dir.file("no/dir.tt").c_str()), -1);
+}
+
+// Drill data written in every decimal unit read back, from the start settings (2.3 inch) and
+// from a metric Gerber setting, with the unit the header states: the same tools and holes within
+// half a file unit, and the drill unit set to the file's.
+TEST(DrillWrite, EveryUnitReadsBackInTheUnitItStates) {
+  const double units[] = {
+      cvw_formats[0].plotunit, cvw_formats[1].plotunit, cvw_formats[2].plotunit,
+      cvw_formats[3].plotunit, 2.645833333333333,       cvw_formats[4].plotunit,
+      cvw_formats[5].plotunit, cvw_formats[6].plotunit, cvw_formats[7].plotunit};
+  const char *model = "M48\nMETRIC\nT1C0.800\nT2C1.270\n%\nT1\nX1000Y2000\nX-1234Y5\nT2\nX77Y-9\n";
+  for (double u : units)
+    for (double gerberunit : {cvw_formats[0].plotunit, cvw_formats[5].plotunit}) {
+      std::string what = "unit " + std::to_string(u) + " gerber " + std::to_string(gerberunit);
+      cvwfx::reset();
+      cvwfx::drill(model);
+      const std::string before = cvwfx::dumpdrill();
+      cvw_set.drlplotunit = u;
+      std::string out = written([](const char *f) { return cvw_writeexcellon(f, 0, 1, 0); });
+      cvwfx::reset();
+      cvw_set.plotunit = gerberunit;
+      cvwfx::drill(out);
+      EXPECT_NEAR(cvw_set.drlplotunit, u, 1e-9 * u) << what;
+      ASSERT_EQ(cvw_model.tools.count, 2) << what;
+      cvwfx::reset();
+      cvwfx::drill(model);
+      for (int t = 0; t < 2; t++) {
+        CvwTool &a = *cvw_model.tools[t];
+        for (int h = 0; h < a.holes.count; h++) {
+          a.holes[h].x = (float)(std::floor(a.holes[h].x * u + 0.5) / u);
+          a.holes[h].y = (float)(std::floor(a.holes[h].y * u + 0.5) / u);
+        }
+      }
+      const std::string rounded = cvwfx::dumpdrill();
+      cvwfx::reset();
+      cvw_set.plotunit = gerberunit;
+      cvwfx::drill(out);
+      EXPECT_EQ(cvwfx::dumpdrill(), rounded) << what << "\n" << out;
+      EXPECT_NE(before, "");
+    }
+}
+
+// Drill and rout data of the earlier form ("METRIC", a line "/", millimetre tools, then
+// "INCH,TZ" and "M72" before inch coordinates) read as before: millimetre tools, inch holes.
+TEST(DrillRead, TheEarlierWrittenFormReadsAsBefore) {
+  cvwfx::reset();
+  cvwfx::drill(
+      "M48\nFMAT,2\nVER,1\nMETRIC\n/\nT1C0.813\nT2C1.016\nICI,OFF\nINCH,TZ\n%\nG90\n"
+      "M72\nT1\nX10000Y10000\nX20000Y10000\nT2\nX15000Y20000\nM30\n");
+  const std::string old = cvwfx::dumpdrill();
+  cvwfx::reset();
+  cvwfx::drill(
+      "M48\n;FILE_FORMAT=2:3\nINCH,TZ\nT1C0.032008\nT2C0.040000\n%\nT1\nX10000Y10000\n"
+      "X20000Y10000\nT2\nX15000Y20000\nM30\n");
+  EXPECT_EQ(cvwfx::dumpdrill(), old);
+  EXPECT_EQ(old,
+            "T1 d=0.813 holes: 9600.000,9600.000/0 19200.000,9600.000/0\n"
+            "T2 d=1.016 holes: 14400.000,19200.000/0\n");
 }
 
 TEST(DrillWrite, ExcellonOutputReadsBack) {
@@ -260,7 +330,6 @@ TEST(DrillWrite, ExcellonOutputReadsBack) {
   std::string text = cvwfx::genexcellon(rng, 200, nullptr);
   cvwfx::drill(text);
   std::string before = cvwfx::dumpdrill();
-  // The header says inch in the Gerber unit: the format setting keeps both units equal.
   cvw_set.drlplotunit = cvw_set.plotunit;
   std::string out = written([](const char *f) { return cvw_writeexcellon(f, 0, 1, 0); });
   cvwfx::reset();
@@ -299,7 +368,7 @@ TEST(DrillWrite, RoutPaths) {
   cvwfx::reset();
   cvwfx::drill("M48\nCP,1,1.000\n%\nT1\nG32X100Y100A50\n");
   std::string header =
-      "M48\nFMAT,2\nVER,1\nMETRIC\nT1\nCP,1,25.400\nICI,OFF\nINCH,TZ\n%\nG90\nM72\nT1\n";
+      "M48\n;FILE_FORMAT=2:3\nFMAT,2\nVER,1\nINCH,TZ\nT1\nCP,1,1.000000\nICI,OFF\n%\nG90\nT1\n";
   EXPECT_EQ(written([](const char *f) { return cvw_writerout(f, 0); }),
             header + "G40\nG32X100Y100A50\nG40\nM30\n");
   CvwTool &t = *cvw_model.tools[0];

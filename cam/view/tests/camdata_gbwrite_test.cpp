@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cvw_fixture.h"
 #include "cvw_gerber.h"
@@ -31,8 +34,8 @@ struct WriteCase {
 const WriteCase kWrites[] = {
     {"standard.gbr", [] { cvw_set.extgerber = 0; }, 1},
     {"extended.gbr", nullptr, 1},
-    {"format22.gbr", [] { cvw_set.plotunit = 0.10416666666666667; }, 1},
-    {"metric34.gbr", [] { cvw_set.plotunit = cvw_formats[5].plotunit; }, 1},
+    {"written_format22.gbr", [] { cvw_set.plotunit = 0.10416666666666667; }, 1},
+    {"written_metric34.gbr", [] { cvw_set.plotunit = cvw_formats[5].plotunit; }, 1},
     {"optimized.gbr", [] { cvw_set.optimize = 1; }, 1},
     {"quadrant.gbr", [] { cvw_set.arcmode = 1; }, 1},
     {"unusedlayer.gbr", nullptr, 5},
@@ -67,7 +70,73 @@ TEST(GerberWrite, FailedOpenIsMinusOne) {
   EXPECT_EQ(cvw_writegerber(dir.file("no/such/dir.gbr").c_str(), 1), -1);
   EXPECT_EQ(cvw_writegerber(dir.file("ok.gbr").c_str(), 1), 0);
   EXPECT_EQ(tst_readfile(dir.file("ok.gbr")),
-            "G01*\nG54D10*\nX0Y0D02*\nG90*\nG75*\nX0Y0D02*\nG54D10*\nM02*\n*\n");
+            "G01*\nG54D10*\nX0Y0D02*\nG90*\nG75*\nX0Y0D02*\nG54D10*\nM02*\n");
+}
+
+// The blocks of a written file, each with a flag telling a parameter block ("%...%").
+std::vector<std::pair<std::string, bool>> blocks(const std::string &text) {
+  std::vector<std::pair<std::string, bool>> out;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == '\n') {
+      i++;
+    } else if (text[i] == '%') {
+      size_t e = text.find('%', i + 1);
+      out.push_back({text.substr(i + 1, e - i - 1), true});
+      i = e + 1;
+    } else {
+      size_t e = text.find('*', i);
+      out.push_back({text.substr(i, e - i), false});
+      i = e + 1;
+    }
+  }
+  return out;
+}
+
+// Every unit the writer can state: the format and the unit once, before every aperture and
+// draw; no D02 without a coordinate; M02 the last block. The files of the earlier form broke
+// each rule (%MOIN*% twice with the format after the apertures, bare "D02*", a "*" after M02).
+TEST(GerberWrite, FormatAndUnitOnceBeforeAperturesNoBareD02NothingAfterM02) {
+  for (int fmt = -1; fmt < 8; fmt++) {
+    cvwfx::reset();
+    ASSERT_EQ(cvwfx::gerber(kModel, 1), 1);
+    cvw_set.plotunit = fmt < 0 ? 0.10416666666666667 : cvw_formats[fmt].plotunit;
+    auto b = blocks(cvwfx::writegerber(1));
+    std::string what = "format " + std::to_string(fmt);
+    ASSERT_GE(b.size(), 4u) << what;
+    EXPECT_EQ(b[0].first, "G04 VUX CAM-View Output") << what;
+    int ab = fmt < 0 ? 22 : (fmt < 4 ? 23 + fmt : 29 + fmt);
+    EXPECT_EQ(b[1].first, "FSLAX" + std::to_string(ab) + "Y" + std::to_string(ab) + "*") << what;
+    EXPECT_EQ(b[2].first, fmt >= 4 ? "MOMM*" : "MOIN*") << what;
+    int units = 0;
+    for (const auto &[text, param] : b) {
+      units += param && (text.rfind("MO", 0) == 0 || text.rfind("FS", 0) == 0);
+      EXPECT_FALSE(!param && text.find("D02") != std::string::npos &&
+                   text.find_first_of("XY") == std::string::npos)
+          << what << ": " << text;
+    }
+    EXPECT_EQ(units, 2) << what;
+    EXPECT_EQ(b.back().first, "M02") << what;
+  }
+}
+
+// Files written in the earlier form (tests/golden/metric34.gbr: %MOIN*% and inch apertures first,
+// %MOMM*% after the format statement; format22.gbr: no format statement, read in the 2.2 setting)
+// read back as the model they were written from.
+TEST(GerberWrite, FilesOfTheEarlierFormReadBackTheSame) {
+  cvwfx::reset();
+  ASSERT_EQ(cvwfx::gerber(kModel, 1), 1);
+  const std::string model = cvwfx::dumpgerber();
+  const char *src = std::getenv("VUX_SOURCE_DIR");
+  const std::string dir = std::string(src ? src : ".") + "/cam/view/tests/golden/";
+  for (const char *name : {"metric34.gbr", "format22.gbr"}) {
+    cvwfx::reset();
+    if (std::string(name) == "format22.gbr") cvw_set.plotunit = 0.10416666666666667;
+    std::string text = tst_readfile(dir + name);
+    ASSERT_NE(text.find("D02*\nG54D11*"), std::string::npos) << name << " is of the earlier form";
+    ASSERT_EQ(cvwfx::gerber(text, 1), 1) << name;
+    EXPECT_EQ(cvwfx::dumpgerber(), model) << name;
+  }
 }
 
 // The records of the model as draws per D-code, in order (flashes as one point).

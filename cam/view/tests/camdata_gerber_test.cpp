@@ -4,9 +4,11 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "cvw_fixture.h"
 #include "cvw_gerber.h"
+#include "cvw_host.h"
 #include "cvw_settings.h"
 #include "tst_files.h"
 
@@ -146,16 +148,25 @@ TEST(GerberParams, ThermalMacroSetsIsolationAndAngle) {
   EXPECT_EQ(cvw_set.thermangle, 1);
 }
 
-TEST(GerberRead, ModalStateCarriesToTheNextFileAndEveryHundredthLineIsShown) {
+// A clock that advances a tenth of a second at every reading.
+double g_tick = 0;
+double tenthsclock() { return g_tick += 0.1; }
+
+TEST(GerberRead, ModalStateCarriesToTheNextFileAndTheLineCountIsShownAFewTimesASecond) {
   cvwfx::reset();
   std::string text = "G54D11*\n";
-  for (int i = 0; i < 199; i++) text += "X" + std::to_string(i) + "Y0D03*\n";
+  for (int i = 0; i < 499; i++) text += "X" + std::to_string(i) + "Y0D03*\n";
+  // The count at the first hundredth line, then only after a quarter of a second: 100 (0.1 s),
+  // 400 (0.4 s), not 200, 300 or 500.
+  cvw_setclock(tenthsclock);
   cvwfx::gerber(text);
-  int shown = 0;
+  cvw_setclock(nullptr);
+  std::vector<std::string> shown;
   for (const auto &m : cvwfx::log())
-    shown += m == "S:Bisher gelesene Zeilen : 100." || m == "S:Bisher gelesene Zeilen : 200.";
-  EXPECT_EQ(shown, 2);
-  EXPECT_EQ(cvw_model.dcodes[11].flashes.count, 199);
+    if (m.rfind("S:Bisher gelesene Zeilen", 0) == 0) shown.push_back(m);
+  EXPECT_EQ(shown, (std::vector<std::string>{"S:Bisher gelesene Zeilen : 100.",
+                                             "S:Bisher gelesene Zeilen : 400."}));
+  EXPECT_EQ(cvw_model.dcodes[11].flashes.count, 499);
   // The next file starts with aperture 10, whatever the last file selected.
   cvwfx::gerber("X1Y1D03*");
   EXPECT_EQ(cvw_model.dcodes[10].flashes.count, 1);
@@ -181,8 +192,8 @@ TEST(GerberRead, MalformedInputsEndWithTheirMessage) {
        "D10 F 96.000,0.000\n"},
       {"Block cut after its D word", "X100Y0D03", "Unerwartetes Dateiende!", ""},
       {"Macro name of 41 characters", "%AM" + std::string(41, 'A') + "*1,1,$1,0,0*%", "", ""},
-      {"Parameter block never closed", "%ADD10C,0.01*X100Y0D03*", "",
-       "D10 def 1 9.600 9.600 shape 4\n"},
+      {"Parameter block never closed: no statement, not readable", "%ADD10C,0.01*X100Y0D03*",
+       "Eingabedatei 'mem.gbr' Dateilesefehler!", "D10 def 1 9.600 9.600 shape 4\n"},
       {"Empty parameter block", "%%X100Y0D03*", "", "D10 F 96.000,0.000\n"},
       {"Parameter block cut after MO", "%MO%X100Y0D03*", "", "D10 F 96.000,0.000\n"},
   };
@@ -194,6 +205,71 @@ TEST(GerberRead, MalformedInputsEndWithTheirMessage) {
   }
 }
 
+// Files without a Gerber or drill statement are not readable: 3 KB of random bytes, an empty
+// file; a file of a comment alone is. The result is -1 with the read failure's message.
+TEST(Readers, NoStatementMeansNotReadable) {
+  std::mt19937 rng(7);
+  std::string noise(3072, 0);
+  for (char &c : noise) c = char(rng() & 0xFF);
+  const struct {
+    const char *name;
+    std::string text;
+    int gerber;     // the Gerber reader's result
+    bool excellon;  // read as Excellon data: readable (a failure there has its own message)
+  } cases[] = {
+      {"random bytes", noise, -1, false},
+      {"empty", "", -1, false},
+      {"blank lines", "\n \r\n\t\n", -1, false},
+      {"a comment alone", "G04 nothing here*\nM02*\n", 1, true},
+      {"header and end", "M48\n%\nM30\n", -1, true},
+      {"one flash (no tool: a failure of its own)", "X100Y100D03*\n", 1, true},
+  };
+  for (const auto &c : cases) {
+    cvwfx::reset();
+    EXPECT_EQ(cvwfx::gerber(c.text), c.gerber) << c.name;
+    EXPECT_EQ(cvwfx::lasterror(), c.gerber < 0 ? "Eingabedatei 'mem.gbr' Dateilesefehler!" : "")
+        << c.name;
+    cvwfx::reset();
+    const int res = cvwfx::drill(c.text);
+    if (!c.excellon) EXPECT_EQ(res, -1) << c.name;
+    EXPECT_EQ(cvwfx::lasterror() == "Eingabedatei '<mem>' Dateilesefehler!", !c.excellon) << c.name;
+  }
+  // Through the load: the random bytes give -1 and the message naming the file.
+  TstDir dir("cvwnoise");
+  const std::string file = dir.file("noise.gbr");
+  tst_writefile(file, noise);
+  cvwfx::reset();
+  EXPECT_EQ(cvw_gerberopen(0, file.c_str(), 0), -1);
+  EXPECT_EQ(cvwfx::lasterror(), "Eingabedatei '" + file + "' Dateilesefehler!");
+}
+
+// Sizes and coordinates beyond the data's range (100,000 inch), or negative sizes, are damaged
+// items: the read ends there with the read failure; what came before stays.
+TEST(GerberRead, ItemsBeyondTheRangeAreRefusedAsDamaged) {
+  const struct {
+    const char *name;
+    std::string text;
+    const char *records;
+  } cases[] = {
+      {"negative circle", "X100Y0D03*%ADD11C,-0.01*%", "D10 F 96.000,0.000\n"},
+      {"huge rectangle", "%FSLAX24Y24*%%ADD11R,1000000X0.01*%", ""},
+      {"coordinate of 100,001 inch", "%FSLAX24Y24*%X1000010000Y0D03*", ""},
+      {"incremental walk beyond", "%FSLIX24Y24*%X999990000D02*X999990000D02*", ""},
+      {"arc offset", "%FSLAX24Y24*%X0Y0D02*G75*G03X0Y0I1000010000J0D01*", ""},
+      {"macro modifier", "%AMBIG*21,1,$1,1,0,0,0*%%ADD11BIG,1000000*%", ""},
+  };
+  for (const auto &c : cases) {
+    cvwfx::reset();
+    EXPECT_EQ(cvwfx::gerber(c.text), -1) << c.name;
+    EXPECT_EQ(cvwfx::lasterror(), "Eingabedatei 'mem.gbr' Dateilesefehler!") << c.name;
+    EXPECT_EQ(cvwfx::dumpgerber(), c.records) << c.name;
+  }
+  // 99,999 inch is in range.
+  cvwfx::reset();
+  EXPECT_EQ(cvwfx::gerber("%FSLAX24Y24*%X999990000Y0D03*"), 1);
+  EXPECT_EQ(cvw_model.dcodes[10].flashes.count, 1);
+}
+
 TEST(GerberRead, MissingFileAndDirectory) {
   TstDir dir("cvwgb");
   cvwfx::reset();
@@ -202,7 +278,7 @@ TEST(GerberRead, MissingFileAndDirectory) {
   EXPECT_EQ(cvwfx::lasterror(), "Eingabedatei '" + missing + "' nicht gefunden!");
   EXPECT_EQ(cvw_model.datasets.count, 0);
   EXPECT_EQ(cvw_model.gerbercount, 0);
-  EXPECT_EQ(cvw_gerberopen(0, dir.path().c_str(), 0), 0);
+  EXPECT_EQ(cvw_gerberopen(0, dir.path().c_str(), 0), -1);  // a folder is not readable
   EXPECT_EQ(cvwfx::lasterror(), "Eingabedatei '" + dir.path() + "' Dateilesefehler!");
   std::string file = dir.file("a.gbr");
   tst_writefile(file, "X100Y0D03*\nM02*\n");

@@ -3,6 +3,9 @@
 #                                 compiled by opk at build time into
 #                                 build/tests/artscope_e2e/prog.vdb
 #   tests/artscope_e2e_test.cpp   (label artscope) runs build/bin/artscope as a child
+#   tests/artscope_mutate_test.cpp (label artscope) runs build/bin/artscope headless on mutated
+#                                 Gerber and drill files (tests/ul/art_mutate.opk): bounded,
+#                                 no sanitizer report, inputs unchanged
 #   tests/artscope_roundtrip_test.cpp (label artscope) writes Gerber and drill files of a board
 #                                 with the demo program camout in cam, reads them back into
 #                                 layouts with artscope and compares the copper (GEOS)
@@ -31,7 +34,7 @@ add_custom_command(OUTPUT ${arte2e_db}
   VERBATIM)
 add_custom_target(artscope_e2e_progs DEPENDS ${arte2e_db})
 
-foreach(t artscope_e2e_test artscope_roundtrip_test artscope_oracle_test)
+foreach(t artscope_e2e_test artscope_roundtrip_test artscope_oracle_test artscope_mutate_test)
   if(TARGET ${t})
     target_compile_definitions(${t} PRIVATE ARTSCOPE_E2E_PROGDB="${arte2e_db}")
     target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR}/layout/editor/tests)

@@ -184,49 +184,61 @@ const char kFullSetup[] =
     "FRAMECOLOR DIALAREA (3);\nFRAMECOLOR HEADLINE (5);\nFRAMECOLOR MAINMENU BACK (9);\n"
     "END.\n";
 
-TEST_F(Setup, ControlsSitAtTheTemplateRectangles) {
+// The dialog as it is laid out: every label, field and button whole, inside the dialog and apart
+// from the others, the dialog on a 1024 x 768 screen (the layout check of the platform dialogs);
+// the labels' texts whole in their controls, and the dialog centred on the screen.
+TEST_F(Setup, TheDialogFitsTheSmallScreenWithEveryTextWhole) {
   ste_defaults();
   ASSERT_GT(ste_builddialog(), 0);
-  int avgw, h, descent;
-  plq_fontmetrics(plq_stockfont(0), &avgw, &h, &descent);
+  ste_filldialog();
+  plq_dlgstart(dlg());
+  const std::vector<std::string> faults = plq_dlgfaults(dlg(), 1024, 768, nullptr);
+  EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
   struct Want {
-    int id, x, y, w, ht;
+    int id;
     const char *text;
-  };
-  const Want want[] = {
-      {800, 5, 7, 70, 11, "Schaltplanbibliothek :"},
-      {104, 190, 5, 30, 12, "Browse"},
-      {103, 75, 18, 110, 11, ""},
-      {110, 125, 44, 50, 12, "mm"},
-      {124, 182, 59, 48, 11, nullptr},
-      {111, 75, 70, 145, 250, nullptr},
-      {127, 95, 96, 90, 11, ""},
-      {129, 190, 96, 30, 250, nullptr},
-      {817, 185, 145, 35, 11, "Anzeigeindex"},
-      {100, 62, 250, 30, 12, "&OK"},
-      {118, 97, 250, 30, 12, "&Export"},
-      {101, 132, 250, 30, 12, "&Abbruch"},
-      {405, 30, 227, 71, 11, nullptr},
-      {905, 185, 227, 24, 250, nullptr},
-      {121, 210, 157, 10, 85, nullptr},  // the table's scroll bar beside the index column
-      {311, 230, 200, 25, 250, nullptr},
-      {211, 260, 200, 55, 11, nullptr},
-      {1011, 325, 200, 65, 250, nullptr},
-      {130, 260, 213, 55, 11, nullptr},
-      {822, 325, 50, 65, 11, "Dokumentarlagen"},
-      {823, 260, 37, 160, 11, "Popupmenues Lagenauswahl"},
-  };
+  } want[] = {{800, "Schaltplanbibliothek :"},
+              {802, "Defaultelementname :"},
+              {803, "Koordinatenanzeige :"},
+              {807, "Menuart/Mausmodus :"},
+              {811, "Gruppe Bewegtdarstellung :"},
+              {818, "Schaltplan Undoschritte :"},
+              {104, "Browse"},
+              {100, "&OK"},
+              {118, "&Export"},
+              {101, "&Abbruch"},
+              {817, "Anzeigeindex"},
+              {823, "Popupmenues Lagenauswahl"}};
   for (const Want &w : want) {
     SCOPED_TRACE(w.id);
+    EXPECT_EQ(plq_dlggettext(dlg(), w.id), w.text);
     PlqRect r;
     ASSERT_EQ(plq_dlgrect(dlg(), w.id, &r), 0);
-    EXPECT_EQ(r.left, w.x * avgw / 4);
-    EXPECT_EQ(r.top, w.y * h / 8);
-    EXPECT_EQ(r.right - r.left, w.w * avgw / 4);
-    if (w.text) {
-      EXPECT_EQ(plq_dlggettext(dlg(), w.id), w.text);
-    }
+    int tw = 0, th = 0;
+    std::string plain = w.text;
+    std::erase(plain, '&');
+    plq_textsize(plq_stockfont(0), plain.c_str(), &tw, &th);
+    EXPECT_GE(r.right - r.left, tw);
   }
+  // Centred in the screen's work area (the frame measured once the dialog was shown).
+  PlqRect n;
+  int show = 0, sw = 0, sh = 0, wmm = 0, hmm = 0;
+  plq_dlgplacement(dlg(), &n, &show);
+  plq_screensize(&sw, &sh, &wmm, &hmm);
+  const PlqRect a = plq_workarea(PlqRect{0, 0, sw, sh});
+  if (n.right - n.left <= a.right - a.left) {
+    EXPECT_NEAR(n.left - a.left, a.right - n.right, 16) << n.left << " " << n.right;
+  }
+  if (n.bottom - n.top <= a.bottom - a.top) {
+    EXPECT_NEAR(n.top - a.top, a.bottom - n.bottom, 48) << n.top << " " << n.bottom;
+  }
+  plq_dlgdestroy(dlg());
+  ste_dlg.dlg = 0;
+}
+
+TEST_F(Setup, ListsOfTheDialogForTheDefaults) {
+  ste_defaults();
+  ASSERT_GT(ste_builddialog(), 0);
   ste_filldialog();
   // List contents and their selections for the defaults.
   EXPECT_EQ(plq_dlgrowcount(dlg(), 125), 18);
@@ -380,6 +392,21 @@ TEST_F(Setup, BrowseTakesANonDatabaseLibraryAfterItsMessage) {
   EXPECT_EQ(std::string(pack.library), data.dir() + "notddb");
 }
 
+// Headless nobody can answer the dialog: it is cancelled at once with its line on standard
+// error, nothing is written, and the run ends with 1.
+TEST_F(Setup, HeadlessDialogIsCancelledAndEndsWithOne) {
+  ste_dlg.passhook = nullptr;
+  plq_boxoffscreen(0);
+  cfgbake(kFullSetup, setupfile());
+  std::string before = bytesof(setupfile());
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(run({}, {}), 1);
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find(" (Abbrechen)\n"), std::string::npos) << err;
+  EXPECT_TRUE(ste_dlg.unanswered);
+  EXPECT_EQ(bytesof(setupfile()), before);
+}
+
 TEST_F(Setup, MalformedElementShowsItsMessageAndStartsTheShell) {
   {
     DdbHandle h = ddb_open(setupfile().c_str(), 1);
@@ -393,8 +420,9 @@ TEST_F(Setup, MalformedElementShowsItsMessageAndStartsTheShell) {
   std::string before = bytesof(setupfile()), msg;
   prog.stubs({"vuxshell"});
   bool dialog = false;
+  // The run failed: exit code 1.
   EXPECT_EQ(run({"*runvs*", prog.dir()}, {[&] { dialog = ste_dlg.dlg != 0; }, answerbox(0, &msg)}),
-            0);
+            1);
   EXPECT_FALSE(dialog);
   EXPECT_EQ(msg, "Der Dateiaufbau ist fehlerhaft!");
   EXPECT_EQ(bytesof(setupfile()), before);

@@ -18,6 +18,7 @@
 #include "led_pick.h"
 #include "led_state.h"
 #include "led_undo.h"
+#include "led_view.h"
 #include "lyt_cmd.h"
 #include "lyt_poly.h"
 #include "lyt_trace.h"
@@ -97,8 +98,8 @@ struct Tally {
   int mode(int asked) const { return dirs == 1 ? SEL_SELECT : dirs == 2 ? SEL_DESELECT : asked; }
 };
 
-// Gives node its new state for mode; a member that leaves is erased, a changed item redrawn.
-// true when the state changed.
+// Gives node its new state for mode; a member that leaves is erased, a changed item redrawn with
+// the group shown highlighted. true when the state changed.
 bool setstate(LdmNode *n, int mode, Tally *t) {
   const bool was = (n->flags & LDM_NODE_GROUP) != 0;
   const bool now = mode == SEL_SELECT ? true : mode == SEL_DESELECT ? false : !was;
@@ -108,7 +109,7 @@ bool setstate(LdmNode *n, int mode, Tally *t) {
     n->flags |= LDM_NODE_GROUP;
   else
     n->flags &= uint8_t(~LDM_NODE_GROUP);
-  led_drawnode(n, 2);
+  led_redrawflagged(LDM_NODE_GROUP, n);
   t->count++;
   t->last = n;
   t->dirs |= now ? 1 : 2;
@@ -448,6 +449,7 @@ int led_grouppoly() {
       return -1;
     }
     led_aftercmd();
+    led_redrawflagged(LDM_NODE_GROUP, nullptr);
     led_drawgrids();
   }
   ldm_setmodified(noted);

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "ldm_airline.h"
 #include "ldm_elem.h"
@@ -27,6 +28,7 @@
 #include "led_load.h"
 #include "led_msg.h"
 #include "led_names.h"
+#include "led_progrun.h"
 #include "led_shellloop.h"
 #include "led_state.h"
 #include "led_undo.h"
@@ -91,14 +93,7 @@
 
 namespace {
 
-constexpr double kDashLength = 75.59055118110237;  // 2 mm in internal units
-constexpr int LYT_LOADMSGMAX = 440;                // bytes of the message after the next load
-constexpr double kDashRatio = 0.4;
-
-// The action callback of modeless dialogs in the window library's form.
-void dialcall(int event, int flag, int item, int value, const char *text) {
-  led_ondialog(event, flag, item, value, text);
-}
+constexpr int LYT_LOADMSGMAX = 440;  // bytes of the message after the next load
 
 // ---- Editor host table: the editor's share of the User Language parameters ----------------
 //
@@ -118,15 +113,7 @@ void optset(int v) {
   lyt_set().vuxint[N] = v;
 }
 
-// A field of the display state, and a number the display state answers itself.
-template <int LedState::*F>
-int stget() {
-  return led_st().*F;
-}
-template <int LedState::*F>
-void stset(int v) {
-  led_st().*F = v;
-}
+// A number the display state answers itself (its fields: led_stget, led_stset).
 template <int N>
 int ledget() {
   int v = 0;
@@ -145,7 +132,7 @@ constexpr UleIntPar opt(int rule, int lo, int hi) {
 }
 template <int S::*F>
 constexpr UleIntPar field(int n, int rule, int lo, int hi) {
-  return {n, stget<F>, rule == ULE_PAR_READONLY ? nullptr : stset<F>, rule, lo, hi};
+  return {n, led_stget<F>, rule == ULE_PAR_READONLY ? nullptr : led_stset<F>, rule, lo, hi};
 }
 template <int N>
 constexpr UleIntPar led(int rule, int lo, int hi) {
@@ -303,19 +290,9 @@ const UleStrPar kStrPars[] = {
     {13, str13get, str13set, LYT_PATHMAX},
 };
 
-int hostdispatch(int cmd) { return led_dispatch(cmd, 1); }
-void rtdispatch(int cmd, int) { led_dispatch(cmd, 1); }
-int hostelemclass() { return led_st().elemclass; }
-const char *hostelemname() { return led_st().elemname.c_str(); }
-const char *hostelemfile() { return led_st().file.c_str(); }
 const char *hostsavename() { return led_st().savename.c_str(); }
 const char *hostsavefile() { return led_st().savefile.c_str(); }
-// The running command's id, also inside the event programs that run with the nesting lowered
-// (the placement's "_plc" sees 101); 0 when idle (-1).
-int hostcurcmd() { return led_st().cmdid > 0 ? led_st().cmdid : 0; }
 int hosttextscreen() { return led_st().textscreen; }
-void hostredraw() { led_redraw(); }
-int hostrunevent(int code) { return led_runulprog(1, code, nullptr); }
 
 // Dropped files go to the module switch's handler (its answer is for tests).
 void dropcall(const char *file) { led_ondropfile(file); }
@@ -328,36 +305,25 @@ LytBuffers &lyt_buf() {
 }
 
 void lyt_registerhost() {
+  // The running command's id (led_hostbase) is also the one inside the event programs that run
+  // with the nesting lowered (the placement's "_plc" sees 101).
+  led_hostbase(LedHostBase{led_dispatch, led_runulprog, led_redraw, kIntPars,
+                           int(std::size(kIntPars)), kStrPars, int(std::size(kStrPars)), nullptr,
+                           nullptr, nullptr});
   UleHost &h = ule_host;
-  h.intpars = kIntPars;
-  h.nintpars = static_cast<int>(sizeof kIntPars / sizeof kIntPars[0]);
   h.dblpars = kDblPars;
   h.ndblpars = static_cast<int>(sizeof kDblPars / sizeof kDblPars[0]);
-  h.strpars = kStrPars;
-  h.nstrpars = static_cast<int>(sizeof kStrPars / sizeof kStrPars[0]);
-  h.textout = led_textout;
-  h.opentextscreen = led_opentextscreen;
   h.textscreenon = hosttextscreen;
   h.refresh = led_refreshhook;
-  h.redraw = hostredraw;
-  h.runevent = hostrunevent;
-  h.metrestounits = led_metrestounits;
   h.setcolorpat = led_setcolorpat;
   h.getcolor = led_getcolor;
   h.loadcoltab = led_loadcoltab;
-  h.getbackgrid = led_getbackgrid;
-  h.getinpgrid = led_getinpgrid;
-  h.setbackgrid = led_setbackgrid;
-  h.setinpgrid = led_setinpgrid;
   h.getgridmode = led_getgridmode;
   h.setgridmode = led_setgridmode;
   h.loadfont = led_loadfont;
   h.loadelem = led_loadelem;
   h.ulsaveelem = led_ulsaveelem;
   h.postprocess = led_postprocess;
-  h.elemclass = hostelemclass;
-  h.elemname = hostelemname;
-  h.elemfile = hostelemfile;
   h.savename = hostsavename;
   h.savefile = hostsavefile;
   h.modified = hostmodified;
@@ -370,8 +336,6 @@ void lyt_registerhost() {
   h.wsny = led_wsny;
   h.inpoint = led_inpoint;
   h.ulmaychange = led_ulmaychange;
-  h.dispatch = hostdispatch;
-  h.curcmd = hostcurcmd;
   h.undocommit = led_undocommit;
   h.setundoname = led_setundoname;
   h.undonamefmt = led_undonamefmt;
@@ -379,10 +343,6 @@ void lyt_registerhost() {
   h.askdistmetres = led_askdistmetres;
   h.rebuildmenus = led_rebuildmenus;
   h.undoname = led_undoname;
-  h.runulprog = led_runulprog;
-  uli_host.dispatch = rtdispatch;
-  uli_host.elemclass = hostelemclass;
-  uli_host.iactappend = vis_storeiact;  // queued input of command strings
   uli_elemhost.classname = vis_classnamechk;
   uli_elemhost.commentset = led_commentset;
   uli_elemhost.textout = led_textout;
@@ -444,24 +404,13 @@ int lyt_startkind(const char *arg5, int *cls, const char **prog) {
   return led_startkind(arg5, LED_STARTPADS | LED_STARTPARTZOOM, cls, prog);
 }
 
-namespace {
-
-// Runs the program of an "OPK" form (led_runstartform).
-int runstartform(const char *prog) { return led_runstartform(prog); }
-
-}  // namespace
-
 int led_firstpass(const char *file, const char *elem, const char *arg5, int *exitcode) {
   int cls = 100;
   const char *prog = nullptr;
   int kind = lyt_startkind(arg5, &cls, &prog);
   if (exitcode) *exitcode = 0;
-  if (kind == LYT_START_OPK || kind == LYT_START_OPKQUIT) {
-    int failed = runstartform(elem);
-    if (kind == LYT_START_OPK) return 0;
-    if (exitcode) *exitcode = failed;
-    return 1;
-  }
+  if (kind == LYT_START_OPK || kind == LYT_START_OPKQUIT)
+    return led_startopk(kind == LYT_START_OPKQUIT, elem, exitcode);
   char name[LYT_NAMEMAX + 1];
   std::snprintf(name, sizeof name, "%s", led_startname(elem, lyt_buf().defelem, file).c_str());
   // A design file name with ":" as second character stays as it is: no drive letters here.
@@ -479,22 +428,11 @@ int led_firstpass(const char *file, const char *elem, const char *arg5, int *exi
   st.cmdid = -1;
   if (cls != 100 || !arg5) return 0;
   // A batch run ("OPK_QUIT:") whose layout did not load (damaged, missing and not created) ends
-  // with 1: its program would work on nothing. A box told why (headless: on standard error),
-  // else the message line, which goes with the window: its text goes to standard error too.
-  if (kind == LYT_START_LOADQUIT && st.elemclass != cls) {
-    if (vis_msgline.text[0]) std::fprintf(stderr, "%s\n", vis_msgline.text);
-    std::fflush(stderr);
-    if (exitcode) *exitcode = 1;
-    return 1;
-  }
+  // with 1 (led_startloaded).
   if (kind == LYT_START_LOADPART) {
     led_findstartpart(prog);
   } else if (kind == LYT_START_LOADOPK || kind == LYT_START_LOADQUIT) {
-    int failed = runstartform(prog);
-    if (kind == LYT_START_LOADQUIT) {
-      if (exitcode) *exitcode = failed;
-      return 1;
-    }
+    return led_startloaded(kind == LYT_START_LOADQUIT, st.elemclass == cls, prog, exitcode);
   }
   return 0;
 }
@@ -531,15 +469,8 @@ void lyt_finish(int code) {
 
 int lyt_startup(int argc, char **argv) {
   LytBuffers &b = lyt_buf();
-  vis_dialslot = 1;  // the modeless slot for the dialog callback
-  vis_setdialcall(dialcall);
-  vis_dialslot = 0;
-  utl_setproject(b.designfile, b.elemname);
-  vis_setdash(kDashLength, kDashRatio);
-  vis_setmoduleid(lyt_msg(LYT_M_MODULE));
-  vis_setunsavedref(&led_st().modified);
-  vis_openwin();
-  vis_sethisttitle(lyt_msg(LYT_M_HISTPROMPT));
+  led_startwindow(b.designfile, b.elemname, lyt_msg(LYT_M_MODULE), &led_st().modified,
+                  lyt_msg(LYT_M_HISTPROMPT));
   utl_clipcleanup();
   vis_setdropcall(dropcall);
   ldm_loadsetup();
@@ -566,22 +497,24 @@ int lyt_startup(int argc, char **argv) {
 }
 
 int led_main(int argc, char **argv) {
-  argc = utl_unquoteargs(argc, argv);
-  if (lyt_checkcall(argc, argv) < 0) {
-    std::fputs(lyt_msg(LYT_M_BADCALL), stdout);
-    std::fflush(stdout);
-    utl_exit(-1);
-  }
-  lyt_installcrash();
   LytBuffers &b = lyt_buf();
-  std::snprintf(b.progdir, sizeof b.progdir, "%s", argv[2]);
-  utl_setprogdir(b.progdir);
-  if (led_loadmsgs() < 0 || lyt_loadmsgs() < 0) utl_exit(-1);
-  if (vis_init(b.designfile, b.defelem, b.deflib) < 0) utl_exit(-1);
-  if (lyt_startup(argc, argv) < 0) utl_exit(-1);
-  int mode = argc == 5 || argc == 6 ? LYT_START_ELEM : 0;
-  int exitcode = 0;
-  led_mainloop(mode, argc > 3 ? argv[3] : nullptr, argc > 4 ? argv[4] : nullptr,
-               argc > 5 ? argv[5] : nullptr, &exitcode);
-  lyt_finish(exitcode);
+  static const LedProgRun run = {
+      lyt_checkcall,
+      [] { return lyt_msg(LYT_M_BADCALL); },
+      lyt_installcrash,
+      b.progdir,
+      int(sizeof b.progdir) - 1,
+      [] { return led_loadmsgs() < 0 || lyt_loadmsgs() < 0 ? -1 : 0; },
+      b.designfile,
+      b.defelem,
+      b.deflib,
+      lyt_startup,
+      [](int elemgiven, const char *file, const char *elem, const char *arg5, int *exitcode) {
+        return led_mainloop(elemgiven ? LYT_START_ELEM : 0, file, elem, arg5, exitcode);
+      },
+      lyt_finish,
+      nullptr,
+      [] { return led_st().cmdlevel; },
+  };
+  led_progmain(run, argc, argv);
 }

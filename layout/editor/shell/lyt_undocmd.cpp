@@ -11,6 +11,7 @@
 #include "led_view.h"
 #include "lyt_cmd.h"
 #include "lyt_files.h"
+#include "lyt_groupsel.h"
 #include "vis_mbox.h"
 #include "vis_msgline.h"
 #include "vis_open.h"
@@ -40,6 +41,9 @@ int afterstep() {
   if (r < 0) return r;
   led_takeelemstate();  // the step may have restored another box or origin
   lyt_endroutermode();
+  // The step may have brought group members back: they are shown highlighted.
+  LedState &s = led_st();
+  if (!(s.selmask & LDM_NODE_GROUP) && led_groupcheck(1)) s.selmask = LDM_NODE_GROUP;
   vis_open.redrawreq = 1;
   led_redraw();
   vis_open.redrawreq = 0;

@@ -12,9 +12,12 @@
 
 #include <csignal>
 #include <cstdio>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "ddb.h"
 #include "tst_files.h"
 #include "tst_run.h"
 
@@ -79,6 +82,21 @@ inline Child spawnin(const std::string &dir, const std::string &path,
   c.out = tst_readfile(outfile);
   std::remove(outfile.c_str());
   return c;
+}
+
+// The elements of a design file as (class, name), comments (class + 8192) included; empty when
+// the file cannot be opened.
+inline std::set<std::pair<int, std::string>> elements(const std::string &file) {
+  std::set<std::pair<int, std::string>> all;
+  DdbHandle h = ddb_open(file.c_str(), 0);
+  if (h < 0) return all;
+  for (int cls = 0; cls < 16384; cls++)
+    for (int rc = ddb_elemfirst(h, cls); rc == 0; rc = ddb_elemnext(h)) {
+      all.emplace(cls, ddb_elemname(h));
+      ddb_elemclose(h);
+    }
+  ddb_close(h);
+  return all;
 }
 
 // The environment of a window program run as a child in folder dir: offscreen, no language

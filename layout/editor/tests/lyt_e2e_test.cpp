@@ -275,9 +275,10 @@ TEST_F(LytE2e, FailingProgramEndsWithExitCodeOneAndTheMessage) {
   EXPECT_EQ(output("e2e_fail"), "before\n");
   EXPECT_EQ(c.code, 1) << c.out;
   EXPECT_NE(c.out.find("Division durch Null!"), std::string::npos) << c.out;
-  // A missing program is no error.
+  // A missing program fails the batch run too, with the message naming it.
   c = lyt("nosuchprogram");
-  EXPECT_EQ(c.code, 0) << c.out;
+  EXPECT_EQ(c.code, 1) << c.out;
+  EXPECT_NE(c.out.find("UL("), std::string::npos) << c.out;
 }
 
 // A batch run whose layout does not load never waits for an answer nobody can give: the
@@ -468,3 +469,30 @@ TEST_F(LytE2e, ParameterSetSavedAndLoadedFromAProgram) {
 }
 
 }  // namespace
+
+// A load of a layout the file does not hold, between two edits: the editor keeps the board, its
+// names, its modified state and its undo steps; the save writes the board under its own name
+// with both edits and no element of the missing name.
+TEST_F(LytE2e, AFailedLoadLeavesTheLayoutOnScreenAsItWas) {
+  const auto before = lyttest::elements(dir.file("fixture.ddb"));
+  ASSERT_FALSE(before.empty());
+  Child c = lyt("e2e_failload");
+  EXPECT_EQ(c.code, 0) << c.out;
+  const std::string board = "element 'board' file 'fixture.ddb' class 100";
+  EXPECT_EQ(output("e2e_failload"), "start: 0 " + board + " notsaved 0\n" + "plan attach: 0 " +
+                                        board + " notsaved 1\n" + "load: 0 " + board +
+                                        " notsaved 1\n" + "answers taken 1\n" + "undo: 0 " + board +
+                                        " notsaved 1\n" + "redo: 0 " + board + " notsaved 1\n" +
+                                        "layer attach: 0 " + board + " notsaved 1\n" + "save: 0 " +
+                                        board + " notsaved 0\n" + "plan rules 1 layer rules 1\n");
+  // Only the saved board's own companions may be new; nothing of the name "nosuch".
+  const auto after = lyttest::elements(dir.file("fixture.ddb"));
+  for (const auto &e : before) EXPECT_TRUE(after.count(e)) << e.first << " " << e.second;
+  for (const auto &e : after)
+    if (!before.count(e)) {
+      EXPECT_EQ(e.second, "board") << e.first;
+    }
+  Readback saved = readback(dir.file("fixture.ddb"));
+  ASSERT_EQ(saved.rc, 0);
+  EXPECT_EQ(saved.planrules, std::vector<std::string>{"r1"});
+}

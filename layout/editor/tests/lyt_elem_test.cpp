@@ -10,8 +10,10 @@
 #include "led_ask.h"
 #include "lyt_filesfx.h"
 #include "lyv_askfx.h"
+#include "vis_dlg_int.h"
 #include "vis_menu.h"
 #include "vis_menudisp.h"
+#include "vis_picture.h"
 
 namespace {
 
@@ -369,6 +371,49 @@ TEST_F(ElemDialog, BadSizeIsAnErrorAndCancelStops) {
   EXPECT_EQ(create(0, "never"), -1);
   EXPECT_EQ(boxes(), std::vector<std::string>{"Ungueltige Elementgroesse angegeben!"});
   EXPECT_FALSE(ldmls::exists(file_, 100, "never"));
+}
+
+// The load's element dialog with "Vorschau" ticked: a layout chosen in the list is drawn into
+// the preview area, and the image right of the list shows it.
+TEST_F(ElemDialog, LoadDialogPreviewsTheLayoutChosen) {
+  ASSERT_EQ(writeboard(file_, "board"), 0);
+  int drawn = -1, ticked = 0, shown = 0;
+  lyvask::check([&] {
+    ticked = lyvask::win();
+    plq_dlgsynthclick(ticked, lyvask::idof(lyvask::itemof("Vorschau")));
+  });
+  // The dialog built again with the preview switched on (not the ending one).
+  std::function<void()> pick = [&] {
+    if (vis_dlg.done || lyvask::win() == ticked) {
+      lyvask::g_dlgscript.push_front(pick);
+      return;
+    }
+    int n = 0, list = -1;
+    VisDialItem *items = vis_dialitems(0, &n);
+    for (int i = 0; items && i < n && list < 0; ++i)
+      if (vis_dlgkind(items[i]) == VIS_DK_LIST) list = i;
+    ASSERT_GE(list, 0);
+    ASSERT_GE(plq_dlgrowcount(lyvask::win(), lyvask::idof(list)), 1);
+    plq_dlgsynthrow(lyvask::win(), lyvask::idof(list), 0, 0, 0);
+    int aw = 0, ah = 0, w = 0, h = 0;
+    const uint32_t *px = vis_picturepixels(2);
+    vis_picturesize(2, &aw, &ah, &w, &h);
+    ASSERT_TRUE(px && w > 0 && h > 0);
+    // The image beside the list shows the area's picture.
+    for (int i = 0; i < n; ++i)
+      if (vis_dlgkind(items[i]) == VIS_DK_IMAGE && items[i].ival == 2) shown = items[i].image;
+    drawn = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) drawn += px[size_t(y) * size_t(aw) + size_t(x)] != px[0];
+    plq_dlgsynthclick(lyvask::win(), VIS_DLG_IDCANCEL);
+  };
+  lyvask::check(pick);
+  choose(0);
+  answer(file_.c_str());
+  EXPECT_EQ(incommand(200, [] { return led_cmdload(0, nullptr, nullptr, 0); }), -1);
+  EXPECT_TRUE(lyvask::g_dlgscript.empty());
+  EXPECT_GT(drawn, 50);
+  EXPECT_NE(shown, 0);
 }
 
 TEST_F(Elem, NewElementSizesByClass) {

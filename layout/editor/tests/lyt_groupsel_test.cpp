@@ -372,6 +372,40 @@ TEST_F(GroupSel, ResetClearsEveryLevel) {
   EXPECT_TRUE(group().empty());
 }
 
+TEST_F(GroupSel, MembersAreShownHighlighted) {
+  // Selecting by pick and by area puts the group bit into the display's selection mask.
+  for (int cmd : {702, 701}) {
+    SCOPED_TRACE(cmd);
+    led_groupclearall();
+    led_st().selmask = 0;
+    if (cmd == 702) {
+      popup(K_PARTS), popup(M_SELECT);
+      mouse(1300, 1000);
+      lyvtest::play({lyvtest::key(PLQ_KEY_ESCAPE)});
+    } else {
+      popup(A_PARTS), popup(M_SELECT);
+      area(500, 800, 1500, 1200);
+      menu(kAreaDone);
+    }
+    run(cmd);
+    ASSERT_EQ(group(), std::vector<LdmNode *>{part()});
+    EXPECT_EQ(led_st().selmask, LDM_NODE_GROUP);
+  }
+  // An undo that brings members back shows them again; one that leaves none keeps the mask.
+  LdmNode *u1 = part();
+  run(705);  // the group deleted
+  ASSERT_EQ(ldm_itemalive(u1), 0);
+  led_st().selmask = 0;
+  run(9003);
+  ASSERT_EQ(part(), u1);
+  EXPECT_EQ(group(), std::vector<LdmNode *>{u1});
+  EXPECT_EQ(led_st().selmask, LDM_NODE_GROUP);
+  led_groupclearall();
+  led_st().selmask = 0;
+  run(9004);
+  EXPECT_EQ(led_st().selmask, 0);
+}
+
 TEST_F(GroupSel, AnchoredMembersQuestion) {
   struct Case {
     int answer;

@@ -49,6 +49,7 @@
 #include "vis_menudisp.h"
 #include "vis_msgline.h"
 #include "vis_pointer.h"
+#include "vis_record.h"
 #include "vis_view.h"
 
 namespace {
@@ -741,6 +742,29 @@ TEST_F(Router, StatusLineRewritesChangedEntries) {
   EXPECT_EQ(text(3), "RU.Max....:     2");
   EXPECT_EQ(text(11), "> Sichern       ");
   rte_display().on = 1;
+}
+
+TEST_F(Router, DrawBeginShowsTheBoardWithoutItsRouting) {
+  ASSERT_NO_FATAL_FAILURE(loadfixture());
+  auto drawn = [] {
+    vis_recordstart();
+    EXPECT_EQ(rte_eddrawbegin(0), 0);
+    vis_recordstop();
+    std::vector<std::string> ops;
+    for (const VisRecord &r : vis_records()) ops.push_back(r.op);
+    return ops;
+  };
+  // Display on: the work area is cleared and drawn again, without traces and vias.
+  rte_display() = RteDisplay{};
+  std::vector<std::string> ops = drawn();
+  ASSERT_FALSE(ops.empty());
+  EXPECT_EQ(ops[0], "clearscreen");
+  EXPECT_EQ(rte_display().pending, 0);
+  // Display off: nothing drawn, the redraw left pending.
+  rte_display().on = 0;
+  EXPECT_TRUE(drawn().empty());
+  EXPECT_EQ(rte_display().pending, 1);
+  rte_display() = RteDisplay{};
 }
 
 TEST_F(Router, WriteBackKeepsRouterModeAndUndoesInOneStep) {

@@ -61,7 +61,7 @@ TEST_F(Start, OpkQuitRunsTheProgramAndReportsItsFailure) {
     const char *err;  // start of the standard error text ("" nothing of ours)
   } cases[] = {
       {{"*runlyt*", d, file, "quitok", "OPK_QUIT"}, 0, true, ""},
-      {{"*runlyt*", d, file, "missing", "OPK_QUIT"}, 0, false, ""},
+      {{"*runlyt*", d, file, "missing", "OPK_QUIT"}, 1, false, "UL("},
       {{"*runlyt*", d, file, "quitfail", "OPK_QUIT"}, 1, false, "UL("},
   };
   for (const Case &c : cases) {
@@ -74,7 +74,7 @@ TEST_F(Start, OpkQuitRunsTheProgramAndReportsItsFailure) {
       EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
     }
     if (*c.err) {
-      EXPECT_NE(r.err.find("quitfail"), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find(c.args[3]), std::string::npos) << r.err;
     }
     // Nothing was loaded or created.
     EXPECT_FALSE(std::filesystem::exists(file));
@@ -144,10 +144,10 @@ TEST_F(Start, FirstPassCreateQuestionAndMissingClasses) {
     EXPECT_EQ(vis_iactcount(), std::strcmp(c.answer, "n") == 0 ? 0 : 1);
   }
   vis_clriactqueue();
-  // "OPK_QUIT" ends the first pass.
+  // "OPK_QUIT" ends the first pass: its program is missing, so the run failed.
   int code = -1;
   EXPECT_EQ(led_firstpass(path("q.ddb").c_str(), "noprog", "OPK_QUIT", &code), 1);
-  EXPECT_EQ(code, 0);
+  EXPECT_EQ(code, 1);
 }
 
 TEST_F(Start, DefaultsSetTheStartValues) {

@@ -458,9 +458,7 @@ int h_groupselect(UliProgram *p, UliCell *res) {
   }
   if (mode != 0 && count > 0) {
     led_closetextscreen();
-    if (!lyt_ulcovered())
-      for (LdmNode *n = ldm_tab.livehead; n; n = n->next)
-        if (n->flags & LDM_NODE_GROUP) led_drawnode(n, 2);
+    if (!lyt_ulcovered()) led_redrawflagged(LDM_NODE_GROUP, nullptr);
   } else if (!covered) {
     led_drawgrids();
   }

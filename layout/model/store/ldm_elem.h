@@ -56,9 +56,15 @@ inline constexpr int LDM_CACHEEND = -0x4000;
 // normal load leaves no element loaded; a failed merge load keeps the loaded element.
 // A layout without valid connectivity cache gets its connectivity generated and is saved at
 // once; when that save fails the load still succeeds and the failure is kept
-// (ldm_autosaveerror).
+// (ldm_autosaveerror). Not saved: a layout whose load left damaged items out (the file keeps
+// them), and every layout while ldm_setloadsave(0) holds.
 int ldm_loadelem(const char *file, int cls, const char *name, LdmProgress progress, int merge,
                  double x, double y);
+
+// ldm_setloadsave: 0 makes every later load leave the design file as it is (programs that only
+// read layouts, such as the CAM processor: the connectivity stays in memory); 1 (the default)
+// lets a load save the connectivity it generated.
+void ldm_setloadsave(int on);
 
 // ldm_autosaveerror: 1 when the last load could not save the connectivity it generated, with
 // that save's database error in *err (may be null); else 0. The next load clears it.

@@ -24,6 +24,7 @@ struct LoadState {
   char lastname[LDM_NAMELEN + 1] = "";  // element name of the last normal load
   int autosavefailed = 0;               // the save after generating the connectivity failed
   DdbError autosave{};                  // its database error
+  int maysave = 1;                      // ldm_setloadsave
 };
 LoadState load;
 
@@ -232,7 +233,11 @@ int normalload(DesignFile &f, const char *file, int cls, const char *name, LdmPr
   if (connectivity(file, cls, name, progress, &valid) != 0) return -1;
   ldm_elem.modified = 0;
   ldm_elem.bapending = 0;
-  if (cls == DDB_CLASS_LAYOUTPLAN && !valid && ldm_saveelem(file, name, 0, 0, 0) != 0) {
+  // The generated connectivity is saved only when the loaded copy is the whole element: a load
+  // that left damaged items out keeps them in the file (its warning stays on the copy).
+  const bool whole = ldm_elem.dropped == 0;
+  if (cls == DDB_CLASS_LAYOUTPLAN && !valid && whole && load.maysave &&
+      ldm_saveelem(file, name, 0, 0, 0) != 0) {
     // The layout stays loaded with its connectivity in memory (a read-only file, a full disk);
     // the editor warns, and the next load generates the connectivity again.
     load.autosavefailed = 1;
@@ -262,6 +267,8 @@ int ldm_loadelem(const char *file, int cls, const char *name, LdmProgress progre
   }
   return rc;
 }
+
+void ldm_setloadsave(int on) { load.maysave = on != 0; }
 
 int ldm_autosaveerror(DdbError *err) {
   if (load.autosavefailed && err) *err = load.autosave;

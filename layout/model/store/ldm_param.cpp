@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ddb.h"
+#include "ddb_output.h"
 #include "ldm_int.h"
 #include "ldm_layer.h"
 #include "utl_text.h"
@@ -151,22 +152,27 @@ static int wrkept(DdbHandle h, const KeptParam &k) {
   return rc || ddb_blockend(h) ? -1 : 0;
 }
 
+int ldm_writeparams(DdbHandle h, const char *set, const LdmParamDesc *table) {
+  std::vector<KeptParam> kept;
+  if (ddb_elemopen(h, DDB_CLASS_PARAMSETUP, set) == 0) {
+    int rc = readkept(h, set, table, kept);
+    if (ddb_elemstate(h) == DDB_ELEM_READ) ddb_elemclose(h);
+    if (rc != 0) return -1;
+  } else if (ddb_error.code != DDB_ERR_NOTFOUND) {
+    return -1;
+  }
+  if (ddb_elemcreate(h, DDB_CLASS_PARAMSETUP, set, 1) != 0) return -1;
+  for (const LdmParamDesc *d = table; d && d->type != LDM_PAR_END; d++)
+    if (wrrecord(h, d) != 0) return -1;
+  for (const KeptParam &k : kept)
+    if (wrkept(h, k) != 0) return -1;
+  return ddb_writeint(h, -1) != 0 || ddb_elemclose(h) != 0 ? -1 : 0;
+}
+
 int ldm_storeparams(const char *file, const char *set, const LdmParamDesc *table) {
   DdbHandle h = ddb_open(file, 1);
   if (h < 0) return -1;
-  std::vector<KeptParam> kept;
-  if (ddb_elemopen(h, DDB_CLASS_PARAMSETUP, set) == 0) {
-    if (readkept(h, set, table, kept) != 0) return closeall(h, -1);
-    ddb_elemclose(h);
-  } else if (ddb_error.code != DDB_ERR_NOTFOUND) {
-    return closeall(h, -1);
-  }
-  if (ddb_elemcreate(h, DDB_CLASS_PARAMSETUP, set, 1) != 0) return closeall(h, -1);
-  for (const LdmParamDesc *d = table; d && d->type != LDM_PAR_END; d++)
-    if (wrrecord(h, d) != 0) return closeall(h, -1);
-  for (const KeptParam &k : kept)
-    if (wrkept(h, k) != 0) return closeall(h, -1);
-  if (ddb_writeint(h, -1) != 0 || ddb_elemclose(h) != 0) return closeall(h, -1);
+  if (ldm_writeparams(h, set, table) != 0) return ddb_giveup(h);
   return ddb_close(h) == 0 ? 0 : -1;
 }
 

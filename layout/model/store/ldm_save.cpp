@@ -2,6 +2,8 @@
 // connectivity cache removal that the editor's file handling uses.
 #include <cstring>
 
+#include "ddb_check.h"
+#include "ddb_output.h"
 #include "ldm_box.h"
 #include "ldm_drcpar.h"
 #include "ldm_elem.h"
@@ -140,15 +142,15 @@ int ldm_saveelem(const char *file, const char *name, int group, double x, double
     int rc = groupbox(x, y, hdr);
     if (rc <= 0) return rc;
   }
+  // Nothing is written into a file that the file layer's check rejects.
+  if (ddb_checkwrite(file) != 0) return -1;
   DdbHandle h = ddb_open(file, 1);
   if (h < 0) return -1;
   int rc = writeall(h, file, name, group, hdr);
   if (rc != 0) {
-    // Closing discards an element left unfinished and rolls back what the failure touched.
-    DdbError keep = ddb_error;
-    ddb_close(h);
-    ddb_error = keep;
-    return -1;
+    // The save is one change: closing discards an element left unfinished and rolls back every
+    // element written before the failure.
+    return ddb_giveup(h);
   }
   if (ddb_close(h) != 0) return -1;
   if (!group && std::strcmp(file, ldm_elem.file) == 0 && std::strcmp(name, ldm_elem.name) == 0) {

@@ -15,6 +15,7 @@
 //   int -1
 #pragma once
 
+#include "ddb.h"
 #include "ldm_types.h"
 
 inline constexpr int LDM_DOCLAYERS = 100;
@@ -106,8 +107,11 @@ int ldm_loadparams(const char *file, const char *set, const LdmParamDesc *table)
 int ldm_loadclassparams(const char *file, int cls, const char *name, const LdmParamDesc *table);
 // ldm_storeparams: writes the table as parameter set `set`, followed by the stored set's records
 // whose ids the table does not hold (kept strings up to 1024 bytes). 0, or -1 with ddb_error;
-// the stored set stays as it was on failure.
+// the file stays as it was on failure.
 int ldm_storeparams(const char *file, const char *set, const LdmParamDesc *table);
+// ldm_writeparams: ldm_storeparams into the file open for writing on h (idle), as part of the
+// caller's change. 0, or -1 with ddb_error: the caller gives its change up (ddb_abandon).
+int ldm_writeparams(DdbHandle h, const char *set, const LdmParamDesc *table);
 // ldm_storeelemparams: ldm_storeparams into the loaded element's file under its class word.
 int ldm_storeelemparams(const LdmParamDesc *table);
 

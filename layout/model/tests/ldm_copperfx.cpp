@@ -24,6 +24,7 @@ struct Walk {
   std::vector<std::array<double, 3>> holes;
   double textwidth = 0;  // the line width of the text being stroked
   int textlayer = 0;
+  double outline[4] = {0, 0, -1, -1};
 };
 Walk *g_walk = nullptr;  // the scan callbacks take no context
 
@@ -61,6 +62,13 @@ GEOSGeometry *stroke(const std::vector<std::pair<double, double>> &v, double wid
 }
 
 int onpoly(LdmPoly *p, const GeoPoint *pts, int layer, int, int, int *) {
+  if (p->TYP == LDM_POLY_OUTLINE)
+    for (auto [x, y] : flatarcs(pts, p->PN, true)) {
+      double *o = g_walk->outline;
+      bool first = o[0] > o[2];
+      o[0] = first ? x : std::min(o[0], x), o[1] = first ? y : std::min(o[1], y);
+      o[2] = first ? x : std::max(o[2], x), o[3] = first ? y : std::max(o[3], y);
+    }
   if (p->TYP != LDM_POLY_COPPER || !copperlayer(layer)) return 0;
   std::vector<std::pair<double, double>> v = flatarcs(pts, p->PN, true);
   if (v.size() < 4) return 0;
@@ -121,6 +129,7 @@ int readcopper(GEOSContextHandle_t h, const std::string &file, const std::string
     }
   }
   out->holes = walk.holes;
+  std::copy(walk.outline, walk.outline + 4, out->outline);
   std::sort(out->holes.begin(), out->holes.end());
   g_walk = nullptr;
   return rc;

@@ -21,6 +21,7 @@ struct Copper {
   GEOSGeometry *layer[2] = {nullptr, nullptr};
   std::vector<std::array<double, 3>> holes;
   double area[2] = {0, 0}, length[2] = {0, 0};  // copper area and outline length per layer
+  double outline[4] = {0, 0, -1, -1};           // box of the board outline polygons (x0 > x1: none)
 };
 
 // readcopper: loads layout name of file with the model's reader and collects its copper into

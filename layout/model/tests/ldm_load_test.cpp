@@ -7,6 +7,7 @@
 #include "ddb_int.h"
 #include "ldm_layer.h"
 #include "ldm_loadsave.h"
+#include "tst_files.h"
 
 using namespace ldmls;
 
@@ -498,6 +499,45 @@ TEST_F(LdmCache, InvalidCacheRebuilt) {
     EXPECT_EQ(trees(), want);
     EXPECT_EQ(readcache(), 1);
   }
+}
+
+// A load writes nothing when its copy is not the whole element (an item left out as damaged
+// stays in the file, its warning on the copy) or when saves at a load are off (the CAM
+// processor); the connectivity is generated in memory all the same.
+TEST_F(LdmCache, LoadOfAPartialCopyOrWithoutSavesWritesNothing) {
+  struct Case {
+    const char *name;
+    Toks body;
+    int saves;
+  };
+  Toks partial = layoutbody();
+  partial.add(ldmfix::poly(16, 5, 1, "", {{0, 7, 8}}));  // one point: dropped as damaged
+  const Case cases[] = {{"an item left out", partial, 1}, {"saves off", layoutbody(), 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(writedesign(file_, layout(c.body)), 0);
+    const std::string before = tst_readfile(file_);
+    ldm_setloadsave(c.saves);
+    int rc = loadL();
+    ldm_setloadsave(1);
+    ASSERT_EQ(rc, 0);
+    EXPECT_EQ(ldm_elem.dropped, c.saves);
+    for (int t : trees(false, false)) EXPECT_NE(t, LDM_UNSET);
+    EXPECT_EQ(tst_readfile(file_), before);
+    EXPECT_EQ(ldm_autosaveerror(nullptr), 0);
+  }
+}
+
+// A design file that the file layer's check rejects is never written: the save fails with
+// error 6 naming the file, the file stays byte for byte as it was.
+TEST_F(LdmCache, SaveRefusesADamagedFile) {
+  ASSERT_EQ(loadL(), 0);
+  std::string bytes = tst_readfile(file_);
+  bytes[20] = 0x7F, bytes[21] = 0x7F, bytes[22] = 0, bytes[23] = 0;  // free list beyond the file
+  ASSERT_EQ(tst_writefile(file_, bytes), 0);
+  EXPECT_EQ(ldm_saveelem(file_.c_str(), "L", 0, 0, 0), -1);
+  EXPECT_EQ(ddb_error.code, DDB_ERR_DAMAGED);
+  EXPECT_EQ(tst_readfile(file_), bytes);
 }
 
 TEST_F(LdmCache, FailingAutoSaveKeepsTheLayoutLoaded) {

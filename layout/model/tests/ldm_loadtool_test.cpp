@@ -85,7 +85,7 @@ TEST_F(LoadTool, DesignRuleCheckAndOverlapScan) {
   EXPECT_EQ(run("drc d.ddb L other", &out, &err), 2);
   EXPECT_EQ(err, "ldmtool: unknown check 'other' (batch, overlap)\n");
   EXPECT_EQ(run("drc d.ddb nothere batch", &out, &err), 1);
-  EXPECT_EQ(err, "ldmtool: load failed, error 128\n");
+  EXPECT_EQ(err, "ldmtool: d.ddb: load failed, error 128\n");
 }
 
 TEST_F(LoadTool, SaveAndErrors) {
@@ -95,11 +95,11 @@ TEST_F(LoadTool, SaveAndErrors) {
   EXPECT_TRUE(exists(path("o.ddb"), 100, "K"));
   EXPECT_TRUE(exists(path("o.ddb"), 150, "K"));
   EXPECT_EQ(run("load d.ddb 100 nothere", &out, &err), 1);
-  EXPECT_EQ(err, "ldmtool: load failed, error 128\n");
+  EXPECT_EQ(err, "ldmtool: d.ddb: load failed, error 128\n");
   EXPECT_EQ(run("airlines d.ddb L 9", &out, &err), 2);
   EXPECT_EQ(err, "ldmtool: airline mode 9 outside 0 to 8\n");
   EXPECT_EQ(run("connectivity missing.ddb L", &out, &err), 1);
-  EXPECT_EQ(err, "ldmtool: load failed, error 130\n");
+  EXPECT_EQ(err, "ldmtool: missing.ddb: load failed, error 130\n");
 }
 
 }  // namespace

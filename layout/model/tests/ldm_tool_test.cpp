@@ -55,10 +55,12 @@ TEST_F(ToolTest, PrintsTheNetlistOfALayout) {
 TEST_F(ToolTest, UsageAndLoadErrors) {
   std::string out, err;
   EXPECT_EQ(run("", &out, &err), 2);
-  EXPECT_EQ(err, "usage: ldmtool FILE CLASS NAME | ldmtool --seeds DIR\n");
+  EXPECT_EQ(err.rfind("usage: ldmtool FILE CLASS NAME | ldmtool --seeds DIR\n", 0), 0u) << err;
+  for (const char *cmd : {"load", "save", "connectivity", "airlines", "drc", "copper"})
+    EXPECT_NE(err.find(std::string("ldmtool ") + cmd + " FILE"), std::string::npos) << cmd;
   EXPECT_EQ(run("missing.ddb 100 x", &out, &err), 1);
   EXPECT_EQ(out, "");
-  EXPECT_EQ(err, "ldmtool: load failed, error 130\n");
+  EXPECT_EQ(err, "ldmtool: missing.ddb: load failed, error 130\n");
 }
 
 }  // namespace

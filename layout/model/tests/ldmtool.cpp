@@ -25,6 +25,12 @@
 //                             the difference against its bound), and their holes; prints a
 //                             line per layer and for the holes, exits 1 when one is off (only
 //                             built with GEOS; without it the command exits 2)
+//   ldmtool mfg FILE NAME
+//                             prints what the manufacturing data of layout NAME must show, in
+//                             millimetres: "outline x0 y0 x1 y1" (the box of the board
+//                             outline), "copper n x0 y0 x1 y1" for signal layers 1 and 2 that
+//                             hold copper (ldm_copperfx.h) and "hole x y diameter" per drill
+//                             hole (only built with GEOS; without it the command exits 2)
 // The commands exit 0, 1 on a load or save error (message on stderr), 2 on usage.
 #include <cstdint>
 #include <cstdio>
@@ -127,12 +133,15 @@ void printnetlist() {
   }
 }
 
+// The message of a failed load: the file and the layer's error code.
+int loadfailed(const char *file) {
+  std::fprintf(stderr, "ldmtool: %s: load failed, error %d\n", file, ddb_error.code);
+  return 1;
+}
+
 int show(const char *file, int cls, const char *name) {
   ldm_ruleinit();
-  if (ldmfix::load(file, cls, name) != 0) {
-    std::fprintf(stderr, "ldmtool: load failed, error %d\n", ddb_error.code);
-    return 1;
-  }
+  if (ldmfix::load(file, cls, name) != 0) return loadfailed(file);
   for (int i = 0; i < ldm_entrycount(); i++)
     if (ldm_entry(i)->data) printentry(i, ldm_entry(i));
   for (LdmNode *n = ldm_tab.livehead; n; n = n->next)
@@ -148,16 +157,11 @@ int show(const char *file, int cls, const char *name) {
 
 // ---- Load, save, connectivity and airlines ------------------------------------------------
 
-int loadfailed() {
-  std::fprintf(stderr, "ldmtool: load failed, error %d\n", ddb_error.code);
-  return 1;
-}
-
 // Loads (cls, name) of file with the model's own load; the result, or -1 after a message.
 int loadelement(const char *file, int cls, const char *name) {
   ldm_ruleinit();
   int rc = ldm_loadelem(file, cls, name, nullptr, 0, 0, 0);
-  if (rc < 0) loadfailed();
+  if (rc < 0) loadfailed(file);
   return rc;
 }
 
@@ -181,7 +185,7 @@ int cmdload(const char *file, int cls, const char *name) {
 int cmdsave(const char *file, int cls, const char *name, const char *out, const char *outname) {
   if (loadelement(file, cls, name) < 0) return 1;
   if (ldm_saveelem(out, outname, 0, 0, 0) != 0) {
-    std::fprintf(stderr, "ldmtool: save failed, error %d\n", ddb_error.code);
+    std::fprintf(stderr, "ldmtool: %s: save failed, error %d\n", out, ddb_error.code);
     return 1;
   }
   std::printf("saved %s\n", outname);
@@ -248,9 +252,10 @@ int cmdcopper(const char *file, const char *name, const char *file2, const char 
   GEOSContextHandle_t h = GEOS_init_r();
   ldmfix::Copper src, gen;
   int rc = 0;
-  if (ldmfix::readcopper(h, file, name, &src) != 0 ||
-      ldmfix::readcopper(h, file2, name2, &gen) != 0)
-    rc = loadfailed();
+  if (ldmfix::readcopper(h, file, name, &src) != 0)
+    rc = loadfailed(file);
+  else if (ldmfix::readcopper(h, file2, name2, &gen) != 0)
+    rc = loadfailed(file2);
   for (int l = 0; l < 2 && rc == 0; l++) {
     ldmfix::CopperDiff d = ldmfix::comparecopper(h, src, gen, l);
     const bool ok = src.area[l] > 0 && d.diff >= 0 && d.diff < d.bound;
@@ -275,6 +280,35 @@ int cmdcopper(const char *file, const char *name, const char *file2, const char 
 #endif
 }
 
+int cmdmfg(const char *file, const char *name) {
+#ifdef VUX_HAVE_GEOS
+  GEOSContextHandle_t h = GEOS_init_r();
+  ldmfix::Copper c;
+  int rc = ldmfix::readcopper(h, file, name, &c) != 0 ? loadfailed(file) : 0;
+  const double k = 1 / LDM_UNITS_PER_MM;
+  if (rc == 0 && c.outline[0] <= c.outline[2])
+    std::printf("outline %.6f %.6f %.6f %.6f\n", c.outline[0] * k, c.outline[1] * k,
+                c.outline[2] * k, c.outline[3] * k);
+  for (int l = 0; l < 2 && rc == 0; l++) {
+    double x0, y0, x1, y1;
+    if (c.layer[l] && !GEOSisEmpty_r(h, c.layer[l]) && GEOSGeom_getXMin_r(h, c.layer[l], &x0) &&
+        GEOSGeom_getYMin_r(h, c.layer[l], &y0) && GEOSGeom_getXMax_r(h, c.layer[l], &x1) &&
+        GEOSGeom_getYMax_r(h, c.layer[l], &y1))
+      std::printf("copper %d %.6f %.6f %.6f %.6f\n", l + 1, x0 * k, y0 * k, x1 * k, y1 * k);
+  }
+  for (const auto &hole : c.holes)
+    if (rc == 0) std::printf("hole %.6f %.6f %.6f\n", hole[0] * k, hole[1] * k, hole[2] * k);
+  for (GEOSGeometry *g : c.layer)
+    if (g) GEOSGeom_destroy_r(h, g);
+  GEOS_finish_r(h);
+  return rc;
+#else
+  (void)file, (void)name;
+  std::fprintf(stderr, "ldmtool: mfg needs GEOS, which this build lacks\n");
+  return 2;
+#endif
+}
+
 }  // namespace
 
 int seeds(const char *dir);
@@ -290,8 +324,16 @@ int main(int argc, char **argv) {
     return cmdairlines(argv[2], argv[3], argc == 5 ? std::atoi(argv[4]) : 7);
   if (cmd == "drc" && argc == 5) return cmddrc(argv[2], argv[3], argv[4]);
   if (cmd == "copper" && argc == 6) return cmdcopper(argv[2], argv[3], argv[4], argv[5]);
+  if (cmd == "mfg" && argc == 4) return cmdmfg(argv[2], argv[3]);
   if (argc != 4) {
-    std::fprintf(stderr, "usage: ldmtool FILE CLASS NAME | ldmtool --seeds DIR\n");
+    std::fprintf(stderr,
+                 "usage: ldmtool FILE CLASS NAME | ldmtool --seeds DIR\n"
+                 "       ldmtool load FILE CLASS NAME\n"
+                 "       ldmtool save FILE CLASS NAME OUTFILE OUTNAME\n"
+                 "       ldmtool connectivity FILE NAME\n"
+                 "       ldmtool airlines FILE NAME [MODE]\n"
+                 "       ldmtool drc FILE NAME batch|overlap\n"
+                 "       ldmtool copper FILE NAME FILE2 NAME2\n");
     return 2;
   }
   return show(argv[1], std::atoi(argv[2]), argv[3]);

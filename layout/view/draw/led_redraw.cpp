@@ -137,6 +137,30 @@ int led_redraw() {
   return 0;
 }
 
+int led_redrawnotraces() {
+  LedState &s = led_st();
+  if (s.suppressed) {
+    s.suppressed = 2;
+    return 0;
+  }
+  vis_clearscreen();
+  vis_pathopen();
+  led_scanpowvis();
+  led_drawworkframe();
+  led_draworigin();
+  led_drawgrids();
+  ViewCells cells = viewcells();
+  for (LdmNode *n = ldm_tab.livehead; n; n = n->next) {
+    const LdmEntry *e = ldm_entry(n->POOL);
+    if (e && (e->TYP == LDM_ITEM_LINE || e->TYP == LDM_ITEM_UREF)) continue;
+    if (!inview(n, cells)) continue;
+    led_drawnode(n, 2);
+    led_pump();
+  }
+  vis_pathclose();
+  return 0;
+}
+
 int led_refresh() {
   if (led_st().elemclass == -1) {
     led_shellops().runulprog(1, 16388, nullptr);
@@ -208,6 +232,61 @@ void led_redrawhighl() {
   vis_pathclose();
   LedHighlTable &t = led_highl();
   for (int i = 0; i < t.count; ++i) t.items[i].state = 0;
+}
+
+int led_redrawflagged(int flags, LdmNode *node) {
+  LedState &s = led_st();
+  s.selmask = flags;
+  if (s.suppressed) return 0;
+  if (node) {
+    led_drawnode(node, 2);
+    return 0;
+  }
+  if (!flags) return 0;
+  vis_pathopen();
+  ViewCells cells = viewcells();
+  for (LdmNode *n = ldm_tab.livehead; n; n = n->next) {
+    if (!(n->flags & flags) || !inview(n, cells)) continue;
+    led_drawnode(n, 2);
+    led_pump();
+  }
+  vis_pathclose();
+  return 0;
+}
+
+namespace {
+
+// The highlight requests of the nets of a part's pins: entered (add) or withdrawn. 1 when the
+// part is not in the netlist, -1 when an entry could not be made.
+int partrequests(const char *part, bool add) {
+  const int p = part ? ldm_findpart(part) : -1;
+  if (p < 0) return 1;
+  const LdmPart &pt = ldm_net.parts[p];
+  for (int k = 0; k < pt.PINN; ++k) {
+    const int net = pt.pins[k].TREE;
+    if (net < 0) continue;
+    if (!add)
+      led_removehighl(net, 0, 1);
+    else if (led_addhighl(0, net, 1) != 0)
+      return -1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int led_highlpart(const char *part) {
+  const int r = partrequests(part, true);
+  if (r == 0) led_redrawhighl();
+  return r;
+}
+
+int led_unhighlpart(const char *part) {
+  const int r = partrequests(part, false);
+  if (r != 0) return r;
+  led_redrawhighl();
+  led_compacthighl();
+  return 0;
 }
 
 void led_unflagnodes() {

@@ -5,6 +5,8 @@
 
 #include <string>
 
+struct LdmNode;
+
 // led_displistsize: the display list size, read once from "VUX_DISPLIST" (decimal; unset, not a
 // positive int, trailing characters or beyond int: 2000). A full redraw takes nodes in chunks
 // of this size + 1.
@@ -17,6 +19,10 @@ struct LedRedrawStats {
   long long walked = 0, drawn = 0;
 };
 LedRedrawStats &led_redrawstats();
+// led_redrawnotraces: the work area while the router works: cleared, then the work frame, the
+// origin, the grids and every live node inside the view except traces and vias (the router draws
+// its own). Nothing but the suppression mark 2 while drawing is suppressed. 0.
+int led_redrawnotraces();
 // led_refresh: without an element the zoom event program, else led_redraw.
 int led_refresh();
 // led_refreshhook: User Language refresh hook (led_viewrefresh).
@@ -26,11 +32,24 @@ int led_redrawnested();
 // led_redrawhighl: paint and draw passes over the nodes of highlighted nets whose redraw state
 // asks for it, then their airlines; every entry's redraw state becomes 0.
 void led_redrawhighl();
+// led_redrawflagged: the selection mask (led_st().selmask) becomes flags, so that nodes carrying
+// one of its bits are drawn highlighted; then node alone, or without a node every live node inside
+// the view that carries one of the bits, is drawn in draw mode 2. While drawing is suppressed
+// only the mask is stored. 0.
+int led_redrawflagged(int flags, LdmNode *node);
 // led_unflagnodes: takes the selection marks back from the screen: every node inside the view
 // that carries a bit of the selection mask (led_st().selmask) is drawn in draw mode 1 with the
 // mask and then in draw mode 2 without it; the mask ends at 0. Nothing is drawn while drawing is
 // suppressed.
 void led_unflagnodes();
+// led_highlpart: a highlight request (colour 0, level 1) for the net of every pin of netlist part
+// `part` (pins without a net are passed over), then one led_redrawhighl. 0; 1 when the part is
+// not in the netlist (nothing changes); -1 when the table could not grow (the requests entered
+// before stay, nothing is drawn).
+int led_highlpart(const char *part);
+// led_unhighlpart: withdraws those requests, redraws the highlighted nets once and drops the
+// entries left without requests. 0; 1 when the part is not in the netlist.
+int led_unhighlpart(const char *part);
 // led_viewrefresh: frame rebuilt, view test, redraw unless the text screen is shown.
 void led_viewrefresh();
 // led_viewcenter: new view centre (scroll bars set), view test, zoom pending, redraw.

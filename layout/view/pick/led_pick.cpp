@@ -35,6 +35,7 @@
 #include "led_names.h"
 #include "led_pick_int.h"
 #include "led_state.h"
+#include "led_view.h"
 #include "vis_cmd.h"
 #include "vis_iact.h"
 #include "vis_input.h"
@@ -351,8 +352,7 @@ int showandwait(int i, int count, int kind) {
   bool was = n && (n->flags & LDM_NODE_GROUP);
   if (n && !was) {
     n->flags |= LDM_NODE_GROUP;
-    s.selmask = LDM_NODE_GROUP;  // the selection mask of the highlighted drawing
-    led_drawnode(n, 2);
+    led_redrawflagged(LDM_NODE_GROUP, n);
   }
   int saved = s.idispflags;
   s.idispflags = 2;

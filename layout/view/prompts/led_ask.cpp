@@ -169,7 +169,8 @@ int distdialog(double *value, const char *format, int flags) {
       return -1;
     }
     vis_dialkey = led_st().profile.dlglength;
-    int r = vis_dialask(title, unit, UNITS_PER_MM, 41.2, 4.2);
+    // With "Ecken abrunden" the dialog holds its row under the line.
+    int r = vis_dialask(title, unit, UNITS_PER_MM, 41.2, (flags & LED_ASK_ROUND) ? 5.6 : 4.2);
     int n = 0;
     VisDialItem *it = vis_dialitems(0, &n);
     if (r == -1 || !it || n <= radio) {

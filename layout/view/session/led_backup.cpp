@@ -1,5 +1,8 @@
 // Backup file names, the backup of the loaded element, element copies with their companions and
 // the autosave clock.
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <ctime>
 #include <iterator>
 
@@ -66,12 +69,18 @@ int led_writebackup() {
 
 void led_backupelem(DdbHandle src, int cls, const char *file, const char *name) {
   std::string bak = led_backupname(file, 0);
+  // A backup file this copy makes and cannot finish (a full disk) does not stay behind.
+  struct stat st {};
+  const bool fresh = stat(bak.c_str(), &st) != 0 || st.st_size == 0;
   DdbHandle h = ddb_open(bak.c_str(), 1);
-  if (h < 0) return;
-  ldm_delconnelems(h);
-  ddb_elemcopy(h, src, cls, name, 1);
-  for (const int *c = companions(cls); *c; ++c) ddb_elemcopy(h, src, *c, name, 1);
-  ddb_close(h);
+  bool failed = h < 0;
+  if (!failed) {
+    ldm_delconnelems(h);
+    failed = ddb_elemcopy(h, src, cls, name, 1) < 0;
+    for (const int *c = companions(cls); *c; ++c) ddb_elemcopy(h, src, *c, name, 1);
+    failed = ddb_close(h) != 0 || failed;
+  }
+  if (failed && fresh) std::remove(bak.c_str());
 }
 
 void led_autosavereset() {

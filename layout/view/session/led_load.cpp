@@ -257,6 +257,14 @@ int led_loadelem(const char *file, int cls, const char *name) {
   if (cls < DDB_CLASS_LAYOUTPLAN || cls > DDB_CLASS_LAYOUTPAD) return -2;
   std::string prevfile = s.file, prevname = s.elemname;
   takenames(file, cls, name);
+  // An element that is not there (or a file that cannot be read) changes nothing of the element
+  // on screen: neither its names nor its class, settings, modified state or undo steps. With no
+  // element on screen the names stay taken (the start forms report the names they were given).
+  if (ldm_elemexists(s.file.c_str(), cls, s.elemname.c_str()) != 1) {
+    if (s.elemclass >= 0) s.file = prevfile, s.elemname = prevname;
+    vis_ddberrmsg();
+    return -1;
+  }
   if (cls == DDB_CLASS_LAYOUTPLAN) {
     if (led_checkpackrun(s.file.c_str(), s.elemname.c_str()) != 0) {
       s.file = prevfile, s.elemname = prevname;

@@ -35,7 +35,9 @@ struct LdmNode;
 // the default layout name, or with "*" the name derived from the file name. Results: 0 loaded;
 // 1 font missing, 2 parts missing, 3 pins missing (loaded, message shown); -1 refused (packager
 // question answered no, a command runs), cancelled or failed (message shown); -2 class outside
-// 100 to 103. A refused load leaves the previous element untouched; a failed data load leaves
+// 100 to 103. A refused load, and one of an element or file that is not there, leaves the
+// element on screen and the whole editor state untouched (names, class, settings, modified
+// state, undo steps; with no element on screen the names are taken); a failed data load leaves
 // the per-element state reset and no element loaded. The quiet-load flag is cleared.
 int led_loadelem(const char *file, int cls, const char *name);
 // led_takeelemstate: the editor's copies of the loaded element's class, workspace box and

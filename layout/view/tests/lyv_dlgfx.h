@@ -23,6 +23,7 @@
 #include "utl_path.h"
 #include "vis_dlg.h"
 #include "vis_dlg_int.h"
+#include "vis_dlgfit.h"
 #include "vis_init.h"
 #include "vis_mbox.h"
 
@@ -80,58 +81,9 @@ inline void press(const char *label, int offset = 0) {
 inline void ok() { plq_dlgsynthclick(win(), VIS_DLG_IDOK); }
 inline void cancel() { plq_dlgsynthclick(win(), VIS_DLG_IDCANCEL); }
 
-// The layout faults of the running dialog, one text each (none: an empty list): its client area
-// larger than maxw x maxh pixels; a shown control outside the client area; two shown controls
-// that overlap (a label by the extent of its text; the tab control and lines are frames and
-// left out); a push button whose text needs more than its width less 6 pixels of margin.
+// The layout faults of the running dialog on each of its pages (vis_dlglayoutfaults).
 inline std::vector<std::string> layoutfaults(int maxw, int maxh) {
-  struct Box {
-    int item;
-    PlqRect r;
-  };
-  std::vector<std::string> out;
-  int n = 0, cw = 0, ch = 0;
-  const VisDialItem *items = vis_dialitems(0, &n);
-  plq_dlgclientsize(win(), &cw, &ch);
-  if (cw > maxw || ch > maxh)
-    out.push_back("client area " + std::to_string(cw) + " x " + std::to_string(ch));
-  auto name = [&](int i) {
-    const VisDialItem &it = items[i];
-    return std::to_string(i) + " '" + it.label + "'";
-  };
-  // The text a control shows, "&" marks dropped.
-  auto shown = [&](int i) {
-    const VisDialItem &it = items[i];
-    const unsigned k = vis_dlgkind(it);
-    const char *t = k == VIS_DK_OK       ? vis_libtext(VIS_TXT_OK)
-                    : k == VIS_DK_CANCEL ? vis_libtext(VIS_TXT_CANCEL)
-                                         : it.label;
-    std::string plain;
-    for (const char *c = t; *c; ++c)
-      if (*c != '&') plain += *c;
-    return plain;
-  };
-  std::vector<Box> boxes;
-  for (int i = 0; items && i < n; ++i) {
-    const unsigned k = vis_dlgkind(items[i]);
-    PlqRect r;
-    if (!items[i].ctlid || !plq_dlgisvisible(win(), items[i].ctlid) ||
-        plq_dlgrect(win(), items[i].ctlid, &r) != 0)
-      continue;
-    if (r.left < 0 || r.top < 0 || r.right > cw || r.bottom > ch)
-      out.push_back(name(i) + " outside the client area");
-    int tw = 0, th = 0;
-    plq_textsize(vis_dlgfont(items[i].flags), shown(i).c_str(), &tw, &th);
-    if ((k == VIS_DK_BUTTON || k == VIS_DK_OK || k == VIS_DK_CANCEL) && tw > r.right - r.left - 6)
-      out.push_back(name(i) + " narrower than its text");
-    if (k == VIS_DK_TAB || k == VIS_DK_HLINE || k == VIS_DK_VLINE) continue;
-    if (k == VIS_DK_LABEL) r.right = std::min(r.right, r.left + tw);
-    for (const Box &b : boxes)
-      if (r.left < b.r.right && b.r.left < r.right && r.top < b.r.bottom && b.r.top < r.bottom)
-        out.push_back(name(b.item) + " overlaps " + name(i));
-    boxes.push_back({i, r});
-  }
-  return out;
+  return vis_dlglayoutfaults(maxw, maxh);
 }
 
 // The fixture mixin over a program's shell fixture Base (which provides path()).

@@ -169,6 +169,27 @@ TEST_F(Preview, DrawingCentredInTheArea) {
   EXPECT_NEAR(x1 - x0, (600 + 2 * 10) * s * ch / cw, 1e-3);
 }
 
+// A layout, as the element dialog of the load shows it with "Vorschau" ticked: drawn centred
+// into the area like a part.
+TEST_F(Preview, ALayoutIsDrawnIntoTheArea) {
+  using namespace ldmfix;
+  Toks lay = header(-1000, -1000, 1000, 1000);
+  lay.add(part(true, "ic1", 0, 0, 0, 0, 0, "dual", false, 101));
+  ASSERT_EQ(ldmfix::write(lib, 100, "lay", lay.add(end())), 0);
+  Out o = preview(100, "lay");
+  ASSERT_EQ(o.result, 0);
+  auto polys = only(o.rec, "popdrawpoly");
+  ASSERT_GT(polys.size(), 1u);
+  int drills = 0;
+  for (size_t i = 1; i < polys.size(); ++i) {
+    Poly p = poly(polys[i]);
+    EXPECT_GE(p.x0, 0);
+    EXPECT_LE(p.x1, W);
+    drills += p.colour == lyvtest::kClassC;
+  }
+  EXPECT_GT(drills, 0);
+}
+
 TEST_F(Preview, FlagsRestoredAndMacrosReleased) {
   LedState &st = led_st();
   int before = liveentries();

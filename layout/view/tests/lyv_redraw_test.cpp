@@ -1,9 +1,13 @@
-// Redraw: display list chunks by "VUX_DISPLIST", the highlight redraw passes, grid coupling,
-// showing a hidden layer, the Undo and Redo texts and a redraw that leaves the model unchanged.
+// Redraw: display list chunks by "VUX_DISPLIST", the highlight redraw passes, the flagged
+// redraw, the highlight of a part's nets, grid coupling, showing a hidden layer, the Undo and
+// Redo texts and a redraw that leaves the model unchanged.
 #include <stdlib.h>
 
+#include <cstdio>
 #include <sstream>
 
+#include "ldm_net.h"
+#include "led_color.h"
 #include "led_draw.h"
 #include "led_view.h"
 #include "lyv_board.h"
@@ -96,6 +100,106 @@ TEST_F(Redraw, HighlightRedrawPaintsThenDraws) {
   led_removehighl(7, 0, 1);
   polys = only(rec([] { led_redrawhighl(); }), "drawpoly");
   EXPECT_EQ(polys.size(), 2u);
+}
+
+TEST_F(Redraw, FlaggedRedrawShowsTheFlaggedNodesHighlighted) {
+  LdmNode *member = place(line(1, 40, {{100, 100}, {1000, 100}}));
+  LdmNode *other = place(line(1, 40, {{100, 500}, {1000, 500}}));
+  member->flags = LDM_NODE_GROUP;
+  LedState &s = led_st();
+  // Without a node: the flagged nodes only, in the highlight colour, and the mask stays set.
+  auto polys =
+      only(rec([] { EXPECT_EQ(led_redrawflagged(LDM_NODE_GROUP, nullptr), 0); }), "drawpoly");
+  ASSERT_EQ(polys.size(), 1u);
+  EXPECT_EQ(poly(polys[0]).colour, lyvtest::kSig1 | lyvtest::kHighl);
+  EXPECT_EQ(poly(polys[0]).rop, 2);
+  EXPECT_EQ(s.selmask, LDM_NODE_GROUP);
+  // A full redraw keeps showing the member highlighted, the other node plain.
+  std::vector<int> colours;
+  for (const auto &c : only(rec([] { led_redraw(); }), "drawpoly"))
+    colours.push_back(poly(c).colour);
+  EXPECT_EQ(colours, (std::vector<int>{lyvtest::kSig1 | lyvtest::kHighl, lyvtest::kSig1}));
+  // With a node: that node alone, whatever its flags.
+  polys = only(rec([&] { led_redrawflagged(LDM_NODE_GROUP, other); }), "drawpoly");
+  ASSERT_EQ(polys.size(), 1u);
+  EXPECT_EQ(poly(polys[0]).colour, lyvtest::kSig1);
+  // Suppressed drawing: only the mask is stored.
+  s.suppressed = 1;
+  EXPECT_TRUE(only(rec([&] { led_redrawflagged(LDM_NODE_EDIT, member); }), "drawpoly").empty());
+  EXPECT_EQ(s.selmask, LDM_NODE_EDIT);
+  s.suppressed = 0;
+  // Taking the marks back: drawn once with and once without the mask, which ends at 0.
+  s.selmask = LDM_NODE_GROUP;
+  polys = only(rec([] { led_unflagnodes(); }), "drawpoly");
+  ASSERT_EQ(polys.size(), 2u);
+  EXPECT_EQ(poly(polys[1]).colour, lyvtest::kSig1);
+  EXPECT_EQ(s.selmask, 0);
+}
+
+TEST_F(Redraw, WhileTheRouterWorksTracesAndViasAreLeftOut) {
+  int ps = macro(DDB_CLASS_LAYOUTPADSTACK, "ps");
+  chain(ps, {ldmitem::poly(LDM_POLY_COPPER, 1, {{-50, -50}, {50, -50}, {50, 50}, {-50, 50}})});
+  place(via(2000, 2000, 0, 0, 0, ps));
+  place(line(1, 40, {{100, 100}, {1000, 100}}));
+  place(ldmitem::poly(LDM_POLY_COPPER, 1, {{100, 500}, {600, 500}, {600, 900}, {100, 900}}));
+  auto r = rec([] { EXPECT_EQ(led_redrawnotraces(), 0); });
+  ASSERT_FALSE(r.empty());
+  EXPECT_EQ(r[0].op, "clearscreen");
+  // The copper area alone: no trace, no via pad.
+  auto polys = only(r, "drawpoly");
+  ASSERT_EQ(polys.size(), 1u);
+  EXPECT_NEAR(poly(polys[0]).y1 - poly(polys[0]).y0, 400, 0.01);
+  // The full redraw draws all three.
+  EXPECT_EQ(only(rec([] { led_redraw(); }), "drawpoly").size(), 3u);
+  // Suppressed drawing: the pending mark only.
+  led_st().suppressed = 1;
+  EXPECT_TRUE(rec([] { led_redrawnotraces(); }).empty());
+  EXPECT_EQ(led_st().suppressed, 2);
+  led_st().suppressed = 0;
+}
+
+TEST_F(Redraw, HighlightOfThePartsNets) {
+  LdmNode *a = place(line(1, 40, {{100, 100}, {1000, 100}}));
+  LdmNode *b = place(line(1, 40, {{100, 500}, {1000, 500}}));
+  a->TREE = 4;
+  b->TREE = 9;
+  static_cast<LdmLine *>(ldm_entry(a->POOL)->data)->TREE = 4;
+  static_cast<LdmLine *>(ldm_entry(b->POOL)->data)->TREE = 9;
+  // Part IC1: pins on net 4, without a net, and on net 4 again.
+  LdmPin pins[3] = {};
+  pins[0].TREE = 4, pins[1].TREE = -1, pins[2].TREE = 4;
+  LdmPart part = {};
+  std::snprintf(part.NAME, sizeof part.NAME, "ic1");
+  part.pins = pins, part.PINN = 3;
+  LdmNetlist saved = ldm_net;
+  ldm_net.parts = &part, ldm_net.nparts = 1;
+  struct Case {
+    const char *name;
+    int (*fn)(const char *);
+    const char *part;
+    int result, entries, polys, lastcolour;
+  };
+  const int hl = lyvtest::kSig1 | lyvtest::kHighl;
+  const Case cases[] = {
+      {"unknown part: nothing", led_highlpart, "ic2", 1, 0, 0, 0},
+      {"the net of the part's pins, highlighted", led_highlpart, "ic1", 0, 1, 1, hl},
+      {"a second request on the same net draws nothing new", led_highlpart, "ic1", 0, 1, 0, 0},
+      {"one withdrawal leaves the other request", led_unhighlpart, "ic1", 0, 1, 0, 0},
+      {"the last withdrawal redraws the net plain and drops it", led_unhighlpart, "ic1", 0, 0, 2,
+       lyvtest::kSig1},
+      {"unknown part on removal", led_unhighlpart, "ic2", 1, 0, 0, 0},
+  };
+  for (const Case &c : cases) {
+    int result = -2;
+    auto polys = only(rec([&] { result = c.fn(c.part); }), "drawpoly");
+    EXPECT_EQ(result, c.result) << c.name;
+    EXPECT_EQ(led_highl().count, c.entries) << c.name;
+    ASSERT_EQ(int(polys.size()), c.polys) << c.name;
+    if (c.polys) {
+      EXPECT_EQ(poly(polys.back()).colour, c.lastcolour) << c.name;
+    }
+  }
+  ldm_net = saved;
 }
 
 TEST_F(Redraw, GridCoupling) {

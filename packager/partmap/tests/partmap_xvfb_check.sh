@@ -7,6 +7,7 @@
 # the window's client area and compares it pixel by pixel with the offscreen frame
 # (shl_xvfbdrv compare). The frame buffer of the window on the X server is compared too, so that
 # a message tells a drawing difference from a display difference.
+# The cut-out client area is kept as <build>/xvfb/partmap.png.
 # Needs xvfb-run and xauth (xvfb, xauth) and xwd (x11-apps); without xvfb-run it is skipped.
 #
 # Usage: packager/partmap/tests/partmap_xvfb_check.sh [build directory]     (default: build)
@@ -42,8 +43,12 @@ rc=0
 (cd "$work" && "$root/scripts/xvfb-window.sh" partmap "$compare" "$work/offscreen.png" "$work" \
   "$harness" --hold "$work" "*runpacka*" "$build/bin/" design.ddb) || rc=$?
 
+# The window's client area as the X server showed it stays for a look.
+mkdir -p "$build/xvfb"
+[ -f "$work/client.png" ] && cp "$work/client.png" "$build/xvfb/partmap.png"
 if [ $rc -eq 0 ]; then
-  echo "partmap_xvfb_check: the window on the X server shows the offscreen frame of the run"
+  echo "partmap_xvfb_check: the window on the X server shows the offscreen frame of the run" \
+    "(picture in $build/xvfb/partmap.png)"
   rm -rf "$work"
 else
   echo "partmap_xvfb_check: FAILED (screen dump, cut-out and frames in $work)"

@@ -154,6 +154,29 @@ TEST_F(RoutixE2e, FileCommandsOfAProgramAndTheSavedFile) {
   EXPECT_EQ(d.code, 0) << d.out;
 }
 
+// A load of a layout the file does not hold, between two edits: routix keeps the board, its
+// names, its modified state and its undo steps; the save writes the board under its own name
+// with both edits and no element of the missing name.
+TEST_F(RoutixE2e, AFailedLoadLeavesTheLayoutOnScreenAsItWas) {
+  const auto before = lyttest::elements(dir.file("fixture.ddb"));
+  ASSERT_FALSE(before.empty());
+  Child c = run("rtx_failload");
+  EXPECT_EQ(c.code, 0) << c.out;
+  const std::string board = "element 'board' file 'fixture.ddb' class 100";
+  EXPECT_EQ(output("rtx_failload"), "start: 0 " + board + " notsaved 0\n" + "plan attach: 0 " +
+                                        board + " notsaved 1\n" + "load: 0 " + board +
+                                        " notsaved 1\n" + "answers taken 1\n" + "undo: 0 " + board +
+                                        " notsaved 1\n" + "redo: 0 " + board + " notsaved 1\n" +
+                                        "layer attach: 0 " + board + " notsaved 1\n" + "save: 0 " +
+                                        board + " notsaved 0\n" + "plan rules 1 layer rules 1\n");
+  const auto after = lyttest::elements(dir.file("fixture.ddb"));
+  for (const auto &e : before) EXPECT_TRUE(after.count(e)) << e.first << " " << e.second;
+  for (const auto &e : after)
+    if (!before.count(e)) {
+      EXPECT_EQ(e.second, "board") << e.first;
+    }
+}
+
 TEST_F(RoutixE2e, TrkdebugOpensTheCallLog) {
   Child c = routix({"trkdebug", bindir(), "fixture.ddb", "board", "OPK_QUIT:rtx_nop"});
   EXPECT_EQ(c.code, 0) << c.out;
@@ -162,19 +185,22 @@ TEST_F(RoutixE2e, TrkdebugOpensTheCallLog) {
   EXPECT_EQ(output("rtx_nop"), "class 100 'board'\n");
 }
 
-TEST_F(RoutixE2e, AFailingProgramEndsWithOneAndAMissingOneWithZero) {
+TEST_F(RoutixE2e, AFailingAndAMissingProgramEndWithOne) {
   Child bad = run("rtx_fail");
   EXPECT_EQ(bad.code, 1) << bad.out;
   EXPECT_NE(bad.out.find("UL("), std::string::npos) << bad.out;
   Child missing = run("rtx_nosuchprogram");
-  EXPECT_EQ(missing.code, 0) << missing.out;
+  EXPECT_EQ(missing.code, 1) << missing.out;
+  EXPECT_NE(missing.out.find("UL("), std::string::npos) << missing.out;
 }
 
 TEST_F(RoutixE2e, StarNameAndTheOpkFormWithoutLoad) {
-  // "*": the default name of the setup, here "*" too: the design file's base name ("fixture").
+  // "*": the default name of the setup, here "*" too: the design file's base name ("fixture"),
+  // a layout the file does not hold: the batch run ends with 1 before its program runs.
   Child c = routix({"*runcr*", bindir(), "fixture.ddb", "*", "OPK_QUIT:rtx_nop"});
-  EXPECT_EQ(c.code, 0) << c.out;
-  EXPECT_EQ(output("rtx_nop"), "class -1 'fixture'\n");  // there is no layout "fixture"
+  EXPECT_EQ(c.code, 1) << c.out;
+  EXPECT_NE(c.out.find("fixture"), std::string::npos) << c.out;
+  EXPECT_FALSE(std::filesystem::exists(dir.file("rtx_nop.out")));
   // "OPK_QUIT": argument 4 names the program; nothing is loaded.
   c = routix({"*runcr*", bindir(), "fixture.ddb", "rtx_nop", "OPK_QUIT"});
   EXPECT_EQ(c.code, 0) << c.out;

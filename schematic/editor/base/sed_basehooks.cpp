@@ -7,10 +7,10 @@ namespace {
 
 int runsql(const char *file, const char *text) { return sqe_exec(file, text, nullptr); }
 
-SedBaseHooks g_hooks = {nullptr, nullptr, runsql, nullptr};
+SedBaseHooks g_hooks = {nullptr, nullptr, nullptr, runsql, nullptr};
 
 }  // namespace
 
 SedBaseHooks &sed_basehooks() { return g_hooks; }
 
-void sed_basehooksreset() { g_hooks = {nullptr, nullptr, runsql, nullptr}; }
+void sed_basehooksreset() { g_hooks = {nullptr, nullptr, nullptr, runsql, nullptr}; }

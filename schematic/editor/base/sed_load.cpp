@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "ddb.h"
+#include "ldm_elem.h"
 #include "ldm_rule.h"
 #include "led_load.h"
 #include "led_state.h"
@@ -89,9 +90,16 @@ int sed_loadelem(const char *file, int cls, const char *name) {
   vis_inputfname(f);
   utl_copyname(n, name ? name : "");
   vis_inputname(n);
+  // An element or file that is not there changes nothing: the element on screen keeps its
+  // names, class, settings, modified state and undo steps.
+  if (ldm_elemexists(f, cls, n) != 1) {
+    vis_ddberrmsg();
+    return -1;
+  }
   SedEditorState &s = sed_st();
   const SedBaseHooks &h = sed_basehooks();
-  if (cls == SED_CLASS_PLAN && !g_printload && h.backanno && h.backanno(f, 0, nullptr) != 0)
+  // A backannotation run and the read of the plan are one change of the design file.
+  if (cls == SED_CLASS_PLAN && !g_printload && h.backanno && h.backanno(f, 2, nullptr) != 0)
     return -1;
   s.backupwritten = 0;
   sed_shell().readonly = 0;
@@ -106,6 +114,7 @@ int sed_loadelem(const char *file, int cls, const char *name) {
   led_autosavereset();
   sed_reloadcolors();
   int rc = sed_readelem(f, cls, n, 0, 0, 0, 0, 0, 0);
+  if (h.backannoend) h.backannoend(rc >= 0);
   takeelem();
   if (rc == 1) {
     sed_msgnofont();

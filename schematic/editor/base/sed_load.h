@@ -13,7 +13,8 @@ inline constexpr int SED_EV_LOAD = 16386;
 //   1. -2 for a class outside 800..803; -1 while a command runs or while another load runs (its
 //      "_load" program included): nothing changes;
 //   2. the names are taken in the entered forms (file name, element name as its first word in
-//      lower case), bounded to 200 and 40 bytes;
+//      lower case), bounded to 200 and 40 bytes; an element or file that is not there shows
+//      the database error and gives -1: nothing changes;
 //   3. a plan: the backannotation of the file is offered; a cancel gives -1;
 //   4. the backup-written flag, the load message (mode and text) and the highlight mask are
 //      cleared, the four macro name parameters set to their defaults;

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "ddb.h"
-#include "led_ask.h"
 #include "led_state.h"
 #include "led_zoom.h"
+#include "sed_asksize.h"
 #include "sed_basehooks.h"
 #include "sed_cmd.h"
 #include "sed_elem.h"
@@ -23,10 +23,8 @@
 #include "sed_undoring.h"
 #include "utl_text.h"
 #include "vis_dberr.h"
-#include "vis_dlg.h"
 #include "vis_filedlg.h"
 #include "vis_iact.h"
-#include "vis_mbox.h"
 #include "vis_menudisp.h"
 #include "vis_msgline.h"
 #include "vis_names.h"
@@ -34,8 +32,6 @@
 
 namespace {
 
-constexpr double kMm = 37.795275590551185;  // internal units per mm
-constexpr double kTiny = 1e-20;
 constexpr int kEvNew = 16393;  // the event program "_new"
 
 // The command depth lowered by one around f (callers inside a command).
@@ -59,49 +55,6 @@ int choose(int *cls, char *file, char *name, bool *keep) {
       vis_peekiact(&kind, &use, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) >= 0 && use;
   if (sed_askelemname(bits, file, *cls, name) != 0 || !name[0]) return -1;
   return 0;
-}
-
-// The marker size from "Elementgroesse" or, with dialogs kept closed, from two length prompts.
-// 0, or -1 when cancelled.
-int markersize(double *w, double *h, int *centred) {
-  *w = *h = 0;
-  *centred = 1;
-  if (vis_dialclr() != 0) {
-    *centred = 0;
-    if (led_askdist(w, "Elementbreite (mm/\") ? ", 0) != 0) return -1;
-    if (led_askdist(h, "Elementhoehe (mm/\") ? ", 0) != 0) return -1;
-    if (*w > kTiny && *h > kTiny) return 0;
-    vis_msgbox(2, "Ungueltige Elementgroesse angegeben!", nullptr);
-    return -1;
-  }
-  for (;;) {
-    auto add = [](unsigned flags, int aux, int ival, double r, double x, double y, double wd,
-                  const char *label) {
-      return vis_dialadd(flags, aux, 0, ival, 0, 1e9, r, nullptr, 0, x, y, wd, 0, label);
-    };
-    bool ok = add(VIS_DK_LABEL, 0, 0, 0, 0, 0, 0, "X:") >= 0;
-    const int ix = add(VIS_DK_REAL | VIS_DF_LENGTH, 0, 0, *w, 3, 0, 7, nullptr);
-    ok = ok && ix >= 0 && add(VIS_DK_LABEL, 0, 0, 0, 11, 0, 0, "Y:") >= 0;
-    const int iy = add(VIS_DK_REAL | VIS_DF_LENGTH, 0, 0, *h, 14, 0, 7, nullptr);
-    ok = ok && iy >= 0 && add(VIS_DK_LABEL, 0, 0, 0, 0, 1.6, 0, "Nullpunkt :") >= 0;
-    const int io = add(VIS_DK_RADIO, 0, *centred, 0, 8, 1.6, 0, "links unten");
-    ok = ok && io >= 0 && add(VIS_DK_RADIONEXT, 1, 0, 0, 15, 1.6, 0, "mittig") >= 0;
-    ok = ok && add(VIS_DK_OK, 0, 0, 0, 0, 3.6, 0, nullptr) >= 0;
-    ok = ok && add(VIS_DK_CANCEL, 0, 0, 0, 6, 3.6, 0, nullptr) >= 0;
-    if (!ok) {
-      vis_dialclr();
-      vis_errnomem();
-      return -1;
-    }
-    const int r = vis_dialask("Elementgroesse", 0, kMm, 21.2, 6);
-    int n = 0;
-    const VisDialItem *it = vis_dialitems(0, &n);
-    if (r == 0 && it && io < n) *w = it[ix].rval, *h = it[iy].rval, *centred = it[io].ival;
-    vis_dialclr();
-    if (r != 0) return -1;
-    if (*w > kTiny && *h > kTiny) return 0;
-    vis_msgbox(2, "Ungueltige Elementgroesse angegeben!", nullptr);
-  }
 }
 
 // "_new" (unless suppressed) and "_load" at lowered depth under command id 101.
@@ -132,10 +85,6 @@ int sed_newcmd() {
   bool keep = false;
   char file[VIS_FNAMELEN + 1] = "", name[SED_NAMELEN + 1] = "";
   if (choose(&cls, file, name, &keep) != 0) return 0;
-  if (cls == SED_CLASS_SYMBOL || cls == SED_CLASS_LABEL) {
-    vis_errmsg("Nicht implementiert!");
-    return -1;
-  }
   if (sed_unsavedask() != 0) return 0;
   DdbHandle h = ddb_open(file, 1);
   if (h < 0) {
@@ -160,8 +109,11 @@ int sed_newcmd() {
     if (sed_asksheetsize(&w, &hgt, &centred) != 0) return 0;
     const SedBaseHooks &hooks = sed_basehooks();
     if (hooks.backanno && hooks.backanno(file, 0, nullptr) != 0) return 0;
-  } else if (markersize(&w, &hgt, &centred) != 0) {
-    return 0;
+  } else {
+    int (*asksize)(double *, double *, int *) = cls == SED_CLASS_SYMBOL  ? sed_asksymsize
+                                                : cls == SED_CLASS_LABEL ? sed_asklabelsize
+                                                                         : sed_askmarkersize;
+    if (asksize(&w, &hgt, &centred) != 0) return 0;
   }
   sed_resethlmask();
   sed_shell().readonly = 0;

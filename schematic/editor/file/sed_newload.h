@@ -10,11 +10,9 @@ int sed_loadcmd();
 // sed_newcmd (203): element choice, file and name as for the load (a queued answer with the use
 // flag at the name question suppresses "_new"); the unsaved-changes question; an element of the
 // name must not exist ("%s '%s' in Datei '%s' existiert bereits!"). A plan's size comes from the
-// sheet format popup, followed by the backannotation offer; a marker's from the dialog
-// "Elementgroesse" ("Ungueltige Elementgroesse angegeben!" for a side not above 1e-20, the
-// dialog again), or from "Elementbreite (mm/\") ? " and "Elementhoehe (mm/\") ? " when a queued
-// answer keeps dialogs closed. The element is created and written; a plan with a library gets
-// the junction marker "junction" and is written again; "_new" and "_load" run at lowered
-// depth; "%s '%s' Datei '%s' geladen.". Symbols and labels are refused with
-// "Nicht implementiert!".
+// sheet format popup, followed by the backannotation offer; a symbol's, a label's and a
+// marker's from their size dialogs (sed_asksize.h: "Symbolgroesse", "Labelgroesse",
+// "Elementgroesse"), or from their prompts when a queued answer keeps dialogs closed. The
+// element is created and written; a plan with a library gets the junction marker "junction" and
+// is written again; "_new" and "_load" run at lowered depth; "%s '%s' Datei '%s' geladen.".
 int sed_newcmd();

@@ -7,6 +7,7 @@
 // draw (mode 1).
 #include "sed_input.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -308,6 +309,25 @@ int sed_placeband(int kind, const SedInputRec &band, int ccode) {
     g_in.band = band;
     int r = sed_inputrubber(kind, band.sx, band.sy, band.bx, band.by, ccode);
     // A key program run between two passes still sees the band of this input.
+    if (r > 1) sed_afterpass(r);
+    g_in.band = SedInputRec{};
+    g_in.band.mode = SED_RB_NONE11;
+    if (r <= 1) return r;
+  }
+}
+
+int sed_bustappoint(int object, int orient, int fixed, int lo, int hi) {
+  for (;;) {
+    SedInputRec &rec = g_in.band;
+    rec = SedInputRec{};
+    rec.object = object;
+    rec.orient = orient, rec.fixed = fixed, rec.lo = lo, rec.hi = hi;
+    // The band starts on the bus line, at its lower limit.
+    const double along = std::min(lo, hi) * SED_CONUNIT, across = fixed * SED_CONUNIT;
+    rec.sx = rec.bx = orient ? across : along;
+    rec.sy = rec.by = orient ? along : across;
+    double x, y;
+    int r = sed_inputloop(sed_rubbertap, &rec, 1, 0, 0, 0, 0, 0, &x, &y);
     if (r > 1) sed_afterpass(r);
     g_in.band = SedInputRec{};
     g_in.band.mode = SED_RB_NONE11;

@@ -56,6 +56,13 @@ int sed_placepoint(int kind, double sx, double sy, double bx, double by, const d
 // sed_placeband: sed_placepoint with the whole band state (start and second point, neighbour
 // points and arcs, colour entries) taken from band before each pass.
 int sed_placeband(int kind, const SedInputRec &band, int ccode);
+// sed_bustappoint: a point for a bus tap on the bus line of connection coordinate fixed (orient
+// 0 a horizontal bus, y fixed; 1 a vertical one, x fixed) between lo and hi along it (connection
+// units, either order): the tap preview (object, -1 none) is drawn on the line where the tap
+// would go, within the limits, with a line to the pointer (sed_rubbertap); grid snap on, no
+// direction constraint. Repeats like sed_placepoint until 0 (the point: vis_pointer, whose
+// coordinate along the bus gives the tap's place) or 1 (popup request).
+int sed_bustappoint(int object, int orient, int fixed, int lo, int hi);
 // sed_angleendpoint: "Winkelendpunkt platzieren!": a point on the ray from (x, y) at angle
 // (radians). 0 with the point in *ox, *oy, -1 cancelled.
 int sed_angleendpoint(double *ox, double *oy, double x, double y, double angle);

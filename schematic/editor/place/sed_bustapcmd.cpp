@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <set>
 #include <string>
 
 #include "sed_abort.h"
@@ -18,6 +20,7 @@
 #include "sed_junction.h"
 #include "sed_msg.h"
 #include "sed_net.h"
+#include "sed_netrange.h"
 #include "sed_netupd.h"
 #include "sed_pick.h"
 #include "sed_pickcmd.h"
@@ -28,8 +31,10 @@
 #include "sed_st.h"
 #include "sed_table.h"
 #include "sed_undoring.h"
+#include "sed_walk.h"
 #include "utl_mem.h"
 #include "utl_text.h"
+#include "vis_dlg.h"
 #include "vis_iact.h"
 #include "vis_mbox.h"
 #include "vis_msgline.h"
@@ -38,21 +43,19 @@
 
 namespace {
 
-// A run of 1 to 9 digits at s into *v; the bytes read, 0 when none.
-size_t number(const char *s, int *v) {
-  size_t n = 0;
-  long long x = 0;
-  while (n < 10 && std::isdigit(static_cast<unsigned char>(s[n]))) x = x * 10 + (s[n++] - '0');
-  if (n == 0 || n > 9) return 0;
-  *v = int(x);
-  return n;
-}
-
-bool copypart(char *out, const char *s, size_t n) {
-  if (n > size_t(SED_NAMELEN)) return false;
-  std::memcpy(out, s, n);
-  out[n] = 0;
-  return true;
+// The range the net name dialog gave (name part, suffix, parsed range) as a tap range. 0, or -1
+// when the name part or the suffix is longer than a name.
+int taprangeof(const char *base, const char *suffix, const SedNetRange &nr, SedTapRange *r) {
+  *r = SedTapRange{};
+  if (std::strlen(base) > size_t(SED_NAMELEN) || std::strlen(suffix) > size_t(SED_NAMELEN))
+    return -1;
+  std::strcpy(r->base, base);
+  std::strcpy(r->suffix, suffix);
+  if (nr.range) {
+    r->first = nr.start, r->last = nr.end, r->step = nr.step;
+    r->range = 1, r->spaced = nr.plus;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -60,32 +63,10 @@ bool copypart(char *out, const char *s, size_t n) {
 int sed_taprange(const char *text, SedTapRange *r) {
   *r = SedTapRange{};
   if (!text || !text[0]) return -1;
-  const char *open = std::strchr(text, '(');
-  if (open) {
-    const char *p = open + 1;
-    int a = 0, b = 0, step = 1;
-    size_t n = number(p, &a);
-    bool ok = n > 0 && p[n] == '-';
-    if (ok) p += n + 1, n = number(p, &b), ok = n > 0;
-    if (ok) p += n;
-    if (ok && *p == ',') {
-      n = number(p + 1, &step);
-      ok = n > 0;
-      p += n + 1;
-    }
-    const bool plus = ok && *p == '+';
-    if (plus) ++p;
-    if (ok && *p == ')') {
-      if (!copypart(r->base, text, size_t(open - text)) ||
-          !copypart(r->suffix, p + 1, std::strlen(p + 1)))
-        return -1;
-      r->first = a, r->last = b;
-      r->step = b < a ? -step : step;
-      r->range = 1, r->spaced = plus;
-      return 0;
-    }
-  }
-  return copypart(r->base, text, std::strlen(text)) ? 0 : -1;
+  char base[SED_NETRANGEMAX + 1], suffix[SED_NETRANGEMAX + 1];
+  SedNetRange nr;
+  if (sed_parsenetrange(text, base, sizeof base, suffix, sizeof suffix, &nr) != 0) return -1;
+  return taprangeof(base, suffix, nr, r);
 }
 
 int sed_tapcount(const SedTapRange &r, int *out, int max) {
@@ -117,11 +98,7 @@ constexpr const char *kNoBus = "Diese Verbindung ist kein Bus!";
 // The names of the bus net of segment seg of node ("" without one).
 void busnames(SedNode *node, int seg, char *out, int size) {
   out[0] = 0;
-  const int *nets = sed_nodenets(node);
-  if (!nets) return;
-  const int idx = node->netcount > 1 ? (seg < node->netcount ? nets[seg] : -1) : nets[0];
-  const SedNet *net = idx >= 0 && idx < sed_netcount() ? sed_netrec(idx) : nullptr;
-  if (net) sed_netnames(out, size, "%s", net->number, 1);
+  if (const SedNet *net = sed_busnet(node, seg)) sed_netnames(out, size, "%s", net->number, 1);
 }
 
 // The pin of the label of tap (internal units): where its connection meets it; the tap's place
@@ -137,16 +114,107 @@ int tappin(SedNode *line, int tap, double *x, double *y) {
   return 1;
 }
 
+// The walk state of sed_bustapnames.
+struct TapNames {
+  int busnum = -1;
+  int cls = -1;       // class of the symbol or label entered last
+  std::string owner;  // its name
+  std::set<std::string> cands;
+  std::string answer;
+};
+TapNames *g_tapnames = nullptr;
+
+int tapnamecb(SedMacro *m, int, int, const char *name, int *pinnet, int *) {
+  TapNames &g = *g_tapnames;
+  if (sed_scanbustapidx() >= 0) return 0;  // a bus tap: a member of its bus, not on it
+  if (m->cls == SED_CLASS_SYMBOL || m->cls == SED_CLASS_LABEL) {
+    g.cls = m->cls;
+    g.owner = name ? name : "";
+    return 2;
+  }
+  if (m->cls != SED_CLASS_MARKER) return 2;
+  const SedNet *net = pinnet && *pinnet >= 0 ? sed_netrec(*pinnet) : nullptr;
+  if (!name || !name[0] || !net || net->number != g.busnum || g.owner.empty()) return 0;
+  if (g.cls == SED_CLASS_SYMBOL) {
+    g.cands.insert(" Bussymbolpin: " + g.owner + " " + name);
+  } else if (g.cls == SED_CLASS_LABEL) {
+    g.cands.insert(g.owner);
+    if (g.answer.empty())
+      g.answer = g.owner;
+    else if (g.answer.size() < size_t(SED_NAMELEN - 1))
+      g.answer += "," + g.owner;
+    if (g.answer.size() > size_t(SED_NAMELEN)) g.answer.resize(size_t(SED_NAMELEN));
+  }
+  return 0;
+}
+
+// Prompt of the bus pick for the tap name (or range) known so far.
+void buspickprompt(const char *name, const SedTapRange &r) {
+  if (std::strcmp(name, "?") == 0)
+    vis_prompt("Bus fuer die Anzapfung selektieren!");
+  else if (r.range)
+    vis_promptf("Bus fuer die Anzapfungen '%s%d%s'-'%s%d%s' selektieren!", r.base, r.first,
+                r.suffix, r.base, r.last, r.suffix);
+  else
+    vis_promptf("Bus fuer die Anzapfung '%s' selektieren!", name);
+}
+
 }  // namespace
+
+const SedNet *sed_busnet(SedNode *node, int seg) {
+  const int *nets = sed_nodenets(node);
+  if (!nets || seg < 0) return nullptr;
+  const int idx = node->netcount > 1 ? (seg < node->netcount ? nets[seg] : -1) : nets[0];
+  return idx >= 0 && idx < sed_netcount() ? sed_netrec(idx) : nullptr;
+}
+
+int sed_asktapname(char *name, const char *bus, const std::vector<std::string> &cands, int dialog,
+                   SedTapRange *r) {
+  std::vector<const char *> list;
+  for (const std::string &c : cands) list.push_back(c.c_str());
+  char suffix[SED_NETRANGEMAX + 1] = "";
+  SedNetRange nr;
+  if (sed_asknetrange(name, suffix, bus, &nr, list.data(), int(list.size()), dialog) != 0)
+    return -1;
+  if (std::strcmp(name, "?") == 0) return 0;  // the caller offers its own choice
+  if (taprangeof(name, suffix, nr, r) != 0) return vis_errmsgf("Ungueltiger Name '%s'!", name), -1;
+  return 0;
+}
+
+int sed_bustapnames(int busnum, std::vector<std::string> *cands, std::string *answer) {
+  TapNames g;
+  g.busnum = busnum;
+  g_tapnames = &g;
+  int rc = 0;
+  try {
+    for (SedNode *n = sed_fig.head; n && rc == 0; n = n->next) {
+      g.cls = -1;
+      g.owner.clear();
+      rc = sed_walkobject(n, 0, 0, 0, 0, tapnamecb, nullptr, nullptr, nullptr);
+    }
+    cands->assign(g.cands.begin(), g.cands.end());
+    if (answer) *answer = g.answer;
+  } catch (const std::bad_alloc &) {
+    rc = -1;
+  }
+  g_tapnames = nullptr;
+  return rc;
+}
 
 int sed_bustap() {
   if (sed_elem.cls != SED_CLASS_PLAN) return sed_refuse();
   if (sed_chkbasevariant() != 0) return -1;
   const bool quiet = vis_iactcount() > 0;
-  vis_prompt("Bus fuer die Anzapfung selektieren!");
+  // Dialogs kept closed by queued answers: the name (or "?") is asked at once.
+  char name[SED_NETRANGEMAX + 1] = "?";
+  SedTapRange r;
+  if (vis_dialclr() != 0) {
+    name[0] = 0;
+    if (sed_asktapname(name, "", {}, 0, &r) != 0) return -1;
+  }
+  buspickprompt(name, r);
   SedNode *node = nullptr;
   int seg = -1;
-  char name[SED_NAMELEN + 1] = "?";
   int boundpin = 0;
   double pinx = 0, piny = 0;
   if (sed_pickconsegwait(&node, &seg, 0, 1, -1) < 0) {
@@ -172,17 +240,25 @@ int sed_bustap() {
       vis_errmsg("Kein Pickelement gefunden!");
       return -1;
     }
+    r = SedTapRange{};
+    utl_copyname(r.base, name);
     vis_promptf("Bus fuer die Anzapfung '%s' selektieren!", name);
     if (sed_pickconsegwait(&node, &seg, 0, 0, -1) < 0) return -1;
   }
   const auto *l = static_cast<const SedConLine *>(sed_objrec(node->object, SED_OBJ_CONLINE));
   if (!l || seg < 0 || seg >= l->count || !l->segs[seg].bus) return vis_errmsg(kNoBus), -1;
+  char bus[SED_TEXTLEN + 1];
+  busnames(node, seg, bus, sizeof bus);
   if (std::strcmp(name, "?") == 0) {
-    vis_prompt("Netzname (Bereich) ? ");
-    if (!vis_takeanswer(name, SED_NAMELEN) || !name[0] || name[0] == VIS_CANCELCHAR) return -1;
+    // The names on the bus as candidates, the labels attached to it as the default answer.
+    std::vector<std::string> cands;
+    std::string answer;
+    const SedNet *net = sed_busnet(node, seg);
+    if (net && sed_bustapnames(net->number, &cands, &answer) != 0) return vis_errnomem(), -1;
+    utl_copyname(name, answer.c_str());
+    if (sed_asktapname(name, bus, cands, 1, &r) != 0) return -1;
+    if (std::strcmp(name, "?") == 0) return vis_errmsgf("Ungueltiger Name '%s'!", name), -1;
   }
-  SedTapRange r;
-  if (sed_taprange(name, &r) != 0) return vis_errmsgf("Ungueltiger Name '%s'!", name), -1;
   int start, end, first, last;
   sed_busspan(l, seg, &start, &end, &first, &last);
   sed_cmdbegin();
@@ -190,8 +266,6 @@ int sed_bustap() {
   int macro = sed_macroload(SED_CLASS_LABEL, sed_st().tapmacro, &fromlib);
   if (macro < 0) return -1;
   if (!r.range) sed_spar(SED_SP_LASTBUSTAP) = r.base;
-  char bus[SED_TEXTLEN + 1];
-  busnames(node, seg, bus, sizeof bus);
   int known = 0, pos = 0, spacing = 0, firstpos = 0;
   if (boundpin) {
     const int across = int(std::floor((l->orient == 0 ? piny : pinx) * SED_UNITCON + 0.5));

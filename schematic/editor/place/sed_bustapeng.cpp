@@ -3,9 +3,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "sed_abort.h"
 #include "sed_attrint.h"
+#include "sed_bustapcmd.h"
 #include "sed_con.h"
 #include "sed_draw.h"
 #include "sed_edit.h"
@@ -13,6 +16,7 @@
 #include "sed_junction.h"
 #include "sed_msg.h"
 #include "sed_net.h"
+#include "sed_netrange.h"
 #include "sed_netupd.h"
 #include "sed_pick.h"
 #include "sed_placeeng.h"
@@ -125,29 +129,23 @@ int linktap(TapEdit *e, int macro, const char *name, int pos, int seg, int mirro
   return obj;
 }
 
-// The names of the bus net of the tap's segment ("" without one).
-void busnames(const TapEdit &e, char *out, int size) {
-  out[0] = 0;
-  const int *nets = sed_nodenets(e.old);
-  if (!nets || e.seg < 0 || e.seg >= e.old->netcount) return;
-  const int idx = e.old->netcount > 1 ? nets[e.seg] : nets[0];
-  const SedNet *net = idx >= 0 && idx < sed_netcount() ? sed_netrec(idx) : nullptr;
-  if (net) sed_netnames(out, size, "%s", net->number, 1);
-}
-
 }  // namespace
 
 int sed_renamebustap(double x, double y) {
   TapEdit e;
   if (!picktap(x, y, &e)) return 0;
-  char name[SED_NAMELEN + 1];
+  // The new name from the net name dialog over the names on the bus, the old one as default.
+  char bus[SED_TEXTLEN + 1] = "";
+  std::vector<std::string> cands;
+  if (const SedNet *net = sed_busnet(e.old, e.seg)) {
+    sed_netnames(bus, sizeof bus, "%s", net->number, 1);
+    if (sed_bustapnames(net->number, &cands, nullptr) != 0) return vis_errnomem(), -1;
+  }
+  char name[SED_NETRANGEMAX + 1];
   utl_copyname(name, e.tap.name);
-  vis_promptf("Netzname (Bereich) (%s) ? ", e.tap.name);
-  char answer[SED_NAMELEN + 1] = "";
-  if (!vis_takeanswer(answer, SED_NAMELEN) || answer[0] == VIS_CANCELCHAR) return 0;
-  if (answer[0]) utl_copyname(name, answer);
-  char bus[SED_TEXTLEN + 1];
-  busnames(e, bus, sizeof bus);
+  SedTapRange r;
+  if (sed_asktapname(name, bus, cands, 1, &r) != 0 || std::strcmp(name, "?") == 0) return 0;
+  if (r.range) return vis_errmsgf("Ungueltiger Name '%s'!", name), 0;  // one tap, one name
   const int over = int(std::strlen(bus) + std::strlen(name) + 1) - SED_NAMELEN;
   if (over > 0) {
     char text[SED_TEXTLEN * 2];

@@ -2,8 +2,10 @@
 // version of the bus line (its rules and other taps copied) under the command's undo step.
 #pragma once
 
-// sed_renamebustap: the bus tap at (x, y) gets a new name ("Netzname (Bereich) ? ", the old one
-// as default). 0 nothing picked or cancelled; 1 renamed (also after a macro failure that left the
+// sed_renamebustap: the bus tap at (x, y) gets a new name from the net name dialog with the names
+// on its bus as candidates (sed_bustapnames) and the old name as default, or from its prompt
+// "Netzname (Bereich) ? " when queued answers keep dialogs closed; a range is no name. 0 nothing
+// picked, cancelled or refused; 1 renamed (also after a macro failure that left the
 // plan as it was); 2 when the bus's net names, a separator and the new name exceed 40 bytes
 // ("Namenskombination Bus '%s'/Bustap '%s' %d Zeichen zu lang!"); -1 when the net update ran out
 // of memory.

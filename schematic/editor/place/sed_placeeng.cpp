@@ -286,8 +286,7 @@ int sed_placebustap(const char *name, int *macro, const SedConLine *line, int se
     if (prev < 0) return vis_errnomem(), -1;
     for (;;) {
       setpose(prev, {angle(), g_tapmirror, 0});
-      int res = sed_placepoint(prev, vis_pointer.x, vis_pointer.y, vis_pointer.x, vis_pointer.y,
-                               nullptr, SED_FREECODE);
+      int res = sed_bustappoint(prev, line->orient, line->fixed, start, end);
       bool accept = res == 0;
       if (!accept) {
         const int a = led_menuinput(kPopBusTap, 0, 1);

@@ -16,7 +16,7 @@ int backanno(const char *file, int query, char *layout) {
   char name[SED_NAMELEN + 1] = "";
   int rc = sed_backanno(file, name, query);
   if (layout) utl_copyname(layout, name);
-  return query ? rc : rc < 0;
+  return query == 1 ? rc : rc < 0;
 }
 
 // The run is one change of the design file: a failed run leaves it as it was.
@@ -45,5 +45,6 @@ int main(int argc, char **argv) {
   packagerhost();
   sed_basehooks().backanno = backanno;
   sed_basehooks().backannorun = backannorun;
+  sed_basehooks().backannoend = sed_backannoend;
   return vis_winmain(argc, argv, sed_main, led_idle);
 }

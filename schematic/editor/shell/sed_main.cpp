@@ -8,12 +8,14 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <string>
 
 #include "ddb.h"
 #include "ldm_rule.h"
 #include "led_hooks.h"
 #include "led_msg.h"
+#include "led_progrun.h"
 #include "led_shellcmd.h"
 #include "led_state.h"
 #include "led_view.h"
@@ -67,15 +69,9 @@
 
 namespace {
 
-constexpr double kDashLength = 75.59055118110237;  // 2 mm in internal units
-constexpr double kDashRatio = 0.4;
 constexpr int kModuleBit = 128;  // dgr's module bit of the User Language runtime
 
 SedEditorOps g_ops;
-
-void dialcall(int event, int flag, int item, int value, const char *text) {
-  led_ondialog(event, flag, item, value, text);
-}
 
 // ---- Call-out record and display services -----------------------------------------------
 
@@ -150,15 +146,11 @@ const UleIntPar kIntPars[] = {
     {35, par35get, par35set, ULE_PAR_ANY, 0, 0},   // a command was abandoned
 };
 
-int hostdispatch(int cmd) { return sed_dispatch(cmd, 1); }
-void rtdispatch(int cmd, int) { sed_dispatch(cmd, 1); }
 int hostelemclass() { return sed_elem.cls; }
 const char *hostelemname() { return sed_elem.name; }
 const char *hostelemfile() { return sed_elem.file; }
 const char *hostsavename() { return sed_shell().savename.c_str(); }
 const char *hostsavefile() { return sed_shell().savefile.c_str(); }
-int hostcurcmd() { return led_st().cmdid > 0 ? led_st().cmdid : 0; }
-void hostredraw() { sed_redraw(); }
 void hostrefresh() { sed_refresh(); }
 void hostundocommit() { sed_undocommit(); }
 
@@ -204,19 +196,6 @@ void crashcancel() {
 }
 // The element goes into the backup file, never over the design file: the model may be damaged.
 int crashsave() { return sed_writeelem(crashtarget(), sed_elem.name, 0, 0, 0) == 0 ? 0 : -1; }
-
-// Runs the program of an "OPK" form: 0, or 1 when it failed with a User Language error
-// ("UL(%4d): %s!" also on standard error; a missing program is no error).
-int runstartform(const char *prog) {
-  uli_err.code = 0;
-  int r = sed_runulprog(5, 0, prog);
-  if (r == 0 || uli_err.code == 0) return 0;
-  char text[512];
-  uli_errtext(prog ? prog : "", text, static_cast<int>(sizeof text) - 1);
-  std::fprintf(stderr, "%s\n", text);
-  std::fflush(stderr);
-  return 1;
-}
 
 }  // namespace
 
@@ -292,26 +271,14 @@ int sed_saveminimal(int mode) {
 }
 
 void sed_registerhost() {
+  led_hostbase(LedHostBase{sed_dispatch, runprog, sed_redraw, kIntPars, int(std::size(kIntPars)),
+                           nullptr, 0, hostelemclass, hostelemname, hostelemfile});
   UleHost &h = ule_host;
-  h.intpars = kIntPars;
-  h.nintpars = static_cast<int>(sizeof kIntPars / sizeof kIntPars[0]);
-  h.redraw = hostredraw;
   h.refresh = hostrefresh;
-  h.runevent = runevent;
   h.loadelem = hostloadelem;
   h.ulsaveelem = hostsaveelem;
-  h.elemclass = hostelemclass;
-  h.elemname = hostelemname;
-  h.elemfile = hostelemfile;
   h.modified = hostmodified;
   h.setmodified = hostsetmodified;
-  h.textout = led_textout;
-  h.opentextscreen = led_opentextscreen;
-  h.metrestounits = led_metrestounits;
-  h.getbackgrid = led_getbackgrid;
-  h.getinpgrid = led_getinpgrid;
-  h.setbackgrid = led_setbackgrid;
-  h.setinpgrid = led_setinpgrid;
   h.getgridmode = led_getgridmode;
   h.setgridmode = led_setgridmode;
   h.savename = hostsavename;
@@ -324,17 +291,11 @@ void sed_registerhost() {
   h.wsny = [] { return sed_elem.hdr.oy * LED_METRES_PER_UNIT; };
   h.setundoname = sed_setundoname;
   h.undonamefmt = sed_undonamefmt;
-  h.dispatch = hostdispatch;
-  h.curcmd = hostcurcmd;
   h.undocommit = hostundocommit;
   h.inpoint = sed_ulinpoint;
   h.askcoord = hostaskcoord;
   h.inpointmenu = hostinpointmenu;
-  h.runulprog = runprog;
   h.ulmaychange = led_ulmaychange;
-  uli_host.dispatch = rtdispatch;
-  uli_host.elemclass = hostelemclass;
-  uli_host.iactappend = vis_storeiact;
   ule_install();
   sed_ulinstall();
   ulsch_install();
@@ -410,12 +371,9 @@ int sed_firstpass(const char *file, const char *elem, const char *arg5, int *exi
   const char *prog = nullptr;
   int kind = sed_startkind(arg5, &cls, &prog);
   if (exitcode) *exitcode = 0;
-  if (kind == SED_START_OPK || kind == SED_START_OPKQUIT) {
-    int failed = runstartform(elem);
-    if (kind == SED_START_OPK) return 0;
-    if (exitcode) *exitcode = failed;
-    return 1;
-  }
+  // The programs of the start forms run through the call-out (led_shellops().runulprog, dgr's).
+  if (kind == SED_START_OPK || kind == SED_START_OPKQUIT)
+    return led_startopk(kind == SED_START_OPKQUIT, elem, exitcode);
   // A design file name with ":" as second character stays as it is: no drive letters here.
   SedEditorState &s = sed_st();
   if (elem && std::strcmp(elem, "*") != 0) utl_copyname(s.elemname, elem);
@@ -430,21 +388,11 @@ int sed_firstpass(const char *file, const char *elem, const char *arg5, int *exi
   st.cmdlevel = savedlevel, sed_shell().cmdlevel = savedlevel;
   st.cmdid = -1, sed_shell().cmdid = -1;
   if (cls != 800 || !arg5) return 0;
-  // A batch run whose plan did not load ends with 1: its program would work on nothing.
-  if (kind == SED_START_LOADQUIT && sed_elem.cls != cls) {
-    if (vis_msgline.text[0]) std::fprintf(stderr, "%s\n", vis_msgline.text);
-    std::fflush(stderr);
-    if (exitcode) *exitcode = 1;
-    return 1;
-  }
+  // A batch run whose plan did not load ends with 1 (led_startloaded).
   if (kind == SED_START_LOADSYM) {
     if (g_ops.findsym) g_ops.findsym(prog);
   } else if (kind == SED_START_LOADOPK || kind == SED_START_LOADQUIT) {
-    int failed = runstartform(prog);
-    if (kind == SED_START_LOADQUIT) {
-      if (exitcode) *exitcode = failed;
-      return 1;
-    }
+    return led_startloaded(kind == SED_START_LOADQUIT, sed_elem.cls == cls, prog, exitcode);
   }
   return 0;
 }
@@ -461,15 +409,8 @@ void sed_finish(int code) {
 
 int sed_startup(int argc, char **argv) {
   SedEditorState &s = sed_st();
-  vis_dialslot = 1;  // the modeless slot for the dialog callback
-  vis_setdialcall(dialcall);
-  vis_dialslot = 0;
-  utl_setproject(s.designfile, s.elemname);
-  vis_setdash(kDashLength, kDashRatio);
-  vis_setmoduleid(sed_shmsg(SED_SH_MODULE));
-  vis_setunsavedref(&sed_elem.modified);
-  vis_openwin();
-  vis_sethisttitle(sed_shmsg(SED_SH_HISTPROMPT));
+  led_startwindow(s.designfile, s.elemname, sed_shmsg(SED_SH_MODULE), &sed_elem.modified,
+                  sed_shmsg(SED_SH_HISTPROMPT));
   utl_clipcleanup();
   sed_setupload();
   ldm_ruleinit();  // the rules of the elements; a failure stays kept: the rule functions report it
@@ -492,21 +433,22 @@ int sed_startup(int argc, char **argv) {
 }
 
 int sed_main(int argc, char **argv) {
-  argc = utl_unquoteargs(argc, argv);
-  if (sed_checkcall(argc, argv) < 0) {
-    std::fputs(sed_shmsg(SED_SH_BADCALL), stdout);
-    std::fflush(stdout);
-    utl_exit(-1);
-  }
-  sed_installcrash();
   SedEditorState &s = sed_st();
-  utl_copypath(s.progdir, argv[2]);
-  utl_setprogdir(s.progdir);
-  if (sed_shloadmsgs() < 0) utl_exit(-1);
-  if (vis_init(s.designfile, s.libfile, s.pkgsetup) < 0) utl_exit(-1);
-  if (sed_startup(argc, argv) < 0) utl_exit(-1);
-  int exitcode = 0;
-  sed_mainloop(argc >= 5, argc > 3 ? argv[3] : nullptr, argc > 4 ? argv[4] : nullptr,
-               argc > 5 ? argv[5] : nullptr, &exitcode);
-  sed_finish(exitcode);
+  static const LedProgRun run = {
+      sed_checkcall,
+      [] { return sed_shmsg(SED_SH_BADCALL); },
+      sed_installcrash,
+      s.progdir,
+      int(sizeof s.progdir) - 1,
+      sed_shloadmsgs,
+      s.designfile,
+      s.libfile,
+      s.pkgsetup,
+      sed_startup,
+      sed_mainloop,
+      sed_finish,
+      nullptr,
+      [] { return sed_shell().cmdlevel; },
+  };
+  led_progmain(run, argc, argv);
 }

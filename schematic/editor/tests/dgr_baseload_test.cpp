@@ -42,7 +42,7 @@ TEST_F(Load, RefusalsChangeNothing) {
   static std::string s_asked;
   sed_basehooks().backanno = [](const char *file, int query, char *) {
     s_asked = file;
-    return query == 0 ? 1 : 0;
+    return query == 2 ? 1 : 0;
   };
   EXPECT_EQ(sed_loadelem(f.c_str(), 800, "p2"), -1);
   EXPECT_EQ(s_asked, f);  // the file about to be loaded
@@ -220,8 +220,8 @@ TEST_F(Load, PrintLoadsSkipTheBackannotationQuestion) {
   ASSERT_EQ(sed_loadelem(f.c_str(), 800, "p1"), 0);
   static int s_asked = 0;
   sed_basehooks().backanno = [](const char *, int query, char *) {
-    if (query == 0) ++s_asked;
-    return query == 0 ? 1 : 0;
+    if (query == 2) ++s_asked;
+    return query == 2 ? 1 : 0;
   };
   sed_shell().cmdlevel = 1;
   EXPECT_EQ(sed_printload(f.c_str(), 800, "p2"), 0);

@@ -60,6 +60,25 @@ class Browse : public DlgFixture<dgrbase::BaseTest> {
   }
 };
 
+TEST(SheetFilter, Table) {
+  const struct {
+    const char *list, *name;
+    int want;
+  } cases[] = {
+      {"p1,p2,p3", "p1", 2},
+      {"p1,p2,p3", "p2", 1},
+      {"p1,p2,p3", "p3", 1},
+      {"p1,p2,p3", "p4", 0},
+      {"p10,p2", "p1", 0},
+      {"p1", "p10", 0},
+      {"", "p1", 1},
+      {"p1,p2", "", 1},          // nothing to filter by or with
+      {"p1,p2,p3...", "p9", 1},  // a list cut at its limit
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(sed_sheetfilter(c.list, c.name), c.want) << c.list << " / " << c.name;
+}
+
 TEST_F(Browse, RowsMergeOwnAndReferencedNames) {
   struct Case {
     const char *pattern, *sheet;

@@ -266,8 +266,8 @@ TEST_F(DgrE2e, CommandLineForms) {
       {{"d.ddb", "dgr_e2e_basic", "OPK_QUIT"}, 0, "", "class -1 \n"},
       // A failing program ends with 1 and its error on standard error.
       {{"d.ddb", "top", "OPK_QUIT:dgr_e2e_fail"}, 1, "Division durch Null!", nullptr},
-      // A missing program is no error.
-      {{"d.ddb", "top", "OPK_QUIT:nosuchprogram"}, 0, "", nullptr},
+      // A missing program fails the batch run too.
+      {{"d.ddb", "top", "OPK_QUIT:nosuchprogram"}, 1, "UL(", nullptr},
       // A plan that does not load ends a batch run with 1 before its program runs.
       {{"d.ddb", "nosuchplan", "OPK_QUIT:dgr_e2e_basic"}, 1, "", nullptr},
   };
@@ -354,6 +354,32 @@ TEST_F(DgrE2e, RuleChangesOfAProgramReachTheStoredPlanAndUndo) {
     EXPECT_EQ(plan(s.undone), plan(s.before));
     EXPECT_EQ(plan(s.redone), plan(s.after));
   }
+}
+
+// A load of a plan the file does not hold, between two edits: dgr keeps the plan, its names, its
+// modified state and its undo steps; the saved file holds exactly what the same edits and save
+// without the load give (dgr_e2e_failref on a copy), nothing of the missing name.
+TEST_F(DgrE2e, AFailedLoadLeavesThePlanOnScreenAsItWas) {
+  ASSERT_EQ(ulschfix::write(dir.file("fixture.ddb").c_str()), 0);
+  std::filesystem::copy_file(dir.file("fixture.ddb"), dir.file("ref.ddb"));
+  const std::vector<std::string> rules = {"VUX_RULELIB=" + dir.file("fixture.ddb")};
+  Child c = dgr({"fixture.ddb", "top", "OPK_QUIT:dgr_e2e_failload"}, rules);
+  EXPECT_EQ(c.code, 0) << c.out;
+  Child ref = dgr({"ref.ddb", "top", "OPK_QUIT:dgr_e2e_failref"}, rules);
+  EXPECT_EQ(ref.code, 0) << ref.out;
+  auto steps = [](const std::string &file, bool withload) {
+    const std::string top = "element 'top' file '" + file + "' class 800";
+    return "start: 0 " + top + " notsaved 0\n" + "plan attach: 0 " + top + " notsaved 1\n" +
+           (withload ? "load: 0 " + top + " notsaved 1\n" + "answers taken 1\n" : "") + "undo: 0 " +
+           top + " notsaved 1\n" + "redo: 0 " + top + " notsaved 1\n" + "figure attach: 0 " + top +
+           " notsaved 1\n" + "save: 0 " + top + " notsaved 0\n" + "plan rules 1 figure rules 1\n";
+  };
+  EXPECT_EQ(output("dgr_e2e_failload.out"), steps("fixture.ddb", true));
+  EXPECT_EQ(output("dgr_e2e_failref.out"), steps("ref.ddb", false));
+  EXPECT_EQ(lyttest::elements(dir.file("fixture.ddb")), lyttest::elements(dir.file("ref.ddb")));
+  EXPECT_EQ(dgrrun::snapshot(dir.file("fixture.ddb"), 800, "top"),
+            dgrrun::snapshot(dir.file("ref.ddb"), 800, "top"));
+  EXPECT_FALSE(stored(800, "nosuch"));
 }
 
 // The scan program of the schematic functions' tests, run in dgr on the same fixture plan,

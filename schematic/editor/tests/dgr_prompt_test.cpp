@@ -256,6 +256,7 @@ TEST_F(Prompt, SymbolAndLabelSizesTyped) {
       {false, {"c"}, 0, 50 * MM, 90 * MM, ""},
       {false, {"D"}, 0, 15 * MM, 10 * MM, ""},
       {false, {"m", "20", "30"}, 0, 20 * MM, 30 * MM, ""},
+      {false, {"m", "0", "30"}, -1, 1, 1, ""},  // the box "Ungueltige Symbolgroesse angegeben!"
       {false, {"s"}, -1, 1, 1, "Ungueltiger Name!"},
       {false, {""}, -1, 1, 1, ""},
       {true, {"s"}, 0, 15 * MM, 10 * MM, ""},
@@ -303,6 +304,20 @@ TEST_F(Prompt, SymbolSizeDialog) {
   EXPECT_NEAR(w, 12 * MM, 1e-6);
   EXPECT_NEAR(h, 8 * MM, 1e-6);
   EXPECT_EQ(origin, 0);  // "links unten", as the dialog opens
+  // The marker's "Elementgroesse" opens on "mittig"; its prompt form asks the two lengths.
+  check([] {
+    settext("X:", 1, "4");
+    settext("Y:", 1, "2");
+    ok();
+  });
+  EXPECT_EQ(sed_askmarkersize(&w, &h, &origin), 0);
+  EXPECT_NEAR(w, 4 * MM, 1e-6);
+  EXPECT_NEAR(h, 2 * MM, 1e-6);
+  EXPECT_EQ(origin, 1);
+  answer("6");
+  answer("0");
+  EXPECT_EQ(sed_askmarkersize(&w, &h, &origin), -1);
+  EXPECT_EQ(shown().back(), "Ungueltige Elementgroesse angegeben!");
 }
 
 }  // namespace

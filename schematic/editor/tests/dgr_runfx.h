@@ -249,8 +249,11 @@ class RunE2e : public ::testing::Test {
   // Snapshot n as the model reads it: one line per figure in figure-list order (coordinates in
   // internal units, angles in radians, connection lines in connection units).
   std::string listing(int n) {
-    const std::string name = "s" + std::to_string(n);
-    if (sed_readelem(dir.file("check.ddb").c_str(), cls_, name.c_str(), 0, 0, 0, 0, 0, 0) < 0)
+    return listelem(dir.file("check.ddb"), cls_, "s" + std::to_string(n));
+  }
+  // Element name of class cls in file as listing() gives it.
+  std::string listelem(const std::string &file, int cls, const std::string &name) {
+    if (sed_readelem(file.c_str(), cls, name.c_str(), 0, 0, 0, 0, 0, 0) < 0)
       return "no plan " + name + "\n";
     std::ostringstream o;
     char b[400];
@@ -297,9 +300,11 @@ class RunE2e : public ::testing::Test {
   }
 
   // The lines of the child's output that begin with the title of a box ("Info: ", "Warnung: ",
-  // "Fehler: ", "Fataler Fehler: ") or are a question's ("... (Ja)", "(Nein)", "(Abbrechen)").
+  // "Fehler: ", "Fataler Fehler: ") or are a question's ("... (Ja)", "(Nein)", "(Abbrechen)"),
+  // a question without a title of its own without the module's title ("VUX/DGR: ") its line
+  // begins with.
   std::vector<std::string> boxes() const {
-    return lines([](const std::string &line) {
+    std::vector<std::string> v = lines([](const std::string &line) {
       const auto ends = [&](const char *s) {
         const std::string e = s;
         return line.size() >= e.size() && line.compare(line.size() - e.size(), e.size(), e) == 0;
@@ -308,6 +313,9 @@ class RunE2e : public ::testing::Test {
              line.rfind("Fehler: ", 0) == 0 || line.rfind("Fataler Fehler: ", 0) == 0 ||
              ends(" (Ja)") || ends(" (Nein)") || ends(" (Abbrechen)");
     });
+    for (std::string &b : v)
+      if (b.rfind("VUX/DGR: ", 0) == 0) b.erase(0, 9);
+    return v;
   }
   // The texts the message line showed, in order (the child echoes them as "Meldung: <text>").
   std::vector<std::string> messages() const {

@@ -42,6 +42,14 @@ int sed_newelem(const char *file, int cls, const char *name, double width, doubl
 // ddb_error (7 without a loaded element, or for a truncated element written over itself; 7 for a
 // hierarchical net name that does not fit, sed_lognetnames).
 int sed_writeelem(const char *file, const char *name, int groupmode, double rx, double ry);
+// SedSaveMore: what a save writes besides the element into the same change of the file (h open
+// for writing, idle; own: the loaded element written over itself). 0, or -1 with ddb_error.
+typedef int (*SedSaveMore)(DdbHandle h, const char *file, int own);
+// sed_writeelemwith: sed_writeelem, with more (may be null) run after the element's writes and
+// before the change is committed: the whole save is one change of the file, nothing of it
+// written when any part fails (and nothing when the file layer's check rejects the file).
+int sed_writeelemwith(const char *file, const char *name, int groupmode, double rx, double ry,
+                      SedSaveMore more);
 
 // sed_loadmacro: the element as a macro with its sub-macros: its object index, -2 when it or a
 // sub-macro is missing, -1 on failure.

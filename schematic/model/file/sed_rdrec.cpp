@@ -190,6 +190,13 @@ float xfangle(double a) {
 
 // ---- Records ---------------------------------------------------------------------------------
 
+// A coordinate or size of a record: beyond the element's coordinate space (SED_COORDMAX) the
+// record is damaged.
+void rdcoord(float *v) {
+  ldm_rdfloat(v);
+  if (ok() && !(std::fabs(*v) <= SED_COORDMAX)) corrupt();
+}
+
 // Codes 2 and 3: the fields of a placement after the name.
 struct PlaceFields {
   float x = 0, y = 0, angle = 0;
@@ -198,8 +205,8 @@ struct PlaceFields {
 
 PlaceFields rdplacefields() {
   PlaceFields f;
-  ldm_rdfloat(&f.x);
-  ldm_rdfloat(&f.y);
+  rdcoord(&f.x);
+  rdcoord(&f.y);
   ldm_rdfloat(&f.angle);
   ldm_rdint(&f.selmatch);
   ldm_rdint(&f.selector);
@@ -281,10 +288,10 @@ int rdtextpos() {
   float x = 0, y = 0, angle = 0, size = 0;
   ldm_rdint(&key);
   if (byteval(key) == 1) ldm_rdname(name);
-  ldm_rdfloat(&x);
-  ldm_rdfloat(&y);
+  rdcoord(&x);
+  rdcoord(&y);
   ldm_rdfloat(&angle);
-  ldm_rdfloat(&size);
+  rdcoord(&size);
   ldm_rdint(&mirror);
   if (!ok()) return -1;
   auto *t = newrec<SedTextPos>();
@@ -321,8 +328,8 @@ int rdpoly() {
     int ptype = 0;
     float x = 0, y = 0;
     ldm_rdint(&ptype);
-    ldm_rdfloat(&x);
-    ldm_rdfloat(&y);
+    rdcoord(&x);
+    rdcoord(&y);
     if (k == 0) fx = x, fy = y;
     ptype = static_cast<signed char>(byteval(ptype));
     if (rd.xf.merge) {
@@ -362,10 +369,10 @@ int rdtext(bool macroload) {
   float x = 0, y = 0, angle = 0, size = 0;
   int reserved = 0, flags = 0;
   ldm_rdtext(s);
-  ldm_rdfloat(&x);
-  ldm_rdfloat(&y);
+  rdcoord(&x);
+  rdcoord(&y);
   ldm_rdfloat(&angle);
-  ldm_rdfloat(&size);
+  rdcoord(&size);
   ldm_rdint(&reserved);
   ldm_rdint(&flags);
   if (!ok()) return -1;

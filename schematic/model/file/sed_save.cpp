@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "ddb_check.h"
 #include "ldm_box.h"
 #include "ldm_rule.h"
 #include "ldm_stream.h"
@@ -102,7 +103,8 @@ int writenetlist(DdbHandle h, const char *name, int groupmode) {
   return 0;
 }
 
-int write(const char *file, const char *name, int groupmode, double rx, double ry) {
+int write(const char *file, const char *name, int groupmode, double rx, double ry,
+          SedSaveMore more) {
   const SedElem &e = sed_elem;
   if (e.cls < 0) return ddb_seterror(DDB_ERR_ARG);
   const bool own = std::strcmp(name, e.name) == 0 && sed_samefile(file, e.file);
@@ -112,6 +114,8 @@ int write(const char *file, const char *name, int groupmode, double rx, double r
     if (!groupbox(rx, ry, hdr)) return ddb_error.code == DDB_ERR_NOMEM ? -1 : 0;
     hdr[4] = rx, hdr[5] = ry;
   }
+  // Nothing is written into a file that the file layer's check rejects.
+  if (ddb_checkwrite(file) != 0) return -1;
   DdbHandle h = ddb_open(file, 1);
   if (h < 0) return -1;
   int rc = 0;
@@ -122,6 +126,7 @@ int write(const char *file, const char *name, int groupmode, double rx, double r
   if (rc == 0) rc = writeelement(h, name, groupmode, hdr);
   if (rc == 0 && e.cls == SED_CLASS_PLAN) rc = writenetlist(h, name, groupmode);
   sed_freepartinfo();
+  if (rc == 0 && more) rc = more(h, file, own ? 1 : 0);
   if (rc != 0) {
     int code = ddb_error.code;
     ddb_abandon(h);
@@ -150,8 +155,13 @@ int write(const char *file, const char *name, int groupmode, double rx, double r
 }  // namespace
 
 int sed_writeelem(const char *file, const char *name, int groupmode, double rx, double ry) {
+  return sed_writeelemwith(file, name, groupmode, rx, ry, nullptr);
+}
+
+int sed_writeelemwith(const char *file, const char *name, int groupmode, double rx, double ry,
+                      SedSaveMore more) {
   try {
-    return write(file, name, groupmode, rx, ry);
+    return write(file, name, groupmode, rx, ry, more);
   } catch (const std::bad_alloc &) {
     ddb_closeall();
     return ddb_seterror(DDB_ERR_NOMEM);

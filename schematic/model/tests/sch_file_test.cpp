@@ -121,12 +121,20 @@ TEST_F(FileTest, DamagedElementsFailWithTheirErrorAndNothingStaysOpen) {
   EXPECT_EQ(ddb_error.code, DDB_ERR_DAMAGED);
   EXPECT_EQ(sed_readelem(file().c_str(), 800, "none", 0, 0, 0, 0, 0, 0), -1);
   EXPECT_EQ(ddb_error.code, DDB_ERR_NOTFOUND);
-  // figures far off the grid are no damage: they load, get their boxes and nets
+  // figures far off the grid but inside the element's coordinate space are no damage: they
+  // load, get their boxes and nets; beyond it (SED_COORDMAX) a coordinate or size is damage
   e = library();
-  e.push_back(plan("far", Toks().add(text("x", 1e29, -1e29)).add(place(1e30, 0, 0, 801, "res"))));
+  e.push_back(plan("far", Toks().add(text("x", 3e9, -3e9)).add(place(-3.9e9, 0, 0, 801, "res"))));
   ASSERT_EQ(write(file(), e), 0);
   EXPECT_EQ(sed_readelem(file().c_str(), 800, "far", 0, 0, 0, 0, 0, 0), 0) << ddb_error.code;
   EXPECT_EQ(sed_writeelem(file().c_str(), "far", 0, 0, 0), 0);
+  for (const Toks &beyond : {text("x", 1e29, 0), place(0, -5e9, 0, 801, "res")}) {
+    e = library();
+    e.push_back(plan("beyond", Toks().add(beyond)));
+    ASSERT_EQ(write(file(), e), 0);
+    EXPECT_EQ(sed_readelem(file().c_str(), 800, "beyond", 0, 0, 0, 0, 0, 0), -1);
+    EXPECT_EQ(ddb_error.code, DDB_ERR_DAMAGED);
+  }
 }
 
 TEST_F(FileTest, TheFirstReadNormalisesOldAndInvalidRecords) {

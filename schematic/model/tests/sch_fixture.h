@@ -23,6 +23,7 @@
 
 #include "cfb_setup.h"
 #include "ddb.h"
+#include "ddb_output.h"
 #include "ldm_tokens.h"
 
 namespace schfix {
@@ -169,19 +170,22 @@ inline Toks block(const std::string &name, int kind) { return Toks().i(33).s(nam
 inline Toks macromode(int mode) { return Toks().i(34).i(mode); }
 inline Toks groupmark() { return Toks().i(46); }
 
-// Writes the elements (class, name, tokens) into file (created when missing). 0 or -1.
+// Writes the elements (class, name, tokens) into file (created when missing) as one change: a
+// failure leaves the file as it was, and a file made by the call is kept only when complete.
+// 0 or -1.
 struct Elem {
   int cls;
   std::string name;
   Toks toks;
 };
 inline int write(const std::string &file, const std::vector<Elem> &elems) {
-  DdbHandle h = ddb_open(file.c_str(), 1);
+  DdbHandle h = ddb_open(file.c_str(), DDB_OPEN_NEW);
   if (h < 0) return -1;
   int rc = 0;
   for (const Elem &e : elems)
     if (rc == 0) rc = ldmtok::writeelem(h, e.cls, e.name, e.toks);
-  return ddb_close(h) == 0 ? rc : -1;
+  if (rc != 0) return ddb_giveup(h);
+  return ddb_close(h) == 0 ? 0 : -1;
 }
 
 // A setup file with "dgrsetup" and "packsetup" as asked.

@@ -174,7 +174,7 @@ TEST_F(ToolTest, DescriptionStatementsAreTheBuildersRecords) {
 // The demo blinker: made, loaded and saved through the model; its netlist equals wiremorph's of
 // demo/blinker.net; a wire left out parts a net, and netcmp names the difference.
 TEST_F(ToolTest, DemoBlinkerNetlistEqualsWiremorphs) {
-  const std::string desc = source("demo/schematic/blinker.txt");
+  const std::string desc = source("schematic/model/tests/blinker.txt");
   fs::copy_file(source("demo/blinker.net"), path("blinker.net"));
   ASSERT_EQ(tst_runprogram(dir_, "wiremorph", {"blinker"}).code, 0);
   TstRun r = run({"make", desc, "s.ddb"});
@@ -218,7 +218,7 @@ TEST_F(ToolTest, UsageAndErrors) {
   EXPECT_EQ(run({"load", "x.ddb", "400", "a"}).code, 2);
   r = run({"load", "missing.ddb", "800", "a"});
   EXPECT_EQ(r.code, 1);
-  EXPECT_EQ(r.err, "sedtool: load failed, error 130\n");
+  EXPECT_EQ(r.err, "sedtool: missing.ddb: load failed, error 130\n");
   r = run({"nets", "missing.ddb", "a"});
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.err, "sedtool: missing.ddb: cannot open, error 130\n");

@@ -78,7 +78,8 @@ int loadelem(const char *file, int cls, const char *name) {
   if (cls < SED_CLASS_PLAN || cls > SED_CLASS_LABEL) return usage();
   if (start() != 0) return 1;
   int rc = sed_readelem(file, cls, name, 0, 0, 0, 0, 0, 0);
-  if (rc < 0) return error(std::string("load failed, error ") + std::to_string(ddb_error.code));
+  if (rc < 0)
+    return error(std::string(file) + ": load failed, error " + std::to_string(ddb_error.code));
   if (rc == 2) return error("macros are missing");
   return 0;
 }
@@ -99,7 +100,7 @@ int save(const char *file, int cls, const char *name, const char *outname) {
   int rc = sed_writeelem(file, outname, 0, 0, 0);
   int code = ddb_error.code;
   sed_closeelem();
-  if (rc != 0) return error(std::string("save failed, error ") + std::to_string(code));
+  if (rc != 0) return error(std::string(file) + ": save failed, error " + std::to_string(code));
   return 0;
 }
 

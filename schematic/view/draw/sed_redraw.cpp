@@ -13,6 +13,7 @@
 #include "sed_state.h"
 #include "sed_table.h"
 #include "sed_walk.h"
+#include "utl_num.h"
 #include "vis_display.h"
 #include "vis_mbox.h"
 #include "vis_svc.h"
@@ -79,10 +80,11 @@ struct ConWin {
 
 ConWin conwin() {
   ConWin w;
-  w.x1 = static_cast<int>(std::floor(vis_view.xmin * SED_UNITCON - 0.5));
-  w.y1 = static_cast<int>(std::floor(vis_view.ymin * SED_UNITCON - 0.5));
-  w.x2 = static_cast<int>(std::ceil(vis_view.xmax * SED_UNITCON + 0.5));
-  w.y2 = static_cast<int>(std::ceil(vis_view.ymax * SED_UNITCON + 0.5));
+  // The view may lie beyond the int range of the boxes (zoomed out to a far item).
+  w.x1 = utl_toint(std::floor(vis_view.xmin * SED_UNITCON - 0.5));
+  w.y1 = utl_toint(std::floor(vis_view.ymin * SED_UNITCON - 0.5));
+  w.x2 = utl_toint(std::ceil(vis_view.xmax * SED_UNITCON + 0.5));
+  w.y2 = utl_toint(std::ceil(vis_view.ymax * SED_UNITCON + 0.5));
   return w;
 }
 

@@ -46,19 +46,6 @@ std::string lower(std::string s) {
   return s;
 }
 
-// The plan lists the sheet among its comma-separated plans.
-bool listsplan(const char *plans, const char *sheet) {
-  const size_t n = std::strlen(sheet);
-  for (const char *p = plans; *p;) {
-    const char *end = std::strchr(p, ',');
-    const size_t len = end ? size_t(end - p) : std::strlen(p);
-    if (len == n && std::strncmp(p, sheet, n) == 0) return true;
-    if (!end) break;
-    p = end + 1;
-  }
-  return false;
-}
-
 // The own names of the loaded plan in name order.
 std::vector<std::string> ownnames() {
   std::vector<std::string> out;
@@ -141,6 +128,19 @@ int sed_dialnomem() {
   return -1;
 }
 
+int sed_sheetfilter(const char *list, const char *name) {
+  const size_t total = std::strlen(list), n = std::strlen(name);
+  if (!total || !n || list[total - 1] == '.') return 1;
+  int index = 0;
+  for (const char *p = list;; ++index) {
+    const char *end = std::strchr(p, ',');
+    const size_t len = end ? size_t(end - p) : std::strlen(p);
+    if (len == n && std::strncmp(p, name, n) == 0) return index == 0 ? 2 : 1;
+    if (!end) return 0;
+    p = end + 1;
+  }
+}
+
 std::vector<std::string> sed_netbrowserrows(const char *pattern, const char *sheet,
                                             std::vector<std::string> *names) {
   std::vector<std::string> own;
@@ -162,7 +162,7 @@ std::vector<std::string> sed_netbrowserrows(const char *pattern, const char *she
   };
   // A reference entry of its own row, kept by the sheet filter.
   auto external = [&](const SedNetRef *r) {
-    if (!sheet[0] || listsplan(r->plans, sheet))
+    if (sed_sheetfilter(r->plans, sheet))
       row(r->name, r->kind == SED_NETREF_BUS ? "%s (Bus extern: %s)" : "%s (extern: %s)", r->plans);
   };
   size_t next = 0;

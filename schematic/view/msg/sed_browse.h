@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+// sed_sheetfilter: whether the plan list (plan names separated by ",", as the net reference
+// table keeps them) passes the sheet filter name: 1 for an empty list, an empty name or a list
+// that ends with "." (cut at its length limit, so that any plan may be missing from it); else 2
+// when name is the list's first entry, 1 another entry, 0 absent (whole entries compared).
+int sed_sheetfilter(const char *list, const char *name);
 // sed_netbrowserrows: the list of the net name browser: the loaded plan's own net names (global,
 // named, not generated, not "?...") merged in name order with the net reference table's nets
 // and buses (not their signals), names upper-cased:
@@ -14,8 +19,9 @@
 //   an own name without one                      "%s (lokal)"
 //   the reference entries after the last own name "%s (extern: %s)"
 // The second "%s" is the entry's plan list. pattern (lower case, "" none) keeps the names it
-// matches (utl_wildmatch); sheet ("" none) keeps the reference entries that list that plan and
-// the own names only when it is the loaded plan. names receives the plain name of each row.
+// matches (utl_wildmatch); sheet ("" none) keeps the reference entries that pass sed_sheetfilter
+// with it and the own names only when it is the loaded plan. names receives the plain name of each
+// row.
 std::vector<std::string> sed_netbrowserrows(const char *pattern, const char *sheet,
                                             std::vector<std::string> *names);
 

@@ -74,6 +74,11 @@ std::vector<std::string> rows(const char *bus, const char *const *cands, int nca
                       ")");
   };
   for (int c = 0; c < ncands; ++c) {
+    if (cands[c][0] == ' ') {
+      // Not a net name (a symbol pin on the bus): shown as it is, OK takes its last word.
+      out.push_back(upper(cands[c]));
+      continue;
+    }
     const SedNetRef *global = nullptr;
     for (size_t k = 0; k < signals.size(); ++k)
       if (signals[k].name == cands[c]) global = signals[k].ref, used[k] = true;

@@ -41,11 +41,12 @@ int sed_parsenetrange(const char *text, char *name, int namesize, char *suffix, 
 // the dialog (placement 1010) titled "!Bus '%s'" with the bus name upper-cased, or "!Netzname
 // (Bereich) ? " without one: the field (preset with the name or the last net name), the help
 // line and the list of the candidate names upper-cased, "%s (global: %s)" for a signal of the
-// bus in the net reference table and "%s (lokal)" for others, with the bus's other signals as
-// "%s (extern: %s)" in name order between them; Cancel shows "Operation abgebrochen!" and gives
-// -1; OK takes the field (after its last blank when it begins with one). An empty answer takes
-// the last net name; a name that normalises to nothing shows "Ungueltiger Name '%s'!" and -1;
-// else the answer becomes the last net name.
+// bus in the net reference table and "%s (lokal)" for others (a candidate beginning with a blank,
+// such as " Bussymbolpin: %s %s", as it stands, so that OK takes its last word), with the bus's
+// other signals as "%s (extern: %s)" in name order between them; Cancel shows "Operation
+// abgebrochen!" and gives -1; OK takes the field (after its last blank when it begins with one).
+// An empty answer takes the last net name; a name that normalises to nothing shows "Ungueltiger
+// Name '%s'!" and -1; else the answer becomes the last net name.
 // The range is parsed into *r; a bad range empties name, shows "Ungueltiger Name!" and gives -1.
 int sed_asknetrange(char *name, char *suffix, const char *bus, SedNetRange *r,
                     const char *const *cands, int ncands, int dialog);

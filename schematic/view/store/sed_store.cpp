@@ -50,13 +50,6 @@ void tapnamebox() {
   vis_msgbox(3, text, nullptr);
 }
 
-int dberror(DdbHandle a, DdbHandle b) {
-  vis_ddberrmsg();
-  if (a >= 0) ddb_close(a);
-  if (b >= 0) ddb_close(b);
-  return -1;
-}
-
 void storeparams() {
   if (sed_elem.cls != -1 && g_params && sed_classparams(g_params) != 0) vis_ddberrmsg();
 }
@@ -70,47 +63,44 @@ void exitevent() {
 
 void sed_storeparams(const LdmParamDesc *table) { g_params = table; }
 
-int sed_clipcleanup(const char *file) {
+int sed_clipcleanup(DdbHandle dh) {
   char clip[UTL_CLIPPATHLEN + 1];
   if (utl_clipfile(clip) != 0 || !clip[0]) return 0;
   struct stat st;
   if (stat(clip, &st) != 0) return 0;
+  // A clipboard that cannot be read leaves the part lists as they are.
   DdbHandle ch = ddb_open(clip, 0);
-  if (ch < 0) return dberror(-1, -1);
+  if (ch < 0) return 0;
   if (ddb_elemopen(ch, SED_CLASS_PLAN, UTL_CLIPGROUP) != 0) {
     ddb_close(ch);  // no plan group on the clipboard
     return 0;
   }
   ddb_elemclose(ch);
-  DdbHandle dh = ddb_open(file, 1);
-  if (dh < 0) return dberror(ch, -1);
   int rc;
   for (rc = ddb_elemfirst(ch, DDB_CLASS_DGRPARTLIST); rc == 0; rc = ddb_elemnext(ch)) {
     char part[SED_NAMELEN + 1];
     std::snprintf(part, sizeof part, "%s", ddb_elemname(ch));
-    if (ddb_elemclose(ch) != 0) return dberror(ch, dh);
+    if (ddb_elemclose(ch) != 0) break;
     if (sed_findsymbol(part, nullptr)) continue;
     char plan[SED_NAMELEN + 1] = "";
     int found = sed_readpartplan(dh, part, plan);
-    if (found < 0) return dberror(ch, dh);
-    if (found == 1 && std::strcmp(plan, sed_elem.name) == 0 &&
-        ddb_elemdelete(dh, DDB_CLASS_DGRPARTLIST, part) != 0)
-      return dberror(ch, dh);
+    if (found < 0 || (found == 1 && std::strcmp(plan, sed_elem.name) == 0 &&
+                      ddb_elemdelete(dh, DDB_CLASS_DGRPARTLIST, part) != 0)) {
+      DdbError keep = ddb_error;
+      ddb_close(ch);
+      ddb_error = keep;
+      return -1;
+    }
   }
-  if (ddb_error.code != DDB_ERR_NOTFOUND) return dberror(ch, dh);
   ddb_close(ch);
-  if (ddb_close(dh) != 0) return dberror(-1, -1);
   return 0;
 }
 
-int sed_savesteps(const char *file, int own) {
+int sed_savesteps(DdbHandle h, const char *, int own) {
   if (sed_elem.cls != SED_CLASS_PLAN) return 0;
-  if (own && sed_clipcleanup(file) != 0) return -1;
-  // The set goes into the file the plan was written to.
-  if (g_params && ldm_storeparams(file, sed_paramsection(sed_elem.cls), g_params) != 0) {
-    vis_ddberrmsg();
-    return -1;
-  }
+  if (own && sed_clipcleanup(h) != 0) return -1;
+  // The set goes into the file the plan is written to.
+  if (g_params && ldm_writeparams(h, sed_paramsection(sed_elem.cls), g_params) != 0) return -1;
   return 0;
 }
 
@@ -160,13 +150,13 @@ int sed_savecore(const char *file, const char *name) {
   s.savefile = oldfile;
   s.savename = oldname;
   sed_shellops().netupdate();
-  int rc = sed_writeelem(file, name, 0, 0, 0);
+  // The element, the clipboard's clean-up and the parameter set: one change of the file.
+  int rc = sed_writeelemwith(file, name, 0, 0, 0, sed_savesteps);
   if (rc != 0) {
     if (!s.printrun) tapnamebox();
     vis_ddberrmsg();
     return -1;
   }
-  if (sed_savesteps(file, own) != 0) return -1;
   sed_shellops().runevent(SED_EV_SAVD);
   return 0;
 }

@@ -2,6 +2,7 @@
 // the autosave backup, the clean-up at program end and the switch to another program module.
 #pragma once
 
+#include "ddb.h"
 #include "ldm_layer.h"
 
 // sed_storeelem: stores the loaded element as (file, name):
@@ -15,7 +16,8 @@
 //      progress;
 //   5. a plan written into its own file and name: the part list entries of the clipboard group
 //      that name no placed symbol and belong to this plan are deleted from the design file; then
-//      the plan's parameter set (sed_storeparams) into the file written to;
+//      the plan's parameter set (sed_storeparams) into the file written to; steps 4 and 5 are
+//      one change of the file: when any part fails nothing is written;
 //   6. "_savd". The write result (0 or -1, after the database error message).
 int sed_storeelem(const char *file, const char *name);
 // sed_savecore: steps 2 to 6 of sed_storeelem, the save that dgr's save command shares with it:
@@ -24,12 +26,14 @@ int sed_storeelem(const char *file, const char *name);
 int sed_savecore(const char *file, const char *name);
 // sed_storeparams: the parameter table that a plan's store writes with it (null: none).
 void sed_storeparams(const LdmParamDesc *table);
-// sed_savesteps: what every save of a plan does after its write (step 5 above, without the
-// clipboard clean-up when own is 0). 0, or -1 after the database error message.
-int sed_savesteps(const char *file, int own);
+// sed_savesteps: what every save of a plan writes after its element into the same change of the
+// file open on h (step 5 above, without the clipboard clean-up when own is 0; a SedSaveMore). 0,
+// or -1 with ddb_error.
+int sed_savesteps(DdbHandle h, const char *file, int own);
 // sed_clipcleanup: step 5's clean-up of the part list entries (the clipboard file named by
-// utl_clipfile holding a plan group). 0, or -1 after the database error message.
-int sed_clipcleanup(const char *file);
+// utl_clipfile holding a plan group; one that cannot be read cleans nothing) in the design file
+// open on h. 0, or -1 with ddb_error.
+int sed_clipcleanup(DdbHandle h);
 
 // sed_backupname: the autosave file of design file: the backup directory (when set) joined with
 // the file name part, else the design file's own path; ".ddb" removed, cut to 196 bytes, ".bak"

@@ -231,6 +231,40 @@ TEST_F(Store, EventsAroundTheWriteAndTheParameterSet) {
   EXPECT_EQ(menus, 1);
 }
 
+// The element, its companions and its parameter set are one change of the file: a stored
+// parameter set that cannot be read (damaged) fails the save with the database error and
+// leaves the file byte for byte as it was (it was rewritten, all but the set); with the set
+// intact the save writes it. A file that the file layer's check rejects is not written.
+TEST_F(Store, ASaveThatFailsAnywhereWritesNothing) {
+  int grid = 7;
+  LdmParamDesc table[] = {{&grid, LDM_PAR_INT, 3, 0, 0}, {nullptr, LDM_PAR_END, 0, 0, 0}};
+  sed_storeparams(table);
+  ASSERT_EQ(sed_storeelem(file().c_str(), "p"), 0);
+  // The stored set with a record of an unknown type (damage).
+  DdbHandle h = ddb_open(file().c_str(), 1);
+  ASSERT_GE(h, 0);
+  ASSERT_EQ(ddb_elemcreate(h, DDB_CLASS_PARAMSETUP, "[plan]", 1), 0);
+  ASSERT_EQ(ddb_writeint(h, 77), 0);
+  ASSERT_EQ(ddb_writeint(h, 1), 0);
+  ASSERT_EQ(ddb_elemclose(h), 0);
+  ASSERT_EQ(ddb_close(h), 0);
+  const std::string before = tst_readfile(file());
+  sed_elem.modified = 1;
+  EXPECT_EQ(sed_storeelem(file().c_str(), "p"), -1);
+  EXPECT_EQ(tst_readfile(file()), before);
+  EXPECT_EQ(ddb_error.code, DDB_ERR_FORMAT);
+  EXPECT_NE(msgline().find("Der Dateiaufbau ist fehlerhaft"), std::string::npos) << msgline();
+  EXPECT_EQ(sed_elem.modified, 1);
+  // A damaged structure: the free list's head far beyond the file's blocks.
+  sed_storeparams(nullptr);
+  std::string bytes = before;
+  bytes[20] = 0x7F, bytes[21] = 0x7F, bytes[22] = 0, bytes[23] = 0;
+  ASSERT_EQ(tst_writefile(file(), bytes), 0);
+  EXPECT_EQ(sed_storeelem(file().c_str(), "p"), -1);
+  EXPECT_EQ(tst_readfile(file()), bytes);
+  EXPECT_NE(msgline().find("-recover"), std::string::npos) << msgline();
+}
+
 // A bus member whose hierarchical name does not fit fails the write with its box, unless a print
 // run is in progress; a tap nested too deep names the tap.
 TEST_F(Store, BusTapNameBoxes) {

@@ -196,7 +196,8 @@ TEST_F(CfgbakeTest, InputErrorsLeaveTheSetupFileUnchanged) {
 }
 
 TEST_F(CfgbakeTest, CommandLineChecksAndExitCodes) {
-  const std::string usage = "Aufruf: CFGBAKE setupfile\n";
+  const std::string usage =
+      "Aufruf: CFGBAKE setupfile\n        Ausgabe: cfgbake.dat (VUX_CFGBAKE)\n";
   struct {
     const char *name;
     std::vector<std::string> args;
@@ -219,6 +220,12 @@ TEST_F(CfgbakeTest, CommandLineChecksAndExitCodes) {
     EXPECT_EQ(r.out, kBanner + c.out);
     EXPECT_EQ(r.code, 255);
   }
+  // An existing file of another extension: the text looked for is that name with ".def", and
+  // standard error names it.
+  ctltest::writeFile(dir_.file("good.setup"), "SETUP END.");
+  ctltest::RunResult g = run({"good.setup"});
+  EXPECT_EQ(g.code, 255);
+  EXPECT_EQ(g.err, "good.setup.def: Eingabedatei nicht gefunden\n");
   // The extension is cut ignoring case and appended in lower case.
   ctltest::writeFile(dir_.file("upper.def"), "SETUP END.");
   ctltest::RunResult r = run({"upper.DEF"});

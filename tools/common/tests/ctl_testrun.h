@@ -40,11 +40,12 @@ using RunResult = TstRun;
 // The path of a program of the suite.
 inline std::string programPath(const std::string &name) { return tst_programpath(name); }
 
-// runProgram: runs program name with args in directory dir (see tst_runprogram).
+// runProgram: runs program name with args in directory dir (see tst_runsplit): out holds what
+// the tool printed on standard output (its texts), err the lines it told on standard error.
 inline RunResult runProgram(const std::string &dir, const std::string &name,
                             const std::vector<std::string> &args,
                             const std::vector<std::string> &env = {}) {
-  return tst_runprogram(dir, name, args, env);
+  return tst_runsplit(dir, name, args, env);
 }
 
 inline std::string readFile(const std::string &path) { return tst_readfile(path); }

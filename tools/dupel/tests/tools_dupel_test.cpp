@@ -42,7 +42,10 @@ const std::string kFullUsage =
     "\t -sct  Schaltplanfarbtabellen\t-lct  Layoutfarbtabellen\n"
     "\t -ict  IC-Layoutfarbtabellen\t-ulp  OPK-Programme\n"
     "\t -ull  OPK-Link-Libraries\t-rule Regeldefinitionen\n"
-    "\t -recover  Dateistruktur wiederherstellen\n";
+    "\t -recover  Dateistruktur wiederherstellen\n"
+    "\t -patch    Dateikopf-Kennungen loeschen\n"
+    "\t -ppar  Packagerparameter\n"
+    "  [pattern [-xmode]]: -xmode mit -xall -dgr -sym -lay ...\n";
 
 std::string Banner() { return banner(33, "COPY DESIGN DATABASE UTILITY %s\n"); }
 
@@ -191,14 +194,23 @@ TEST(ToolsDupel, ModesDecideAboutExistingElements) {
   }
 }
 
-TEST(ToolsDupel, PatternsFollowTheWildcardRules) {
+TEST(ToolsDupel, PatternsFollowTheMatchRules) {
+  // Compared position by position: "*" ends the comparison with a match, "?" takes any byte or
+  // the name's end; the pattern is lower-cased, the names are compared as stored.
   struct Case {
     const char *pattern;
     std::vector<std::string> copied;
   };
   const Case cases[] = {
-      {"ab?", {"abc", "abx"}}, {"a*x", {"abx"}},      {"B*", {"Board"}},
-      {"b*", {"board"}},       {"r#10-20#", {"r12"}}, {"zz", {}},
+      {"ab?", {"ab", "abc", "abx"}},
+      {"a*x", {"ab", "abc", "abx"}},
+      {"B*", {"board"}},
+      {"b*", {"board"}},
+      {"r?", {"r7"}},
+      {"r??", {"r12", "r7"}},
+      {"r#10-20#", {}},
+      {"zz", {}},
+      {"ab", {"ab"}},
   };
   for (const Case &c : cases) {
     TempDir dir;
@@ -327,6 +339,10 @@ TEST(ToolsDupel, MissingSourceFailsTheCopy) {
   EXPECT_EQ(r.out, Banner() + Heading("LAYOUT PART") +
                        "FEHLER : Datei 'missing.ddb' nicht gefunden/leer !\n" + kCopyFailed);
   EXPECT_EQ(r.code, 255);
+  // The failed run makes no destination, and standard error names the file.
+  EXPECT_FALSE(fs::exists(dir.file("dst.ddb")));
+  EXPECT_NE(r.err.find("missing.ddb: Datei 'missing.ddb' nicht gefunden/leer"), std::string::npos)
+      << r.err;
 }
 
 TEST(ToolsDupel, PatchRepairsAFileLeftModified) {
@@ -445,6 +461,21 @@ TEST(ToolsDupel, ElementThatCannotBeCopiedIsCountedAndTheRunGoesOn) {
   // The layout itself was copied before its damaged part stopped the copy; the destination
   // stays usable for the elements after it.
   EXPECT_EQ(Contents(dir, "dst"), (std::vector<std::string>{"Layout Plan/a", "Layout Plan/b"}));
+}
+
+// A recovery that lost elements keeps the counts line and copies what it saved, but the run has
+// failed: its error count and -1.
+TEST(ToolsDupel, RecoverThatLostElementsFails) {
+  TempDir dir;
+  ASSERT_TRUE(
+      writeElems(dir.file("src.ddb"), {{100, "b"}, {101, "p1", {}, std::vector<int>(300, 1000)}}));
+  ASSERT_TRUE(damageElemHeader(dir.file("src.ddb"), std::string("\x7F\x10\x80\x65\xE4", 5)));
+  RunResult r = Dupel(dir, {"src", "rec", "-ms", "-recover"});
+  EXPECT_EQ(r.code, 255) << r.out;
+  EXPECT_NE(r.out.find("\t1 Elemente gerettet.\n\t1 Elemente verloren.\n"), std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.substr(r.out.size() - 26), "\nEs traten 1 Fehler auf !\n") << r.out;
+  EXPECT_EQ(Contents(dir, "rec"), std::vector<std::string>{"Layout Plan/b"});
 }
 
 }  // namespace

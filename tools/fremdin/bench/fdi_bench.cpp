@@ -104,8 +104,10 @@ int main(int argc, char **argv) {
                  fdi_model.nets.size());
   }
   auto t0 = std::chrono::steady_clock::now();
-  int r = fdi_writepads(ddb.c_str()) | fdi_writeparts(ddb.c_str()) |
-          fdi_writelayout(ddb.c_str(), "board") | fdi_writenetlist(ddb.c_str(), "board");
+  int r = ctl_writedesign(ddb.c_str(), [](DdbHandle h) {
+    return fdi_writepads(h) | fdi_writeparts(h) | fdi_writelayout(h, "board") |
+           fdi_writenetlist(h, "board");
+  });
   std::fprintf(stderr, "fremdin write: %.1f ms (%s)\n", since(t0), r == 0 ? "ok" : "failed");
   ctl_loadmsgs("linkportmsg", lkp_msgs, LKP_MSGCOUNT);
   t0 = std::chrono::steady_clock::now();

@@ -92,21 +92,40 @@ TEST_F(FremdinTest, BoardWithEverySectionGivesTheGoldenElements) {
                        ncvtest::listing(dir_.path().string(), "board.ddb"));
 }
 
-TEST_F(FremdinTest, FilesWithoutComponentsOrBoard) {
+TEST_F(FremdinTest, FileWithoutComponentsGivesAnEmptyLayout) {
+  TempDir dir;
+  writeFile(dir.file("b.cdi"),
+            readFile(ncvtest::source("tools/fremdin/tests/fixtures/nocomp.cdi")));
+  RunResult r = ctltest::runProgram(dir.path().string(), "fremdin", {"b"});
+  EXPECT_EQ(r.out, kBanner + kNoErrors);
+  EXPECT_EQ(r.code, 0);
+  ncvtest::checkgolden("tools/fremdin/tests/golden/nocomp.dump",
+                       ncvtest::dumpfile(dir.file("b.ddb"), kClasses));
+  EXPECT_EQ(readFile(dir.file("b.fre")), "****\n\n\n****\n");
+}
+
+// A file that holds no board (empty, an .IFL block alone, a first line that is neither .IFL
+// nor .PCB) has nothing to convert: it is refused, and neither a design file nor a free-pin
+// report is made.
+TEST_F(FremdinTest, FileWithoutBoardIsRefused) {
   struct Case {
-    const char *fixture, *golden;
+    const char *name, *text, *error;
   };
+  const std::string general = lineerror(0, "Allgemeiner Verbindungslisten-Analyser-Fehler");
   for (const Case &c :
-       {Case{"nocomp.cdi", "nocomp"}, Case{"iflonly.cdi", "empty"}, Case{"neither.cdi", "empty"}}) {
+       {Case{"empty", "", nullptr}, Case{"iflonly", ".IFL\nheader\n.EOD\n", nullptr},
+        Case{"neither", "some text\n.PCB\n.EOD\n", "Syntaxfehler bei 'some text' "}}) {
     TempDir dir;
-    writeFile(dir.file("b.cdi"),
-              readFile(ncvtest::source(std::string("tools/fremdin/tests/fixtures/") + c.fixture)));
+    writeFile(dir.file("b.cdi"), c.text);
     RunResult r = ctltest::runProgram(dir.path().string(), "fremdin", {"b"});
-    EXPECT_EQ(r.out, kBanner + kNoErrors) << c.fixture;
-    EXPECT_EQ(r.code, 0) << c.fixture;
-    ncvtest::checkgolden(std::string("tools/fremdin/tests/golden/") + c.golden + ".dump",
-                         ncvtest::dumpfile(dir.file("b.ddb"), kClasses));
-    EXPECT_EQ(readFile(dir.file("b.fre")), "****\n\n\n****\n") << c.fixture;
+    std::string error = c.error     ? lineerror(1, c.error)
+                        : c.text[0] ? lineerror(3, "Allgemeiner Verbindungslisten-Analyser-Fehler")
+                                    : general;
+    EXPECT_EQ(r.out, kBanner + error + kReadStop) << c.name;
+    EXPECT_EQ(r.code, 255) << c.name;
+    EXPECT_NE(r.err.find("b.cdi"), std::string::npos) << c.name << ": " << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("b.ddb"))) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("b.fre"))) << c.name;
   }
 }
 
@@ -247,8 +266,8 @@ TEST_F(FremdinTest, ReadingErrorsWriteNothing) {
       EXPECT_EQ(r.code, 255) << c.name;
       if (existing)
         EXPECT_EQ(readFile(ddb), before) << c.name;
-      else
-        EXPECT_EQ(ncvtest::dumpfile(ddb, kClasses), "") << c.name;
+      else  // a refused run makes no design file
+        EXPECT_FALSE(std::filesystem::exists(ddb)) << c.name;
       EXPECT_FALSE(std::filesystem::exists(dir.file("p.fre"))) << c.name;
     }
   }
@@ -265,7 +284,8 @@ std::string runinprocess(std::vector<std::string> args, int *code) {
   return testing::internal::GetCapturedStdout();
 }
 
-// Runs fdi_writenetlist in a child process with the n-th write failing; its output and
+// Runs fdi_writenetlist (as its run does, one change of the design file) in a child process
+// with the n-th write failing; its output and
 // whether it succeeded. The child's end releases whatever the failure left held.
 bool writewithfault(const std::string &ddb, const std::string &log, int n, std::string *out) {
   std::fflush(stdout);
@@ -273,7 +293,10 @@ bool writewithfault(const std::string &ddb, const std::string &log, int n, std::
   if (pid == 0) {
     if (std::freopen(log.c_str(), "w", stdout) == nullptr) _exit(2);
     ddbi_setfaults(0, n);
-    int r = fdi_writenetlist(ddb.c_str(), "p");
+    // -2: the step printed its error; -1: the file's open or close failed (printed here).
+    int r = ctl_writedesign(ddb.c_str(),
+                            [](DdbHandle h) { return fdi_writenetlist(h, "p") == 0 ? 0 : -2; });
+    if (r == -1) ctl_ddberror();
     std::fflush(stdout);
     _exit(r == 0 ? 0 : 1);
   }
@@ -289,7 +312,7 @@ TEST_F(FremdinTest, FailedNetlistWriteKeepsTheConnectivityCaches) {
             ".CON\nR1 1 R1 2\n.EOD\n");
   std::string ddb = file("p.ddb"), cdi = file("p.cdi"), saved = file("saved.ddb");
   ASSERT_EQ(fdi_read(ddb.c_str(), "", cdi.c_str()), 0);
-  ASSERT_EQ(fdi_writelayout(ddb.c_str(), "p"), 0);
+  ASSERT_EQ(ctl_writedesign(ddb.c_str(), [](DdbHandle h) { return fdi_writelayout(h, "p"); }), 0);
   ASSERT_TRUE(ctltest::writeElems(ddb, {{DDB_CLASS_LAYOUTCONN, "p", {}, {4}}}));
   std::filesystem::copy_file(ddb, saved);
   // Fail the first write of the step, then the second, ... until the step succeeds. A lock

@@ -196,8 +196,8 @@ TEST_F(LinkportTest, ListErrorsWriteNothing) {
       EXPECT_EQ(r.code, 255) << c.name;
       if (existing)
         EXPECT_EQ(readFile(file("p.ddb")), before) << c.name;
-      else
-        EXPECT_EQ(ncvtest::dumpfile(file("p.ddb"), {DDB_CLASS_PHYSNETLIST}), "") << c.name;
+      else  // a refused run makes no design file
+        EXPECT_FALSE(std::filesystem::exists(file("p.ddb"))) << c.name;
       EXPECT_FALSE(std::filesystem::exists(file("p.fre"))) << c.name;
     }
   }

@@ -127,8 +127,8 @@ TEST_F(QmorphTest, ErrorsWriteNothing) {
       EXPECT_EQ(r.code, 255) << c.name;
       if (existing)
         EXPECT_EQ(readFile(file("p.ddb")), before) << c.name;
-      else
-        EXPECT_EQ(ncvtest::dumpfile(file("p.ddb"), kClasses), "") << c.name;
+      else  // a refused run makes no design file
+        EXPECT_FALSE(std::filesystem::exists(file("p.ddb"))) << c.name;
     }
   }
 }

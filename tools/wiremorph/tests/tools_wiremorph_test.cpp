@@ -101,8 +101,8 @@ TEST_F(WiremorphTest, ErrorsWriteNothing) {
       EXPECT_EQ(r.code, 255) << c.name;
       if (existing)
         EXPECT_EQ(readFile(file("p.ddb")), before) << c.name;
-      else
-        EXPECT_EQ(ncvtest::dumpfile(file("p.ddb"), kClasses), "") << c.name;
+      else  // a refused run makes no design file
+        EXPECT_FALSE(std::filesystem::exists(file("p.ddb"))) << c.name;
     }
   }
 }
@@ -121,7 +121,7 @@ TEST(WiremorphWriters, ExistingLogicalDefinitionIsKept) {
   wmp_model.parts["u2"].phystype = "dip14";
   wmp_model.parts["r1"].phystype = "r0805";
   wmp_model.parts["c1"].phystype = "c0805";
-  ASSERT_EQ(wmp_writelogdefs(ddb.c_str()), 0);
+  ASSERT_EQ(ctl_writedesign(ddb.c_str(), [](DdbHandle h) { return wmp_writelogdefs(h); }), 0);
   // ls00 keeps its definition, cap gets the minimal one, res (r2 has no type) none.
   EXPECT_EQ(ncvtest::dumpfile(ddb, {DDB_CLASS_LOGICLIB}),
             "= 900 cap\nI 7\nS \"*\"\nI 6\nI 0\n= 900 ls00\nI 1\nI 2\nI 3\n");

@@ -202,7 +202,22 @@ TEST_F(Driver, SourcesAndErrorMode) {
        {"nodir/*.opk"},
        err("Quellcodedatei \"nodir/*.opk\" nicht gefunden") + summary(1, 0),
        255},
+      // An empty source has nothing to store: refused.
+      {"empty source",
+       {"empty.opk"},
+       compiling("empty.opk") +
+           "(empty.opk/L00001) FEHLER  : Syntaxfehler bei 'EOF' (unerwartetes Symbol)!\n" +
+           summary(1, 0),
+       255},
+      {"source of blanks alone",
+       {"blank.opk"},
+       compiling("blank.opk") +
+           "(blank.opk/L00001) FEHLER  : Syntaxfehler bei 'EOF' (unerwartetes Symbol)!\n" +
+           summary(1, 0),
+       255},
   };
+  dir_.write("empty.opk", "");
+  dir_.write("blank.opk", " \n\t\n");
   for (const Case &c : cases) check(c);
 }
 

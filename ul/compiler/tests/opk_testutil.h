@@ -39,7 +39,9 @@ inline const std::string kUsage =
     "            [-e[0|1]] [-w[0|1|2|3|4]] [-t[0|1]]\n"
     "            [-l[0|1|2|3|4|5]]\n"
     "            [-dp prgname...] [-dl libname...]\n"
-    "            [-log logfilename]\n";
+    "            [-log logfilename]\n"
+    "            [-ulp prgdbfile] [-ull libdbfile] [-ld lstdir]\n"
+    "            Ausgabe: -ulp, sonst opkprog.vdb (VUX_OPKLIB)\n";
 
 inline std::string summary(int errors, int warnings) {
   std::string s = errors == 0   ? "\nKeine Fehler, "
@@ -81,9 +83,11 @@ using RunResult = ctltest::RunResult;
 
 // Runs build/bin/opk with args in dir (controlled environment, see tst_runprogram); standard
 // output and exit code. A missing opk fails the test.
+// (out: standard output, where opk prints its texts; standard error, which names a database
+// the lookup chose, is not part of it.)
 inline RunResult runopk(const std::string &dir, const std::vector<std::string> &args,
                         const std::vector<std::string> &env = {}) {
-  TstRun r = tst_runprogram(dir, "opk", args, env);
+  TstRun r = tst_runsplit(dir, "opk", args, env);
   return {r.out, r.code, {}};
 }
 

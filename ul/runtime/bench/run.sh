@@ -8,21 +8,24 @@
 #
 # Programs run under ulrun; forall runs under ullay on the test layout (ullay -w). A program
 # named NAME@N runs NAME with the environment variable N set (the grid programs take their size
-# from it and print the cells they visited as their second number); its line also gives the CPU
-# time per cell in nanoseconds of each side.
+# from it, the text programs charloop, split, wordcount and readnum a scale factor of their
+# text; both print the cells, characters or lines they went through as their second number); its
+# line also gives the CPU time per such unit in nanoseconds of each side.
 #
 # Usage: ul/runtime/bench/run.sh BUILD_DIR [ROUNDS [OPTLEVEL [PROGRAM...]]]
 #   BUILD_DIR  a Release build with the targets opk, ulrun and ullay
 #   ROUNDS     interleaved runs per side (default 7)
 #   OPTLEVEL   opk optimisation option, -O0 (default) or -O1
 #   e.g. run.sh build 9 -O0 grid2i@60 grid2i@120 grid2i@180 grid2i@240
+#        run.sh build 5 -O0 charloop@1 charloop@4 charloop@16
 set -e
 bin=$(cd "${1:?build directory}" && pwd)/bin
 rounds=${2:-7}
 opt=${3:--O0}
 [ $# -gt 3 ] && shift 3 && progs="$*"
 progs=${progs:-intcall numeric strbuild strlong fib sieve bubble fmtappend empty \
-  grid2i grid2d grid3i grid2s matmul life strsort strfunc substr structs forall}
+  grid2i grid2d grid3i grid2s matmul life strsort strfunc substr structs forall \
+  charloop split wordcount readnum}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

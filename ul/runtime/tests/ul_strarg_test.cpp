@@ -4,6 +4,7 @@
 // the heap allocations of the call (load of the arguments, the call, its result and the removal
 // of the arguments) are no more in number nor, by more than a few bytes, in size.
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,139 @@ TEST_F(UlStrArg, AKeptLengthFollowsChangesInPlace) {
   int pos;
   ASSERT_EQ(uli_run(&pos, "p", db.c_str(), 0), 0);
   EXPECT_EQ(marks.size(), 1u);
+}
+
+// Texts keep their length through every change; what a program sees is the texts' bytes up to
+// their first NUL, as before. Each case's statements print one line; the program runs every
+// opcode alone and fused (at -O0 and -O1), and both must print the expected lines.
+std::vector<std::string> lines(const std::string &text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) out.push_back(l);
+  return out;
+}
+
+struct TextCase {
+  const char *name;
+  std::vector<std::string> stmts;
+  const char *want;
+};
+
+TEST_F(UlStrArg, TextEdgesReadTheSameEveryWay) {
+  const std::string nul = dir.file("nul.txt");
+  const std::vector<TextCase> cases = {
+      {"index at and beyond the end",
+       {"s = \"abc\";", "printf(\"%d %d %d %d\\n\", s[2], s[3], s[4], s[1048575]);"},
+       "99 0 0 0"},
+      {"char 0 cuts the text; an append follows the cut",
+       {"s = \"abcdef\";", "s[3] = z;",
+        "printf(\"%d %d %s|\", strlen(s), s[4], strextract(s, 0, 99));", "s = s + \"X\";",
+        "printf(\"%s %d\\n\", s, strlen(s));"},
+       "3 0 abc|abcX 4"},
+      {"char 0 at the start empties it",
+       {"s = \"abc\";", "s[0] = z;", "printf(\"%d '%s'\\n\", strlen(s), s);"},
+       "0 ''"},
+      {"a store past the end extends with blanks",
+       {"s = \"ab\";", "s[5] = 'Y';", "printf(\"'%s' %d|\", s, strlen(s));", "s = \"ab\";",
+        "s[5] = z;", "printf(\"'%s' %d\\n\", s, strlen(s));"},
+       "'ab   Y' 6|'ab   ' 5"},
+      {"case change leaves bytes above 127",
+       {"s = \"a\";", "c = 196;", "s[1] = c;", "c = 228;", "s[2] = c;", "s[3] = 'z';",
+        "strupper(s);", "printf(\"%d %d %d %d %d|\", strlen(s), s[0], s[1], s[2], s[3]);",
+        "strlower(s);", "printf(\"%d %d %d %d\\n\", s[0], s[1], s[2], s[3]);"},
+       "4 65 -60 -28 90|97 -60 -28 122"},
+      {"a shared text changed by one holder",
+       {"s = \"hello\";", "t = s;", "t[1] = 'a';", "t = t + \"!\";",
+        "printf(\"%s %d %s %d\\n\", s, strlen(s), t, strlen(t));"},
+       "hello 5 hallo! 6"},
+      {"strdelchr shortens",
+       {"s = \"a,b;c\";", "strdelchr(s, \",;\", 1, 5);",
+        "printf(\"%s %d %d|\", s, strlen(s), s[3]);", "s = s + \"!\";",
+        "printf(\"%s %d\\n\", s, strlen(s));"},
+       "abc 3 0|abc! 4"},
+      {"in-place edits keep the length",
+       {"s = \"abc\";", "strnset(s, 'x', 10);", "printf(\"%s %d|\", s, strlen(s));",
+        "strreverse(s);", "strset(s, 'q');", "s = s + \"r\";",
+        "printf(\"%s %d\\n\", s, strlen(s));"},
+       "xxx 3|qqqr 4"},
+      {"searches end at the cut",
+       {"s = \"a,b,c,d\";", "s[5] = z;",
+        "printf(\"%d %d %d %d\\n\", strscannext(s, \",\", 1, 1), strscannext(s, \",\", 5, 1), "
+        "strscanprior(s, \",\", 99, 1), strcspn(s, \"\"));"},
+       "2 6 3 5"},
+      {"a long text cut and grown",
+       {"s = \"abcdefgh\";", "for (i = 0; i < 14; i++)", "  s = s + s;", "s[70000] = z;",
+        "printf(\"%d \", strlen(s));", "s = s + \"xy\";",
+        "printf(\"%d %d %d\\n\", strlen(s), s[70000], s[70002]);"},
+       "70000 70002 120 0"},
+      {"sprintf over a longer text",
+       {"s = \"a long text here\";", "sprintf(s, \"%d\", 7);",
+        "printf(\"%s %d %d\\n\", s, strlen(s), s[1]);"},
+       "7 1 0"},
+      {"a line with a NUL byte, a line cut by the size",
+       {"fh = fopen(NUL, 1);", "fputs(\"ab\", fh);", "fputc(z, fh);",
+        "fputs(\"cd\\nabcdef\\n\", fh);", "fclose(fh);", "fh = fopen(NUL, 0);",
+        "fgets(s, 100, fh);", "fgets(t, 4, fh);", "fclose(fh);",
+        "printf(\"%d '%s' %d %s %d\\n\", strlen(s), s, s[2], t, strlen(t));"},
+       "2 'ab' 0 abc 3"},
+      {"the 200-byte limits of file names and name lists",
+       {"s = \"\";", "for (i = 0; i < 30; i++)", "  s = s + \"abcdefghij\";",
+        "catext(s, \".ddb\");", "l = \"\";", "for (i = 0; i < 40; i++) {",
+        "  sprintf(t, \"item%03d\", i);", "  zz0051_strlistitemadd(l, t);", "}",
+        "printf(\"%d %d %d\\n\", strlen(s), strlen(l), l[strlen(l)]);"},
+       "200 200 0"},
+      {"the text of a char",
+       {"c = 'x';", "s = c;", "printf(\"%d \", strlen(s));", "s = s + c;",
+        "printf(\"%s %d\\n\", s, strlen(s));"},
+       "1 xx 2"},
+      {"elements appended to a text held alone and shared",
+       {"a[0] = \"xy\";", "a[1] = 'z';", "s = \"ab\";", "t = s;", "s = s + a[0];", "l = s;",
+        "s = s + a[0];", "for (i = 0; i < 1000; i++)", "  s = s + a[i % 2];",
+        "printf(\"%s %s %d %s\\n\", t, l, strlen(s), strextract(s, 0, 9));"},
+       "ab abxy 1506 abxyxyxyzx"},
+      {"comparisons end at the cut",
+       {"s = \"abcdef\";", "s[3] = z;", "printf(\"%d %d\\n\", s == \"abc\", strcmp(s, \"abc\"));"},
+       "1 0"},
+  };
+  std::string source = "void main()\n{\n  string s, t, l, a[];\n  char c, z = 0;\n  int i, fh;\n";
+  std::string want;
+  for (const TextCase &k : cases) {
+    for (std::string st : k.stmts) {
+      if (size_t at = st.find("NUL"); at != std::string::npos) st.replace(at, 3, "\"" + nul + "\"");
+      source += "  " + st + "\n";
+    }
+    want += std::string(k.want) + "\n";
+  }
+  source += "}\n";
+  for (int opt : {0, 1}) {
+    SCOPED_TRACE(opt);
+    ASSERT_EQ(ul_compile(source, dir.file("edge.opk"), db, opt), 0);
+    for (bool single : {true, false}) {
+      UlRunOutcome r = ul_runway(db, single, -1);
+      EXPECT_EQ(r.rc, 0) << r.text();
+      // Line by line, so that a failure names its case.
+      std::vector<std::string> got = lines(r.out), exp = lines(want);
+      ASSERT_EQ(got.size(), cases.size()) << r.out;
+      for (size_t i = 0; i < cases.size(); i++) EXPECT_EQ(got[i], exp[i]) << cases[i].name;
+    }
+  }
+}
+
+// A subscript outside 0..1048575 stops the program with error 16, reading or storing a
+// character of a text.
+TEST_F(UlStrArg, TextSubscriptsOutOfRangeStop) {
+  for (const char *stmt : {"c = s[1048576];", "c = s[-1];", "s[1048576] = 'x';", "s[-1] = 'x';"}) {
+    SCOPED_TRACE(stmt);
+    const std::string source = std::string("void main()\n{\n  string s = \"abc\";\n  char c;\n  ") +
+                               stmt + "\n  printf(\"not reached\");\n}\n";
+    ASSERT_EQ(ul_compile(source, dir.file("sub.opk"), db, 0), 0);
+    for (bool single : {true, false}) {
+      UlRunOutcome r = ul_runway(db, single, -1);
+      EXPECT_NE(r.rc, 0);
+      EXPECT_EQ(r.err, ULI_ERR_SUBSCRIPT);
+      EXPECT_EQ(r.out, "");
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,151 @@
+// The run of a window program over its table, the start forms that run a program, and the end
+// of an unattended run (see led_progrun.h).
+#include "led_progrun.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "led_hooks.h"
+#include "led_shellloop.h"
+#include "led_state.h"
+#include "rtp_callout.h"
+#include "ule.h"
+#include "uli.h"
+#include "utl_path.h"
+#include "utl_start.h"
+#include "vis_dberr.h"
+#include "vis_dlg.h"
+#include "vis_iact.h"
+#include "vis_init.h"
+#include "vis_msgline.h"
+#include "vis_noanswer.h"
+#include "vis_open.h"
+#include "vis_svc.h"
+
+namespace {
+
+const LedProgRun *g_prog = nullptr;
+LedHostBase g_host;
+
+int hostdispatch(int cmd) { return g_host.dispatch(cmd, 1); }
+void rtdispatch(int cmd, int) { g_host.dispatch(cmd, 1); }
+int hostrunevent(int code) { return g_host.runulprog(1, code, nullptr); }
+void hostredraw() { g_host.redraw(); }
+int stelemclass() { return led_st().elemclass; }
+const char *stelemname() { return led_st().elemname.c_str(); }
+const char *stelemfile() { return led_st().file.c_str(); }
+int stcurcmd() { return led_st().cmdid > 0 ? led_st().cmdid : 0; }
+
+// The command loop waits with nothing left to run and nobody to answer: the program ends as its
+// end command would, with 1. A wait inside a running command or User Language program (one is
+// loaded while it runs) only answers as cancelled.
+void noanswerend() {
+  if (!g_prog || (g_prog->depth && g_prog->depth() > 0) || uli_progcount() > 0) return;
+  g_prog->finish(1);
+}
+
+// The exit code of a batch run: 1 when its program failed, or a file could not be written or a
+// question found nobody to answer it since mark.
+int runcode(int failed, int mark) { return failed || led_runmark() != mark ? 1 : 0; }
+
+}  // namespace
+
+const LedProgRun *led_progtable() { return g_prog; }
+
+void led_hostbase(const LedHostBase &b) {
+  g_host = b;
+  if (!g_host.elemclass) g_host.elemclass = stelemclass;
+  if (!g_host.elemname) g_host.elemname = stelemname;
+  if (!g_host.elemfile) g_host.elemfile = stelemfile;
+  UleHost &h = ule_host;
+  h.intpars = b.intpars;
+  h.nintpars = b.nintpars;
+  h.strpars = b.strpars;
+  h.nstrpars = b.nstrpars;
+  h.dispatch = hostdispatch;
+  h.runulprog = b.runulprog;
+  h.runevent = hostrunevent;
+  h.redraw = hostredraw;
+  h.elemclass = g_host.elemclass;
+  h.elemname = g_host.elemname;
+  h.elemfile = g_host.elemfile;
+  h.curcmd = stcurcmd;
+  h.textout = led_textout;
+  h.opentextscreen = led_opentextscreen;
+  h.metrestounits = led_metrestounits;
+  h.getbackgrid = led_getbackgrid;
+  h.getinpgrid = led_getinpgrid;
+  h.setbackgrid = led_setbackgrid;
+  h.setinpgrid = led_setinpgrid;
+  uli_host.dispatch = rtdispatch;
+  uli_host.elemclass = g_host.elemclass;
+  uli_host.iactappend = vis_storeiact;
+}
+
+void led_progmain(const LedProgRun &p, int argc, char **argv) {
+  argc = utl_unquoteargs(argc, argv);
+  if (p.checkcall(argc, argv) < 0) {
+    std::fputs(p.badcall(), stdout);
+    std::fflush(stdout);
+    utl_exit(-1);
+  }
+  g_prog = &p;
+  if (p.installcrash) p.installcrash();
+  std::snprintf(p.progdir, size_t(p.progdirmax) + 1, "%s", argv[2]);
+  utl_setprogdir(p.progdir);
+  if (p.loadmsgs() < 0) utl_exit(-1);
+  if (vis_init(p.visfile, p.visname, p.vislib) < 0) utl_exit(-1);
+  if (p.startup(argc, argv) < 0) utl_exit(-1);
+  vis_noanswerend = noanswerend;
+  int exitcode = 0;
+  int quit = p.mainloop(argc >= 5, argc > 3 ? argv[3] : nullptr, argc > 4 ? argv[4] : nullptr,
+                        argc > 5 ? argv[5] : nullptr, &exitcode);
+  if (quit == 1 && p.quitfinish) p.quitfinish(exitcode);
+  p.finish(exitcode);
+  utl_exit(exitcode);  // finish never returns
+}
+
+void led_startwindow(const char *designfile, const char *elemname, const char *module, int *unsaved,
+                     const char *histtitle) {
+  constexpr double kDashLength = 75.59055118110237;  // 2 mm in internal units
+  constexpr double kDashRatio = 0.4;
+  vis_dialslot = 1;  // the modeless slot for the dialog callback
+  vis_setdialcall([](int event, int flag, int item, int value, const char *text) {
+    led_ondialog(event, flag, item, value, text);
+  });
+  vis_dialslot = 0;
+  utl_setproject(designfile, elemname);
+  vis_setdash(kDashLength, kDashRatio);
+  vis_setmoduleid(module);
+  vis_setunsavedref(unsaved);
+  vis_openwin();
+  vis_sethisttitle(histtitle);
+}
+
+int led_runmark() { return vis_dberrors + vis_noanswers; }
+
+int led_startopk(int quit, const char *prog, int *exitcode) {
+  const int mark = led_runmark();
+  const int failed = led_runstartform(prog);
+  if (!quit) return 0;
+  if (exitcode) *exitcode = runcode(failed, mark);
+  return 1;
+}
+
+int led_startloaded(int quit, int loaded, const char *prog, int *exitcode) {
+  if (!loaded && quit) {
+    // A batch run whose element did not load ends with 1: its program would work on nothing.
+    // The message of the failure goes to standard error, unless it is the database error
+    // message a headless run wrote there already.
+    const std::string dberr = vis_ddberrtext();
+    std::string text = vis_msgline.text[0] ? std::string(vis_msgline.text) : dberr;
+    if (!(vis_unattended && text == dberr)) {
+      std::fprintf(stderr, "%s\n", text.c_str());
+      std::fflush(stderr);
+    }
+    if (exitcode) *exitcode = 1;
+    return 1;
+  }
+  return led_startopk(quit, prog, exitcode);
+}

@@ -1,0 +1,110 @@
+// The run of a window program that lyt, routix, dgr, cam and artscope share: the start over the
+// program's table (call check, program directory, message sets, window library, start-up,
+// command loop, end), the start forms of the command line that run a User Language program
+// ("OPK", "OPK_QUIT", "OPK:name", "OPK_QUIT:name") with the exit code of a batch run, and the
+// end of an unattended run whose command loop has nothing left to run.
+//
+// Exit codes of a run: 255 for a call the program refuses ("Ungueltiger Aufruf!"), a message set
+// or start-up that fails; an "OPK_QUIT" form ends with 1 when the element of the command line
+// did not load, the program is missing (or the program database), the program failed, or a
+// file could not be created or written while it ran (a store or save that failed: read-only
+// folder, full disk) or a question found nobody to answer it (headless), each with a line on
+// standard error naming the file, the program or the question; else 0. A headless run
+// (vis_unattended) whose command loop waits with nothing left to run ends as its end command would,
+// with 1.
+#pragma once
+
+#include "led_state.h"
+
+struct UleIntPar;
+struct UleStrPar;
+
+// The program's table.
+struct LedProgRun {
+  int (*checkcall)(int argc, char **argv);  // 0 when the count and start token are right
+  const char *(*badcall)();                 // the refusal text, printed to standard output
+  void (*installcrash)();                   // the crash handler (null: none)
+  char *progdir;                            // receives argument 2 (at most progdirmax bytes)
+  int progdirmax;
+  int (*loadmsgs)();                 // the program's message sets; < 0 ends the process with 255
+  char *visfile, *visname, *vislib;  // vis_init's design file, element and library slots
+  int (*startup)(int argc, char **argv);  // < 0 ends the process with 255
+  // The command loop: elemgiven (arguments 4 and 5 may be there) runs the first pass with the
+  // file, element and argument 5 (each may be null); its result 1 when an "OPK_QUIT" form ended
+  // it (*exitcode set), else 0 after the end command.
+  int (*mainloop)(int elemgiven, const char *file, const char *elem, const char *arg5,
+                  int *exitcode);
+  // The end: "_exit" event, clean-up, then the process ends with code (never returns).
+  void (*finish)(int code);
+  // The end after an "OPK_QUIT" form when it differs from finish (artscope leaves its window as
+  // it is); null: finish.
+  void (*quitfinish)(int code);
+  int (*depth)();  // the command depth: 0 while the command loop waits for the next command
+};
+
+// led_progmain: the program's main over its table: normalises the arguments (utl_unquoteargs),
+// checks the call (count and start token), starts up and runs the command loop, and ends
+// the process. Registers the end of an unattended run (vis_noanswerend).
+[[noreturn]] void led_progmain(const LedProgRun &p, int argc, char **argv);
+
+// led_progtable: the table led_progmain runs (null before it started).
+const LedProgRun *led_progtable();
+
+// led_startwindow: the window part of every start-up: the dialog callback of modeless dialogs
+// (led_ondialog), the project's design file and element name buffers (utl_setproject), the dash
+// pattern (2 mm, 40 % gap), the module title, the loaded element's modified flag (null: none),
+// the main window and the title of the command history.
+void led_startwindow(const char *designfile, const char *elemname, const char *module, int *unsaved,
+                     const char *histtitle);
+
+// ---- User Language host bindings --------------------------------------------------------------
+
+// What the editor host table (ule_host) and the runtime's host (uli_host) hold the same way in
+// every window program, with the program's own pieces.
+struct LedHostBase {
+  int (*dispatch)(int id, int frompgm);                    // the program's dispatcher
+  int (*runulprog)(int kind, int code, const char *name);  // its User Language call-out
+  int (*redraw)();                                         // its plain redraw of the view
+  const UleIntPar *intpars;  // its share of the integer parameters (null: none)
+  int nintpars;
+  const UleStrPar *strpars;  // and of the text parameters
+  int nstrpars;
+  // The loaded element's class, name and file (null: the display state's, led_st()).
+  int (*elemclass)();
+  const char *(*elemname)();
+  const char *(*elemfile)();
+};
+// led_stget, led_stset: the accessors of a number of the display state (led_st()) for the
+// programs' parameter tables.
+template <int LedState::*F>
+int led_stget() {
+  return led_st().*F;
+}
+template <int LedState::*F>
+void led_stset(int v) {
+  led_st().*F = v;
+}
+
+// led_hostbase: fills those entries: the dispatcher for User Language (frompgm 1) in both hosts,
+// the call-out with the event programs ("runevent": kind 1), the redraw, the parameter tables,
+// the element, the running command (the display state's command id, 0 when none runs), the
+// queued interactions (vis_storeiact), the text output and text screen, metres to units and the
+// input and background grids. The program sets every other entry after it.
+void led_hostbase(const LedHostBase &b);
+
+// ---- Start forms ------------------------------------------------------------------------------
+
+// led_startopk: the forms that load nothing: "OPK" (quit 0) runs prog and goes on into the
+// command loop (0); "OPK_QUIT" (quit 1) runs it and returns 1 with the run's exit code in
+// *exitcode.
+int led_startopk(int quit, const char *prog, int *exitcode);
+// led_startloaded: after the command line's load of a form that runs prog: loaded 0 (the element
+// did not load) ends an "OPK_QUIT:" form (quit 1) with 1 and a line on standard error (the
+// message of the failure, unless it is the database error message a headless run wrote there
+// already) without running prog; else prog runs as led_startopk runs it (what the load itself
+// met does not count: a layout that loads from a read-only folder may fail to store its
+// connectivity cache).
+int led_startloaded(int quit, int loaded, const char *prog, int *exitcode);
+// led_runmark: the count of files that could not be created or written and of questions left
+// unanswered so far (vis_dberrors, vis_noanswers); a batch run fails when it grew.
+int led_runmark();

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The docs check: runs every command README.md shows, as written, in a scratch folder that holds
+# the tree's demo/ and a link build -> BUILD_DIR, as a user's checkout after ./run.sh does.
+# Usage: scripts/readme-check.sh BUILD_DIR [README]
+#
+# Marker convention of README.md: a fenced code block whose info string is "sh" holds commands
+# that this check runs; "sh skip-check" marks the blocks it shows but does not run, which may
+# only be the two set-up commands ./run.sh and ./test.sh (they build the whole suite and run
+# every test: far too long for a test); blocks of any other info string (text, output) are not
+# commands. The "sh" blocks run in their order in one bash (-e, -u, pipefail) and share their
+# exported variables and files, as in the user's shell. Exit 0 when every command worked, 1
+# naming the README line of the block that failed, 2 on usage or a malformed block.
+set -uo pipefail
+[ $# -ge 1 ] || { echo "usage: readme-check.sh BUILD_DIR [README]" >&2; exit 2; }
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$(cd "$1" && pwd)" || exit 2
+readme="${2:-$root/README.md}"
+[ -f "$readme" ] || { echo "readme-check: $readme missing" >&2; exit 2; }
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+# The blocks into one script: each "sh" block announced by its README line.
+if ! awk -v script="$tmp/script.sh" '
+  function fail(msg) { print "readme-check: line " NR ": " msg > "/dev/stderr"; bad = 1; exit 2 }
+  /^```/ {
+    if (!open) {
+      open = 1; tag = substr($0, 4); start = NR; body = ""
+      if (tag != "sh" && tag != "sh skip-check" && tag ~ /^sh/) fail("unknown marker \"" tag "\"")
+      next
+    }
+    if ($0 != "```") fail("a block ends with \"" $0 "\"")
+    open = 0
+    if (tag == "sh skip-check") {
+      if (body != "./run.sh\n" && body != "./test.sh\n")
+        fail("only ./run.sh and ./test.sh may be skipped, block of line " start " holds: " body)
+      skipped++
+    } else if (tag == "sh") {
+      printf "echo \"readme-check: block of line %d\" >&2\n%s", start, body >> script
+      blocks++
+    }
+    next
+  }
+  open { body = body $0 "\n" }
+  END {
+    if (bad) exit 2
+    if (open) { print "readme-check: block of line " start " not closed" > "/dev/stderr"; exit 2 }
+    if (blocks == 0) { print "readme-check: no \"sh\" block" > "/dev/stderr"; exit 2 }
+    print "readme-check: " blocks " blocks to run, " skipped + 0 " set-up commands skipped"
+  }' "$readme"; then
+  exit 2
+fi
+mkdir "$tmp/work"
+cp -r "$root/demo" "$tmp/work/demo"
+ln -s "$build" "$tmp/work/build"
+cd "$tmp/work"
+rc=0
+env -u VUX_CFGBAKE -u VUX_OPKLIB -u VUX_PROGDIR VUX_DEMO_HEADLESS=1 \
+  bash -euo pipefail "$tmp/script.sh" >"$tmp/out.txt" 2>&1 </dev/null || rc=$?
+if [ $rc -ne 0 ]; then
+  tail -n 40 "$tmp/out.txt"
+  echo "readme-check: FAILED with exit code $rc in the last block named above"
+  exit 1
+fi
+grep '^readme-check: block' "$tmp/out.txt"
+echo "readme-check: every command of $(basename "$readme") worked as written"

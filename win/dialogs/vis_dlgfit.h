@@ -1,0 +1,35 @@
+// The layout pieces every program's dialogs share: the label column sized to the widest of its
+// texts, the button row of OK, Cancel and a third button each as wide as its text; their pixel
+// forms for dialogs laid out in pixels on the platform dialogs of their own; and the layout
+// check of a running dialog on every page of its tab control.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// vis_dlglabelcols: the columns a label column needs for the widest of texts in the dialog font,
+// plus one column of space before the controls.
+double vis_dlglabelcols(const char *const *texts, int n);
+// vis_dlgbuttons: OK and Cancel and, with text non-null, the button text (action; tip its tooltip
+// or null) in row y from column 0, each one column wider than its text with one column between
+// them; false when an item could not be added. *right receives the column where the row ends.
+bool vis_dlgbuttons(double y, const char *text, int action, const char *tip, double *right);
+
+// vis_dlglabelpx: the pixels a label column needs in font (a font number of plq_window.h): the
+// widest of texts ("&" marks dropped) plus one average character of space before the controls.
+int vis_dlglabelpx(int font, const char *const *texts, int n);
+// vis_dlgbuttonpx: the width of a push button showing text in font: its text with one average
+// character on either side (at least four), as vis_dlgbuttons gives its buttons.
+int vis_dlgbuttonpx(int font, const char *text);
+
+// vis_dlglayoutfaults: the layout faults of the running modal dialog (slot 0) against a screen of
+// maxw x maxh pixels, on each page of its tab control ("page N: " before the faults of page N
+// when it has one; the first page is shown again afterwards): plq_dlgfaults with the controls
+// named "INDEX 'LABEL'" by their items. None: an empty list.
+std::vector<std::string> vis_dlglayoutfaults(int maxw, int maxh);
+
+// vis_dlgcheckshown: the layout check of every dialog the engine shows, for the checks over all
+// dialogs: with the environment variable VUX_DLGCHECK naming a file, the dialog of slot just
+// shown is checked against a 1024 x 768 screen and "dialog 'TITLE': sound" or "dialog 'TITLE':"
+// with its faults, one indented line each, appended to that file. Without it nothing happens.
+void vis_dlgcheckshown(int slot, const char *title);
