@@ -53,6 +53,11 @@ int runcode(int failed, int mark) { return failed || led_runmark() != mark ? 1 :
 
 const LedProgRun *led_progtable() { return g_prog; }
 
+std::string led_usageline(const LedCallForm &c) {
+  return std::string("Aufruf: ") + c.name + " " + c.token + " progdir [" + c.file + " [" +
+         c.element + " [" + c.cls + "]]]\n";
+}
+
 void led_hostbase(const LedHostBase &b) {
   g_host = b;
   if (!g_host.elemclass) g_host.elemclass = stelemclass;
@@ -87,6 +92,7 @@ void led_progmain(const LedProgRun &p, int argc, char **argv) {
   argc = utl_unquoteargs(argc, argv);
   if (p.checkcall(argc, argv) < 0) {
     std::fputs(p.badcall(), stdout);
+    std::fputs(led_usageline(p.call).c_str(), stdout);
     std::fflush(stdout);
     utl_exit(-1);
   }

@@ -4,6 +4,11 @@
 // ("OPK", "OPK_QUIT", "OPK:name", "OPK_QUIT:name") with the exit code of a batch run, and the
 // end of an unattended run whose command loop has nothing left to run.
 //
+// A call the program refuses prints the refusal of its message set ("Ungueltiger Aufruf!") and
+// after it the call form, one line naming every argument (LedCallForm):
+//   "Aufruf: LYT *runlyt* progdir [ddbfile [element | * | program [PART | ... |
+//   OPK_QUIT:program]]]"
+//
 // Exit codes of a run: 255 for a call the program refuses ("Ungueltiger Aufruf!"), a message set
 // or start-up that fails; an "OPK_QUIT" form ends with 1 when the element of the command line
 // did not load, the program is missing (or the program database), the program failed, or a
@@ -14,10 +19,25 @@
 // with 1.
 #pragma once
 
+#include <string>
+
 #include "led_state.h"
 
 struct UleIntPar;
 struct UleStrPar;
+
+// The call form of a program for its usage line "Aufruf: NAME TOKEN progdir [FILE [ELEMENT
+// [CLASS]]]": each part the alternatives it takes, separated by " | ".
+struct LedCallForm {
+  const char *name;     // the program's name as the usage texts write it ("LYT")
+  const char *token;    // argument 1, the start token(s)
+  const char *file;     // argument 3 ("ddbfile")
+  const char *element;  // argument 4
+  const char *cls;      // argument 5
+};
+// The start forms that run a User Language program, in argument 5: "OPK" and "OPK_QUIT" with a
+// program named in argument 4; "OPK:program" and "OPK_QUIT:program" after the element they load.
+#define LED_CALL_OPKFORMS "OPK | OPK_QUIT | OPK:program | OPK_QUIT:program"
 
 // The program's table.
 struct LedProgRun {
@@ -39,8 +59,12 @@ struct LedProgRun {
   // The end after an "OPK_QUIT" form when it differs from finish (artscope leaves its window as
   // it is); null: finish.
   void (*quitfinish)(int code);
-  int (*depth)();  // the command depth: 0 while the command loop waits for the next command
+  int (*depth)();    // the command depth: 0 while the command loop waits for the next command
+  LedCallForm call;  // the call form of the usage line after the refusal
 };
+
+// led_usageline: the usage line of call form c ("Aufruf: ...\n").
+std::string led_usageline(const LedCallForm &c);
 
 // led_progmain: the program's main over its table: normalises the arguments (utl_unquoteargs),
 // checks the call (count and start token), starts up and runs the command loop, and ends

@@ -25,3 +25,14 @@ xvfb_needbuilt() {
     fi
   done
 }
+
+# xvfb_needtools TOOL...: the check fails (exit 1) at the first TOOL not on the PATH
+# (scripts/deps.sh installs every one the checks use).
+xvfb_needtools() {
+  for t in "$@"; do
+    if ! command -v "$t" >/dev/null 2>&1; then
+      echo "$name: $t missing (scripts/deps.sh installs it)"
+      exit 1
+    fi
+  done
+}

@@ -9,27 +9,27 @@
 //   insert the same rows by per-row insert into an indexed table (SQLite: indexes created
 //          first), then the same selects.
 // Our engine keeps the file open with "cache write on;" as a User Language program would and
-// parses every statement from its text. SQLite is used as a careful caller would: prepared
-// statements with bound values, each phase's statements inside one transaction, default journal
-// mode and synchronous setting. The benchmark counts the syncs of both engines (fsync and
-// fdatasync, through its own definitions of the two functions: bench_sync.h), split into syncs
-// of the database file, of the journal and of the folder.
-// With "cache write on;" our engine completes its changes only when the file is closed, after
-// the selects (which change nothing): that close is the load's consistent point, as SQLite's
-// COMMIT is. It is measured as a phase of its own ("close"; SQLite's close syncs nothing), and
-// its syncs are added to those of the load at the end of the output; so are those of opening
-// the file (ours creates it there, SQLite at its first write).
-// The four runs (ours bulk, SQLite bulk, ours per-row, SQLite per-row) are repeated rounds
-// times; the output gives per phase the median seconds of both engines, the ratio of the
-// medians (ours / SQLite), the syncs of the phase, and the same for the CPU seconds of the
-// process during the phase (steadier than the elapsed time on a loaded machine; it leaves out
-// the time spent waiting for the disk).
+// takes every statement as its text (the selects' texts built in one reused buffer). SQLite is used
+// as a careful caller would: prepared statements with bound values, each phase's statements inside
+// one transaction, default journal mode and synchronous setting. The benchmark counts the syncs of
+// both engines (fsync and fdatasync, through its own definitions of the two functions:
+// bench_sync.h), split into syncs of the database file, of the journal and of the folder. With
+// "cache write on;" our engine completes its changes only when the file is closed, after the
+// selects (which change nothing): that close is the load's consistent point, as SQLite's COMMIT is.
+// It is measured as a phase of its own ("close"; SQLite's close syncs nothing), and its syncs are
+// added to those of the load at the end of the output; so are those of opening the file (ours
+// creates it there, SQLite at its first write). The four runs (ours bulk, SQLite bulk, ours
+// per-row, SQLite per-row) are repeated rounds times; the output gives per phase the median seconds
+// of both engines, the ratio of the medians (ours / SQLite), the syncs of the phase, and the same
+// for the CPU seconds of the process during the phase (steadier than the elapsed time on a loaded
+// machine; it leaves out the time spent waiting for the disk).
 #include <sqlite3.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -112,10 +112,26 @@ struct Ours : Engine {
          ";");
   }
   void index() override { exec("index table bench;"); }
-  void eq(int k) override { exec("select s from bench where k = " + std::to_string(k) + ";"); }
+  // The selects' texts are built as a careful caller builds a text it sends again and again:
+  // in one buffer whose room is reused, the numbers written straight into it.
+  std::string text;
+  void put(int v) {
+    char b[16];
+    text.append(b, static_cast<size_t>(std::to_chars(b, b + sizeof b, v).ptr - b));
+  }
+  void eq(int k) override {
+    text.assign("select s from bench where k = ");
+    put(k);
+    text += ';';
+    exec(text);
+  }
   void range(int lo, int hi) override {
-    exec("select s from bench where k >= " + std::to_string(lo) + " AND k < " + std::to_string(hi) +
-         ";");
+    text.assign("select s from bench where k >= ");
+    put(lo);
+    text.append(" AND k < ");
+    put(hi);
+    text += ';';
+    exec(text);
   }
 };
 

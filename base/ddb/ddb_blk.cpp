@@ -1484,18 +1484,21 @@ int ddbi_blkreadnode(int file, int block, void *buf, bool *checked) {
   return ddbi_blkread(file, block, buf, 0);
 }
 
-const unsigned char *ddbi_blkpeeknode(int file, int block) {
+const unsigned char *ddbi_blkpeeknode(int file, int block, DdbCacheEntry **entry) {
   DdbFile *f = ddbi_file(file);
   if (!f || block <= 0 || block >= f->blockcount) return nullptr;
   int i = cachefind(file, block);
   if (i < 0 || !ddbg.cache[i].nodeok) return nullptr;
   cachetouch(i);
+  if (entry) *entry = &ddbg.cache[i];
   return cachebytes(i);
 }
 
 void ddbi_blknodeok(int file, int block) {
   int i = cachefind(file, block);
-  if (i >= 0) ddbg.cache[i].nodeok = 1;
+  if (i < 0) return;
+  ddbg.cache[i].nodeok = 1;
+  ddbg.cache[i].nodecount = -1;
 }
 
 // beginwrite: the steps before block of file takes new bytes: the checks, the modified flag,

@@ -558,27 +558,21 @@ int ddbi_dataslots(int file, int addr, int64_t maxlen, std::string *out) {
   if (len < 0 || len > maxlen ||
       len > static_cast<int64_t>(ddbi_blocklimit(*f)) * DDB_DATABYTES + 512)
     return 0;
-  // The chain must hold the payload as advance() walks it: upward within the block.
+  // The chain must hold the payload as advance() walks it: upward within the block. It is
+  // walked once, each slot's data bytes copied whole (the bytes past the payload are dropped):
+  // at most 32 slots, so the copy stays within 4 + 32 * DDB_SLOTBYTES bytes.
   size_t need = static_cast<size_t>(len);
-  int pos = 4, s = slot;
-  for (size_t have = 0;;) {
-    have += static_cast<size_t>(DDB_SLOTBYTES - pos);
-    if (have >= need) break;
+  unsigned char copy[32 * DDB_SLOTBYTES];
+  std::memcpy(copy, b + 16 * slot + 4, DDB_SLOTBYTES - 4);
+  size_t have = DDB_SLOTBYTES - 4;
+  for (int s = slot; have < need;) {
     int n = nextslot(b, s);
     if (n >= 32 || n <= s || !inuse(b, n)) return 0;
     s = n;
-    pos = 0;
+    std::memcpy(copy + have, b + 16 * s, DDB_SLOTBYTES);
+    have += DDB_SLOTBYTES;
   }
-  out->resize(need);
-  pos = 4;
-  s = slot;
-  for (size_t got = 0; got < need;) {
-    size_t take = std::min(need - got, static_cast<size_t>(DDB_SLOTBYTES - pos));
-    std::memcpy(out->data() + got, b + 16 * s + pos, take);
-    got += take;
-    if (got < need) s = nextslot(b, s);
-    pos = 0;
-  }
+  out->assign(reinterpret_cast<const char *>(copy), need);
   return 1;
 }
 

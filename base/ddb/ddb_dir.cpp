@@ -67,9 +67,11 @@ int readnode(int file, int block, unsigned char *n, int minused) {
 }
 
 // peeknode: the node in place when the cache holds it checked, else read into ddbg.node[0]
-// (minused as for readnode); null on failure.
-const unsigned char *peeknode(int file, int block, int minused) {
-  const unsigned char *n = ddbi_blkpeeknode(file, block);
+// (minused as for readnode); null on failure. entry (may be null): the cache entry of the node
+// in place, null for a node read.
+const unsigned char *peeknode(int file, int block, int minused, DdbCacheEntry **entry = nullptr) {
+  if (entry) *entry = nullptr;
+  const unsigned char *n = ddbi_blkpeeknode(file, block, entry);
   if (!n) return readnode(file, block, ddbg.node[0], minused) < 0 ? nullptr : ddbg.node[0];
   if (usedof(n) < minused) {
     ddbi_damaged(file);
@@ -209,8 +211,9 @@ int notfound(int file, const char *name) {
 }
 
 void remember(const unsigned char *e) {
-  std::strncpy(ddbg.foundname, ename(e), DDB_NAMELEN);
-  ddbg.foundname[DDB_NAMELEN] = 0;
+  size_t n = strnlen(ename(e), DDB_NAMELEN);
+  std::memcpy(ddbg.foundname, ename(e), n);
+  ddbg.foundname[n] = 0;
   ddbg.foundaddr = eaddr(e);
 }
 
@@ -680,7 +683,8 @@ int ddb_dirsearch(int file, const char *name, int mode) {
   const unsigned char *n = ddbg.node[0];
   while (block != -1) {
     // Nodes above the last one are looked at in the cache; only the last is copied.
-    n = peeknode(file, block, 1);
+    DdbCacheEntry *memo;
+    n = peeknode(file, block, 1, &memo);
     if (!n) return -1;
     // The stop is the first entry the key does not pass (below it, or equal outside mode 2),
     // else the end; keys ascend within a node, so it is found by bisection over the entries'
@@ -688,9 +692,16 @@ int ddb_dirsearch(int file, const char *name, int mode) {
     // The bisection's last comparison on either side is the one with the entry stopped at (hi
     // ends below count only after hi = mid there) and with the last entry (lo ends at count only
     // after lo = mid + 1 at count - 1): c is taken from them.
-    int used = usedof(n), c = 1;
-    int offs[kMaxUsed / 16 + 1], count = 0;
-    for (int k = 0; k < used; k += elen(entryat(n, k))) offs[count++] = k;
+    // The entries' offsets come from the memo of the node's cache entry once it was filled.
+    int used = usedof(n), c = 1, count = 0;
+    static_assert(sizeof memo->nodeoffs / sizeof memo->nodeoffs[0] >= kMaxUsed / 16 + 1);
+    uint16_t mine[kMaxUsed / 16 + 1], *offs = memo ? memo->nodeoffs : mine;
+    if (memo && memo->nodecount >= 0) {
+      count = memo->nodecount;
+    } else {
+      for (int k = 0; k < used; k += elen(entryat(n, k))) offs[count++] = static_cast<uint16_t>(k);
+      if (memo) memo->nodecount = count;
+    }
     int lo = 0, hi = count, chi = 1, clo = 1;
     while (lo < hi) {
       int mid = (lo + hi) / 2;
@@ -741,6 +752,43 @@ int ddb_dirnext(int file, const char *name) {
   if (cursornext(file, name, &addr) || cursorcross(file, name, &addr)) return addr;
   if (ddb_dirsearch(file, name, 2) < 0) return -1;
   return successor(file, name);
+}
+
+int ddbi_dirstep(int file, int *addr) {
+  // The cursor's entry must be the one found last (both steps compare the names): its
+  // successor is then what ddb_dirnext of that name gives. cursornext reads the name before it
+  // writes the found entry's name over it; cursorcross takes a copy (a failed descent below
+  // reports the name).
+  if (!ddbi_file(file)) return 0;
+  if (cursornext(file, ddbg.foundname, addr)) return 1;
+  char name[DDB_NAMELEN + 1];
+  std::memcpy(name, ddbg.foundname, sizeof name);
+  return cursorcross(file, name, addr);
+}
+
+int ddbi_dirrun(int file, const char *hi, void (*each)(void *ctx, const char *name, int addr),
+                void *ctx) {
+  // As cursornext, repeated over the cursor's leaf; the found entry (name and cursor) is moved
+  // once, to the last entry given.
+  if (!ddbi_file(file) || !cursorvalid(file, ddbg.foundname) || cursor.inner) return 0;
+  const int cls = ddbg.files[file].dirclass;
+  const unsigned char *e = entryat(cursor.leaf, cursor.offset);
+  if (eclass(e) != cls || std::strcmp(ddbg.foundname, ename(e)) != 0) return 0;
+  int used = usedof(cursor.leaf), last = -1, ended = 1;
+  for (int o = cursor.offset + elen(e); o < used; o += elen(e)) {
+    e = entryat(cursor.leaf, o);
+    if (eclass(e) != cls || (hi && std::strcmp(ename(e), hi) > 0)) {
+      ended = 2;
+      break;
+    }
+    each(ctx, ename(e), eaddr(e));
+    last = o;
+  }
+  if (last >= 0) {
+    remember(entryat(cursor.leaf, last));
+    cursor.offset = last;
+  }
+  return ended;
 }
 
 int ddb_dirprev(int file, const char *name) {

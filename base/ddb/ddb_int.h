@@ -195,6 +195,21 @@ void ddbi_setsync(int on);
 // ddbi_setcachemax (tests): the block cache grows to at most n entries (DDB_CACHEBLOCKS ..
 // DDB_CACHEMAX; ddb_reset restores DDB_CACHEMAX), so that a test can fill it.
 void ddbi_setcachemax(int n);
+// ddbi_dirstep: ddb_dirnext of the name of the entry found last (ddb_dirfoundname) in the
+// selected class, for a walk through a class in key order, when the slot's directory cursor
+// can answer it without a descent from the root: 1 answered (*addr: the next entry's data address,
+// or -1 with error 128 at the end of the class, as ddb_dirnext), 0 not (nothing changed: the caller
+// calls ddb_dirnext with a copy of the name).
+int ddbi_dirstep(int file, int *addr);
+// ddbi_dirrun: the entries that follow the entry found last (as ddbi_dirstep) in the directory
+// cursor's leaf, in key order, while they are of the selected class and their names sort at or
+// before hi (bytewise; null: no bound): each(ctx, name, addr) for each (name valid during the
+// call). The last entry given becomes the entry found last (ddb_dirfoundname, the cursor), so
+// that ddbi_dirstep / ddb_dirnext continue the walk into the next leaf. 0: the cursor cannot
+// answer (nothing given, nothing changed); 1: the leaf's end was reached; 2: an entry above hi
+// or of another class was met (the walk is over; no error is set).
+int ddbi_dirrun(int file, const char *hi, void (*each)(void *ctx, const char *name, int addr),
+                void *ctx);
 // ddbi_dirtail (tests): 1 lets directory inserts start at the slot's last leaf (the default), 0
 // makes every insert descend from the root, -1 leaves it; answers the inserts that started at a
 // last leaf so far.
@@ -254,6 +269,11 @@ struct DdbCacheEntry {
   uint32_t heads = 0;
   uint32_t stamp = 0;        // the cache's count of moves to the hot end at its last one
   int prev = -1, next = -1;  // LRU list (head = most recently used)
+  // The offsets of the entries of the bytes as a directory node (at most 504 / 16 of them),
+  // for the directory's searches (ddbi_blkpeeknode): nodecount -1 until filled; valid while
+  // nodeok, which ddbi_blknodeok sets anew. Last: the fields above share a cache line.
+  int nodecount = -1;
+  uint16_t nodeoffs[32];
 };
 
 struct DdbGlobals {
@@ -425,8 +445,9 @@ int ddbi_blkedit(int file, int block, unsigned char **p);
 // -1 keeps the setting. Returns the number of closes made in place so far.
 long ddbi_slotsinplace(int on);
 // ddbi_blkpeeknode: the slot's cached copy of a block that passed the node checks since it last
-// changed, in place (valid until the next call of the block layer), else null.
-const unsigned char *ddbi_blkpeeknode(int file, int block);
+// changed, in place (valid until the next call of the block layer), else null. entry (may be
+// null): the cache entry holding it, whose entry offsets memo the directory fills and reads.
+const unsigned char *ddbi_blkpeeknode(int file, int block, DdbCacheEntry **entry = nullptr);
 // Drops the file slot's cache entries.
 void ddbi_cachedrop(int file);
 // Writes the header of a writable slot (and refreshes read-only slots of the same name).

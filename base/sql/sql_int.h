@@ -309,8 +309,9 @@ int sqe_format(int code = SQL_E_FORMAT);
 int sqe_writestream(int h, const std::string &bytes);
 // sqe_readstream: reads the whole stream at addr into out; 0 or -1.
 int sqe_readstream(int h, int addr, std::string *out);
-// sqe_readlist: reads the counted list of ints (SqlIdList, SqlIndexEntry) at addr; 0 or -1.
-int sqe_readlist(int h, int addr, std::vector<int32_t> *list);
+// sqe_readlist: reads the counted list of ints (SqlIdList, SqlIndexEntry) at addr into *list
+// (append: after the ints it holds); 0 or -1.
+int sqe_readlist(int h, int addr, std::vector<int32_t> *list, bool append = false);
 // sqe_prefetch: the streams at addrs[from, from + SQL_PREFETCHRUN) (any order) are about to be
 // read: their slot blocks are brought into the file layer's cache together where they lie close
 // to each other (a hint: one read of the file instead of one per block; failures show in the

@@ -142,16 +142,17 @@ int sqe_readstream(int h, int addr, std::string *out) {
   return ddb_dataend(h);
 }
 
-int sqe_readlist(int h, int addr, std::vector<int32_t> *list) {
+int sqe_readlist(int h, int addr, std::vector<int32_t> *list, bool append) {
   std::string &buf = sqe_g.rdbuf;
   if (sqe_readstream(h, addr, &buf) < 0) return -1;
   SqlReader rd(buf);
   int32_t n;
   if (rd.getint(&n) < 0) return -1;
   if (n < 1 || static_cast<size_t>(n) > buf.size()) return sqe_format(SQL_E_DAMAGED);
-  list->resize(static_cast<size_t>(n));
-  for (int32_t &v : *list)
-    if (rd.getint(&v) < 0) return -1;
+  size_t at = append ? list->size() : 0;
+  list->resize(at + static_cast<size_t>(n));
+  for (size_t i = at; i < list->size(); ++i)
+    if (rd.getint(&(*list)[i]) < 0) return -1;
   return 0;
 }
 

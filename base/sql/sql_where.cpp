@@ -25,6 +25,7 @@
 #include <cstring>
 
 #include "ddb.h"
+#include "ddb_int.h"
 #include "sql_int.h"
 
 // ---- Literals ------------------------------------------------------------------------------
@@ -43,10 +44,17 @@ SqlValue sqe_number(const std::string &t) {
   v.type = SQL_FLOAT;
   v.notnull = true;
   size_t i = 0;
-  int64_t n = 0;
-  for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
+  int64_t n = 0, whole = 0;  // whole: the value of the first 15 digits
+  for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) {
     n = std::min<int64_t>(n * 10 + (t[i] - '0'), INT32_MAX);
+    if (i < 15) whole = whole * 10 + (t[i] - '0');
+  }
   v.ival = static_cast<int32_t>(n);
+  if (i == t.size() && i <= 15) {
+    // Digits alone, below 10^15: the value is exact as a double, as strtod reads it.
+    v.rval = static_cast<double>(whole);
+    return v;
+  }
   if (i < t.size() && t[i] == '.')
     for (++i; i < t.size() && t[i] >= '0' && t[i] <= '9';) ++i;
   if (i < t.size() && t[i] == 'E') {
@@ -56,13 +64,6 @@ SqlValue sqe_number(const std::string &t) {
       while (e < t.size() && t[e] >= '0' && t[e] <= '9') ++e;
       i = e;
     }
-  }
-  if (i == t.size() && i <= 15 && t.find_first_not_of("0123456789") == std::string::npos) {
-    // Digits alone, below 10^15: the value is exact as a double, as strtod reads it.
-    int64_t whole = 0;
-    for (char c : t) whole = whole * 10 + (c - '0');
-    v.rval = static_cast<double>(whole);
-    return v;
   }
   v.rval = std::strtod(t.substr(0, i).c_str(), nullptr);
   return v;
@@ -457,15 +458,9 @@ static std::vector<int> entries;
 struct Lookup {
   int h, cls;
   std::vector<int> *out;
-  std::vector<int32_t> list = {};  // of the entry last read
 
-  // add: the addresses of the entry at addr.
-  int add(int addr) {
-    if (out->empty()) return sqe_readlist(h, addr, out);  // the first entry: no copy
-    if (sqe_readlist(h, addr, &list) < 0) return -1;
-    out->insert(out->end(), list.begin(), list.end());
-    return 0;
-  }
+  // add: the addresses of the entry at addr, after those collected.
+  int add(int addr) { return sqe_readlist(h, addr, out, true); }
   // next: steps through the class; the found entry's address, -2 at its end.
   int step(int addr) {
     if (addr >= 0) return addr;
@@ -479,21 +474,34 @@ struct Lookup {
     std::memcpy(key, name, n);
     key[n] = '\0';
   }
+  // take: an entry of a run of the directory cursor (ddbi_dirrun) is collected.
+  static void take(void *, const char *key, int addr) {
+    if (key[0] != 'N' || key[1] != '\0') entries.push_back(addr);
+  }
   // range: every entry with lo <= key <= hi ("" = no bound), except "N". The directory is walked
-  // first and the entries read after it (their blocks brought in together); a failure of the
-  // walk is reported after the entries it reached were read, as when each was read at its step.
+  // first (through the directory cursor, which nothing else moves meanwhile) and the entries
+  // read after it (their blocks brought in together); a failure of the walk is reported after
+  // the entries it reached were read, as when each was read at its step.
   int range(const std::string &lo, const std::string &hi) {
     if (ddb_dirclass(h, cls) < 0) return -1;
     int addr = step(lo.empty() ? ddb_dirnext(h, nullptr) : ddb_dirfindge(h, lo.c_str()));
-    char key[DDB_NAMELEN + 1];
     entries.clear();
     while (addr >= 0) {
-      found(key);
+      const char *key = ddb_dirfoundname();
       int above = hi.empty() ? -1 : std::strcmp(key, hi.c_str());  // bytewise, as the directory
       if (above > 0) break;
-      if (std::strcmp(key, "N") != 0) entries.push_back(addr);
+      take(nullptr, key, addr);
       if (above == 0) break;  // keys are unique: no further one is in range
-      addr = ddb_dirclass(h, cls) < 0 ? -1 : step(ddb_dirnext(h, key));
+      // The rest of the cursor's leaf in one go, then the step into the next leaf.
+      if (ddbi_dirrun(h, hi.empty() ? nullptr : hi.c_str(), take, nullptr) == 2) break;
+      int next;
+      if (ddbi_dirstep(h, &next)) {
+        addr = step(next);
+      } else {
+        char copy[DDB_NAMELEN + 1];
+        found(copy);
+        addr = ddb_dirclass(h, cls) < 0 ? -1 : step(ddb_dirnext(h, copy));
+      }
     }
     if (addr != -1) return addall();
     DdbError walk = ddb_error;
@@ -629,29 +637,45 @@ static bool keyrange(int coltype, int op, bool colright, const SqlValue &k, KeyR
     r->exact = op != SQL_OPGT && k.text.size() < SQL_KEYTEXT;
     return true;
   }
-  double lo = -INFINITY, hi = INFINITY;
-  if (coltype == SQL_INTEGER && k.basetype() == SQL_INTEGER) {  // exact integer comparison
-    double v = k.ival;
+  if (coltype == SQL_INTEGER &&
+      (k.basetype() == SQL_INTEGER ||
+       (k.basetype() == SQL_FLOAT && k.rval == static_cast<double>(k.ival)))) {
+    // An integer, or a float holding a whole number within 32 bits (an integer column compared
+    // with it in floating point takes exactly the integers the integer comparison takes: the
+    // tolerance never reaches the next integer): the keys are those of the integer interval,
+    // and exact.
+    int64_t v = k.ival, lo = INT32_MIN, hi = INT32_MAX;
+    bool haslo = op == SQL_OPEQ || !colright, hashi = op == SQL_OPEQ || colright;
     if (op == SQL_OPEQ)
       lo = hi = v;
     else if (!colright)
       lo = op == SQL_OPGT ? v + 1 : v;
     else
       hi = op == SQL_OPGT ? v - 1 : v;
-  } else {
-    double x = real(k);
-    if (!(x == x)) return r->empty = true;  // NaN satisfies nothing
-    if (op == SQL_OPEQ)
-      lo = x - slack(x), hi = x + slack(x);
-    else if (op == SQL_OPGT && coltype == SQL_INTEGER && colright)
-      hi = std::ceil(x) - 1;  // ">" has no tolerance: the integers strictly below x
-    else if (op == SQL_OPGT && coltype == SQL_INTEGER)
-      lo = std::floor(x) + 1;  // and strictly above x
-    else if (!colright)
-      lo = op == SQL_OPGT ? x : x - slack(x);
-    else
-      hi = op == SQL_OPGT ? x : x + slack(x);
+    r->exact = true;
+    if (lo > hi) return r->empty = true;
+    if (haslo) r->lo = sqe_intkey(static_cast<int32_t>(lo));
+    if (hashi) {
+      if (haslo && lo == hi)
+        r->hi = r->lo;
+      else
+        r->hi = sqe_intkey(static_cast<int32_t>(hi));
+    }
+    return true;
   }
+  double lo = -INFINITY, hi = INFINITY;
+  double x = real(k);
+  if (!(x == x)) return r->empty = true;  // NaN satisfies nothing
+  if (op == SQL_OPEQ)
+    lo = x - slack(x), hi = x + slack(x);
+  else if (op == SQL_OPGT && coltype == SQL_INTEGER && colright)
+    hi = std::ceil(x) - 1;  // ">" has no tolerance: the integers strictly below x
+  else if (op == SQL_OPGT && coltype == SQL_INTEGER)
+    lo = std::floor(x) + 1;  // and strictly above x
+  else if (!colright)
+    lo = op == SQL_OPGT ? x : x - slack(x);
+  else
+    hi = op == SQL_OPGT ? x : x + slack(x);
   numkeys(coltype, lo, hi, r);
   // Float keys are widened for the tolerance: the evaluation decides.
   r->exact = r->empty || (coltype == SQL_INTEGER && intexact(op, colright, k, lo, hi));

@@ -33,6 +33,15 @@ class DdbDir : public DdbTest {
     std::snprintf(buf, sizeof buf, "%040d", i);
     return buf;
   }
+  static std::string name8(int i) { return name40(i).substr(32); }
+  // The even names 0..2998 (name8, address i) in class 100, spread over many leaves, and one
+  // entry of class 101 after them; class 100 selected.
+  void evenclass() {
+    for (int i = 0; i < 3000; i += 2) ASSERT_EQ(ddb_dirinsert(f_, name8(i).c_str(), i), 0);
+    ASSERT_EQ(ddb_dirclass(f_, 101), 0);
+    ASSERT_EQ(ddb_dirinsert(f_, "0", 7), 0);
+    ASSERT_EQ(ddb_dirclass(f_, 100), 0);
+  }
   std::string p_;
   int f_ = -1;
 };
@@ -279,6 +288,82 @@ TEST_F(DdbDir, WalksSeeEveryChangeMadeBetweenSteps) {
   EXPECT_EQ(seen, expect);
   // Every key of the model was walked (the inserted ones right after their predecessor).
   EXPECT_EQ(seen.size(), model.size());
+}
+
+// ddbi_dirstep answers what ddb_dirnext of the entry found last answers, where the directory
+// cursor can (a walk over a class crossing leaves and inner entries, its end before the next
+// class: every step of it), and leaves everything else to ddb_dirnext: after a change, another
+// class, or a lookup that left the cursor elsewhere (ddb_dirprev).
+TEST_F(DdbDir, StepsFromTheEntryFoundLastAsNextDoes) {
+  ASSERT_NO_FATAL_FAILURE(evenclass());
+  std::vector<int> seen;
+  int answered = 0, next = 0;
+  for (int a = ddb_dirnext(f_, nullptr); a >= 0;) {
+    EXPECT_EQ(ddb_dirfoundname(), name8(a));
+    seen.push_back(a);
+    if (ddbi_dirstep(f_, &next)) {
+      ++answered;
+      a = next;
+    } else {
+      std::string at = ddb_dirfoundname();
+      a = ddb_dirnext(f_, at.c_str());
+    }
+  }
+  EXPECT_EQ(ddb_error.code, DDB_ERR_NOTFOUND);
+  ASSERT_EQ(seen.size(), 1500u);
+  for (int i = 0; i < 1500; ++i) EXPECT_EQ(seen[i], 2 * i);
+  EXPECT_EQ(answered, 1500);  // into the next leaf and past the class's end too
+  // Not answered: after a change of the file, in another class, after ddb_dirprev.
+  ASSERT_EQ(ddb_dirfind(f_, name8(100).c_str()), 100);
+  ASSERT_EQ(ddbi_dirstep(f_, &next), 1);
+  EXPECT_EQ(next, 102);
+  ASSERT_EQ(ddb_dirinsert(f_, name8(103).c_str(), 103), 0);
+  EXPECT_EQ(ddbi_dirstep(f_, &next), 0);
+  ASSERT_EQ(ddb_dirfind(f_, name8(102).c_str()), 102);
+  ASSERT_EQ(ddb_dirclass(f_, 101), 0);
+  EXPECT_EQ(ddbi_dirstep(f_, &next), 0);
+  ASSERT_EQ(ddb_dirclass(f_, 100), 0);
+  ASSERT_EQ(ddb_dirfind(f_, name8(102).c_str()), 102);
+  ASSERT_EQ(ddb_dirprev(f_, name8(102).c_str()), 100);
+  EXPECT_EQ(ddbi_dirstep(f_, &next), 0);
+  EXPECT_EQ(ddb_dirnext(f_, name8(100).c_str()), 102);
+}
+
+// ddbi_dirrun gives the entries after the entry found last in the cursor's leaf up to a bound
+// and moves the entry found last to the last it gave; with ddbi_dirstep into the next leaf, a
+// walk from ddb_dirfindge gives every entry of the class up to the bound, in order, with a run
+// per leaf. A change of the file leaves the run to ddb_dirnext (0, nothing given).
+TEST_F(DdbDir, RunsGiveTheEntriesOfALeafUpToABound) {
+  ASSERT_NO_FATAL_FAILURE(evenclass());
+  auto give = [](void *ctx, const char *name, int addr) {
+    EXPECT_EQ(name8(addr), name);
+    static_cast<std::vector<int> *>(ctx)->push_back(addr);
+  };
+  struct Case {
+    int from, hi;  // hi -1: no bound; odd: a name between two entries
+  } cases[] = {{0, -1}, {0, 2998}, {100, 101}, {100, 102}, {100, 100}, {2400, -1}, {1000, 2001}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.from << ".." << c.hi);
+    std::string hi = c.hi < 0 ? "" : name8(c.hi);
+    const char *bound = c.hi < 0 ? nullptr : hi.c_str();
+    std::vector<int> got, want;
+    for (int i = c.from; i < 3000 && (c.hi < 0 || i <= c.hi); i += 2) want.push_back(i);
+    int runs = 0;
+    for (int a = ddb_dirfindge(f_, name8(c.from).c_str()); a >= 0 && (!bound || name8(a) <= hi);) {
+      got.push_back(a);
+      ++runs;  // 0: the entry found lies in an inner node, the step goes on from there
+      if (ddbi_dirrun(f_, bound, give, &got) == 2) break;
+      ASSERT_EQ(ddb_dirfoundname(), name8(got.back()));
+      ASSERT_EQ(ddbi_dirstep(f_, &a), 1);
+    }
+    EXPECT_EQ(got, want);
+    EXPECT_LE(runs, static_cast<int>(want.size()) / 4 + 1);
+  }
+  ASSERT_EQ(ddb_dirfind(f_, name8(100).c_str()), 100);
+  ASSERT_EQ(ddb_dirinsert(f_, name8(101).c_str(), 101), 0);
+  std::vector<int> got;
+  EXPECT_EQ(ddbi_dirrun(f_, nullptr, give, &got), 0);
+  EXPECT_TRUE(got.empty());
 }
 
 // A node that a block write changed is checked again when it is read next, although its

@@ -5,6 +5,7 @@
 #include "ddb_output.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -191,8 +192,15 @@ TEST_F(DdbOutput, TextOutputOfANewFileAndItsRefusals) {
   // A folder is no output; a missing folder neither.
   EXPECT_EQ(utl_outopen(dir_.c_str()), nullptr);
   EXPECT_EQ(utl_outopen(path("nodir/x.txt").c_str()), nullptr);
-  // A device is written as it is.
+  // A device is written as it is: a full one fails the write and stays the device it was (no
+  // file is renamed over it, also as root, who may write into /dev).
   EXPECT_EQ(utl_writefile("/dev/null", "abc", 3), 0);
+  struct stat st;
+  if (stat("/dev/full", &st) == 0 && S_ISCHR(st.st_mode)) {
+    EXPECT_EQ(utl_writefile("/dev/full", "abc", 3), -1);
+    ASSERT_EQ(stat("/dev/full", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode)) << "/dev/full was replaced";
+  }
   // A symbolic link keeps its place; the file it points to gets the text.
   std::string target = path("target.txt"), link = path("link.txt");
   { std::ofstream(target) << "old"; }

@@ -285,6 +285,7 @@ int cmp_main(int argc, char **argv) {
       cmp_finish,
       nullptr,
       depth,
+      {"CAM", "*runcam*", "ddbfile", "element | * | program", "PART | " LED_CALL_OPKFORMS},
   };
   led_progmain(run, argc, argv);
 }

@@ -13,17 +13,22 @@
 //   (written "%3d %5.2f" per line, then an empty line); a number below 1 or the end of the file
 //   ends the table.
 //
-// Excellon drill data written: "M48", ";FILE_FORMAT=i:d" (2:d inch, 3:d millimetres; left out
-// when drlplotunit is no decimal step of either), "FMAT,2", "VER,1", the unit line "INCH,TZ" or
-// "METRIC,TZ,000.000" (as many decimals as the format), "T%dC<diameter>" for every tool with
-// holes (millimetres "%.3f", inches "%.6f": the unit of the coordinates), "ICI,OFF", "%", "G90",
-// then per tool with holes of the class "T%d" and "X%ldY%ld" per hole, "M30". Rout data: the same
-// header with "T%d" and "CP,%d,<diameter>" per tool with paths, the paths ("G00X..Y..", "G%d"
-// compensation, "M15", "G01X..Y.." and "G02"/"G03" "X..Y..A.." arcs, "M16"; a five-point circle
-// as "G%d" and "G32X..Y..A.."), "G40", "M30". Sieb & Meyer: "%", "X%dY%d" in 0.01 mm with "T%d"
-// behind each tool's first hole, "M30". The reader takes the stated format for the unit words
-// (INCH, METRIC, M71, M72) of the file; files of the earlier form ("METRIC", "/", millimetre
-// tools, then "INCH,TZ" and "M72" before the inch coordinates) read back the same.
+// Excellon drill data written: "M48", "FMAT,2", "VER,1", the unit line "INCH,TZ" or
+// "METRIC,TZ,000.000" (as many decimals as the format), ";FILE_FORMAT=i:d" (2:d inch, 3:d
+// millimetres; left out when drlplotunit is no decimal step of either), "T%dC<diameter>" for
+// every tool with holes (millimetres "%.3f", inches "%.6f": the unit of the coordinates),
+// "ICI,OFF", "%", "G90", then per tool with holes of the class "T%d" and "X%ldY%ld" per hole,
+// "M30". Rout data: the same header with "T%d" and "CP,%d,<diameter>" per tool with paths, the
+// paths ("G00X..Y..", "G%d" compensation, "M15", "G01X..Y.." and "G02"/"G03" "X..Y..A.." arcs,
+// "M16"; a five-point circle as "G%d" and "G32X..Y..A.."), "G40", "M30". Sieb & Meyer: the
+// header of drill data in 0.01 mm ("METRIC,TZ,000.00", ";FILE_FORMAT=3:2", the tools in
+// millimetres, "ICI,OFF", "%", "G90"), then per tool with holes of the class "T%d" and
+// "X%dY%d" in 0.01 mm (the nearest step) per hole, "M30"; so Excellon readers read it too. The
+// Excellon reader takes a stated format for the unit words (INCH, METRIC, M71, M72) of the file,
+// the comment before or after the word; files of the earlier form ("METRIC", "/", millimetre
+// tools, then "INCH,TZ" and "M72" before the inch coordinates) read back the same. The Sieb &
+// Meyer reader skips such a header ("M48" up to the line "%") and reads the earlier form ("%",
+// "X%dY%d" with "T%d" behind each tool's first hole) as before.
 #pragma once
 
 #include <cstddef>
@@ -31,8 +36,10 @@
 #include "geo_point.h"
 
 // cvw_drlfromfile: n / drlplotunit. cvw_drltofile: floor(drlplotunit * v + 0.5).
+// cvw_tofileunits: floor(perunit * v + 0.5), saturated at +-4e18 (0 for a value not a number).
 double cvw_drlfromfile(double n);
 long cvw_drltofile(double v);
+long cvw_tofileunits(double perunit, double v);
 
 // cvw_drillload: reads one file as a new drill dataset of drill class dclass (0..26) with the
 // Excellon reader (excellon 1) or the Sieb & Meyer reader (0). A Sieb & Meyer load with an empty

@@ -35,6 +35,9 @@ struct DrillReader {
   int btool = -1, bpath = -1;  // the path being built (-1: none started in this file)
   int dclass = 0;
   int statedint = -1, stateddec = -1;  // number format of ";FILE_FORMAT=i:d" (-1: none)
+  int unitword = 0;                    // the last unit word of the file: 0 none, 1 inch, 2 metric
+  int unitdigits = 0;                  // the digits of the last metric unit word (METRIC 5, M71 6)
+  int smheader = 0;  // Sieb & Meyer: inside a drill data header ("M48" up to the "%" line)
   // What makes a file readable: statements (lines holding a word of the format) of text alone
   // (printable characters, blanks, line ends); junk: a byte outside that text in the line
   // running; word: a word in it.
@@ -272,8 +275,10 @@ int cword() {
   return define(d);
 }
 
-// The unit words. A number format the file stated gives the unit's step and digits.
+// The unit words. A number format the file stated (before or after the word) gives the unit's
+// step and digits.
 void metric(int digits) {
+  g_r.unitword = 2, g_r.unitdigits = digits;
   cvw_set.drlplotunit = 2.645833333333333;
   cvw_set.drlinch = 0;
   cvw_set.drldigits = cvw_set.drlzeromode == 1 ? digits : 0;
@@ -284,6 +289,7 @@ void metric(int digits) {
 }
 
 void inch() {
+  g_r.unitword = 1;
   cvw_set.drlplotunit = cvw_set.plotunit;
   cvw_set.drlinch = 1;
   int f = cvw_set.fmtindex;
@@ -295,7 +301,8 @@ void inch() {
 }
 
 // A comment line (";" read): ";FILE_FORMAT=i:d" states the number format (i integer and d
-// decimal digits, each 1..8) of the unit words that follow; any other comment is skipped.
+// decimal digits, each 1..8) of the unit word read last and of those that follow; any other
+// comment is skipped.
 void comment() {
   DrillReader &r = g_r;
   std::string text;
@@ -305,8 +312,11 @@ void comment() {
   auto digit = [&](size_t at) { return at < text.size() ? text[at] - '0' : -1; };
   int i = digit(key.size()), d = digit(key.size() + 2);
   if (text.compare(0, key.size(), key) == 0 && i >= 1 && i <= 8 && d >= 1 && d <= 8 &&
-      text[key.size() + 1] == ':' && (digit(key.size() + 3) < 0 || digit(key.size() + 3) > 9))
+      text[key.size() + 1] == ':' && (digit(key.size() + 3) < 0 || digit(key.size() + 3) > 9)) {
     r.statedint = i, r.stateddec = d;
+    if (r.unitword == 1) inch();
+    if (r.unitword == 2) metric(r.unitdigits);
+  }
 }
 
 // The letters of a word after its first one, read from the current character.
@@ -400,16 +410,26 @@ int excellon() {
   }
 }
 
-// One item of Sieb & Meyer data.
+// One item of Sieb & Meyer data. A drill data header ("M48" up to a line "%", as the writer
+// puts before the data: unit, format and tool diameters for other readers) is skipped; the
+// tools are the tool table's.
 int siebmeyer() {
   DrillReader &r = g_r;
   long long n;
   const int c = r.in.cur;
   if (c == 'M' || c == 'T' || c == 'X' || c == 'Y') r.word = 1;
   if (!text(c) && c != CVW_EOF) r.junk = 1;
+  if (r.smheader && c != '\n' && c != CVW_EOF) {
+    if (c == '%') r.smheader = 0;
+    skipline();
+    return 0;
+  }
   switch (c) {
     case '\n': return lineends(false);
-    case 'M': return cvw_scanint(r.in, 0, &n);
+    case 'M':
+      if (cvw_scanint(r.in, 0, &n) != 0) return -1;
+      if (r.in.filled && n == 48) r.smheader = 1;
+      return 0;
     case 'T':
       if (cvw_scanint(r.in, 0, &n) != 0) return -1;
       selecttool(clampint(n));
@@ -477,6 +497,7 @@ int drillread(const char *filename, int dclass, int excellon) {
   r.pending = 0, r.undefined = 1, r.dx = r.dy = 0, r.routfile = 0, r.dclass = dclass;
   r.motion = 85, r.repeat = r.repeated = 0, r.comp = 40, r.filetool = 0, r.curtool = -1;
   r.btool = r.bpath = -1, r.radius = 0, r.statedint = r.stateddec = -1;
+  r.unitword = r.unitdigits = r.smheader = 0;
   r.statements = 0, r.junk = r.word = r.damaged = 0;
   cvw_linecountstart();
   r.in.next();
@@ -529,8 +550,10 @@ int readtoolstream() {
 
 double cvw_drlfromfile(double n) { return n / cvw_set.drlplotunit; }
 
-long cvw_drltofile(double v) {
-  double r = std::floor(cvw_set.drlplotunit * v + 0.5);
+long cvw_drltofile(double v) { return cvw_tofileunits(cvw_set.drlplotunit, v); }
+
+long cvw_tofileunits(double perunit, double v) {
+  double r = std::floor(perunit * v + 0.5);
   constexpr double kMax = 4e18;
   return r > kMax ? (long)kMax : (r < -kMax ? (long)-kMax : (r == r ? (long)r : 0));
 }

@@ -46,9 +46,9 @@ bool create(Out &o, const char *filename) {
 }
 
 // The unit of drill and rout data: the unit of drlplotunit, stated once in the header (the
-// number format as the comment ";FILE_FORMAT=i:d" and, for millimetres, in the unit line), and
-// the unit of the tool diameters too. A drlplotunit that is no decimal step of an inch or a
-// millimetre is written as inches without a stated format.
+// unit line "INCH,TZ" or "METRIC,TZ,000.000", then the number format as the comment
+// ";FILE_FORMAT=i:d"), and the unit of the tool diameters too. A drlplotunit that is no decimal
+// step of an inch or a millimetre is written as inches without a stated format.
 struct DrlUnit {
   int metric;
   int decimals;
@@ -61,11 +61,14 @@ DrlUnit drlunit() {
   return {u.metric, u.decimals, u.metric ? CVW_TOMM : 1 / CVW_INCH};
 }
 
-// "M48", the format comment, "FMAT,2", "VER,1" and the unit line.
+// Sieb & Meyer coordinates: 0.01 mm, stated in the header as drill data of format 3:2 metric.
+constexpr DrlUnit kSmUnit = {1, 2, CVW_TOMM};
+
+// "M48", "FMAT,2", "VER,1", the unit line and the format comment. The comment follows the unit
+// line: readers that take the format from the unit line (metric) or from the comment (inch)
+// find the last statement of the two to be the file's format.
 void headstart(Out &o, const DrlUnit &u) {
-  o.put("M48\n");
-  if (u.decimals >= 0) o.put(";FILE_FORMAT=%d:%d\n", u.metric ? 3 : 2, u.decimals);
-  o.put("FMAT,2\nVER,1\n");
+  o.put("M48\nFMAT,2\nVER,1\n");
   if (!u.metric) {
     o.put("INCH,TZ\n");
   } else {
@@ -73,6 +76,7 @@ void headstart(Out &o, const DrlUnit &u) {
     for (int i = 0; i < u.decimals; i++) o.put("0");
     o.put("\n");
   }
+  if (u.decimals >= 0) o.put(";FILE_FORMAT=%d:%d\n", u.metric ? 3 : 2, u.decimals);
 }
 
 // A tool diameter in the file's unit: millimetres to 0.001, inches to 0.000001.
@@ -112,9 +116,10 @@ int pathcount(const CvwTool &t, const CvwArray<int> **start) {
   return t.paths.count;
 }
 
-void excellon(Out &o, int dclass) {
+// The header of drill data in unit u: the unit and format lines, "T%dC<diameter>" for every
+// tool with holes, the header end.
+void drillheader(Out &o, const DrlUnit &u) {
   const CvwArray<CvwTool *> &tools = cvw_model.tools;
-  DrlUnit u = drlunit();
   headstart(o, u);
   for (int t = 0; t < tools.count; t++)
     if (tools[t]->holes.count) {
@@ -122,31 +127,27 @@ void excellon(Out &o, int dclass) {
       toolsize(o, u, tools[t]->diameter);
     }
   o.put(kHeaderEnd);
+}
+
+void excellon(Out &o, int dclass) {
+  drillheader(o, drlunit());
   toolbodies(o, dclass, holecount,
              [&](const CvwTool &tl, int h) { o.xy(tl.holes[h].x, tl.holes[h].y, "\n"); });
   o.put("M30\n");
 }
 
-long smunits(double v) {
-  double r = v * 2.645833333333333 + 0.5;
-  return r > 4e18 ? (long)4e18 : (r < -4e18 ? (long)-4e18 : (r == r ? (long)r : 0));
-}
+// A Sieb & Meyer coordinate: 0.01 mm, the nearest (a negative one too).
+long smunits(double v) { return cvw_tofileunits(2.645833333333333, v); }
 
+// Sieb & Meyer data behind the header of drill data in 0.01 mm (format 3:2 metric, the loaded
+// tools' diameters), so that a drill data reader finds the unit, the format and the tools; its
+// "%" line is the one the data start with. Each tool's "T%d" stands on a line of its
+// own before its first hole.
 void siebmeyer(Out &o, int dclass) {
-  const CvwArray<CvwTool *> &tools = cvw_model.tools;
-  o.put("%\n");
-  for (int t = 0; t < tools.count; t++) {
-    const CvwTool &tl = *tools[t];
-    if (!tl.holes.count) continue;
-    bool first = true;
-    classranges(tl.holestart, tl.holes.count, dclass, [&](int s, int e) {
-      for (int h = s; h < e; h++, first = false) {
-        o.put("X%ldY%ld", smunits(tl.holes[h].x), smunits(tl.holes[h].y));
-        if (first) o.put("T%d", toolnumber(tl));
-        o.put("\n");
-      }
-    });
-  }
+  drillheader(o, kSmUnit);
+  toolbodies(o, dclass, holecount, [&](const CvwTool &tl, int h) {
+    o.put("X%ldY%ld\n", smunits(tl.holes[h].x), smunits(tl.holes[h].y));
+  });
   o.put("M30\n");
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The demo's checks: the demo as it is passes up to the backannotation, and copied with one input
 # broken it ends with exit code 1 in the step that checks that input; the Gerber check refuses a
-# file gerbv cannot read, and the picture check a blank picture.
+# file gerbv cannot read, and the picture check a blank picture; a demo that runs no step (no
+# build folder, no program built) fails naming the folder.
 # Usage: demo_checks.sh BUILD_DIR (its programs in BUILD_DIR/bin).
 set -uo pipefail
 src="$(cd "$(dirname "$0")/.." && pwd)"
@@ -79,6 +80,15 @@ if command -v node >/dev/null && [ -d "$src/../scripts/gerbread/node_modules/@tr
   rc=0
   (BIN="$build/bin" DEMO="$src" && . "$src/lib.sh" && two_readers stated.txt "" "" stated.drl) || rc=$?
   [ $rc -eq 0 ] || bad "a drill file both readers read the same: exit code $rc"
+  # A format other than 2.4 inch: stated after the unit line both readers take it; stated before
+  # it, tracespace lets the bare "INCH,TZ" undo it and reads 2.4 (ten times apart from gerbv).
+  printf 'M48\nINCH,TZ\n;FILE_FORMAT=2:3\nT1C0.039370\n%%\nT1\nX1000Y1000\nX2000Y2000\nM30\n' >after.drl
+  printf 'M48\n;FILE_FORMAT=2:3\nINCH,TZ\nT1C0.039370\n%%\nT1\nX1000Y1000\nX2000Y2000\nM30\n' >before.drl
+  for c in after:0 before:1; do
+    rc=0
+    (BIN="$build/bin" DEMO="$src" && . "$src/lib.sh" && two_readers "${c%:*}.txt" "" "" "${c%:*}.drl") || rc=$?
+    [ $rc -eq "${c#*:}" ] || bad "format 2.3 stated ${c%:*} the unit line: exit code $rc"
+  done
 fi
 rc=0
 (BIN="$build/bin" DEMO="$src" && . "$src/lib.sh" && check_png missing.png) || rc=$?
@@ -91,5 +101,19 @@ gs -q -dBATCH -dNOPAUSE -dSAFER -sDEVICE=png16m -r72 -dDEVICEWIDTHPOINTS=100 \
 rc=0
 (BIN="$build/bin" DEMO="$src" && . "$src/lib.sh" && check_boxes frame.png) || rc=$?
 [ $rc -eq 1 ] || bad "a symbol's empty box: exit code $rc"
+# A demo that could run no step fails with exit code 1 and names the folder it looked in: no
+# build folder, one whose bin folder holds no program, and the call without a build folder from
+# another folder (build/bin there).
+mkdir -p "$tmp/nobin/bin" "$tmp/elsewhere"
+for b in "$tmp/nobuild" "$tmp/nobin" ""; do
+  rm -rf "$tmp/out"
+  rc=0
+  out=$(cd "$tmp/elsewhere" && VUX_DEMO_HEADLESS=1 VUX_DEMO_OUT="$tmp/out" "$src/run-demo.sh" $b 2>&1) ||
+    rc=$?
+  [ $rc -eq 1 ] || bad "the demo on '${b:-no argument}': exit code $rc, not 1: $out"
+  grep -qF "VUX demo FAILED: no programs found in ${b:-build}/bin" <<<"$out" ||
+    bad "the demo on '${b:-no argument}' does not name the folder: $out"
+  ! grep -q "VUX demo done" <<<"$out" || bad "the demo on '${b:-no argument}' says it is done: $out"
+done
 [ $failures -eq 0 ] && echo "demo checks: the demo passes, every broken input failed it"
 exit $((failures > 0))

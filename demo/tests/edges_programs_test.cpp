@@ -21,8 +21,14 @@
 //     to mount (not root) the row is skipped with a message.
 //   - Temporary files go to a folder of their own (VUXTMP), as they would on a user's machine.
 // The window programs run headless (QT_QPA_PLATFORM=offscreen) with a User Language program
-// "quit" that does nothing (OPK_QUIT). Their rows that wait for the window side's headless end
-// are listed in kPendingWindowRows: skipped with a message unless VUX_EDGES_PENDING=1 is set.
+// "quit" that does nothing, in the form that loads the file under test first ("OPK_QUIT:quit");
+// artscope's own form "<data file> <program> OPK_QUIT" reads no file itself (its program does),
+// so its rows take the form that opens the design file too. The main shell and the setup
+// editor only a user can drive: headless each of their runs ends with 1 at its first question,
+// which standard error shows with its cancel answer ("... (Abbrechen)").
+// The stock's layout is one lyt has loaded once: a layout without its connectivity cache is
+// written back with the cache at its first load, with a backup copy of the layout beside it
+// (board.bak), so that a later load finds the cache; loaded again it stays byte-identical.
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -68,64 +74,15 @@ struct Program {
   const char *env = nullptr;          // one more variable, "NAME=value" (value may use @W for
                                       // the work folder)
   bool fixedname = false;             // reads its file under a fixed name (qmorph)
+  bool interactive = false;  // only a user drives it: headless every run ends with 1 at its
+                             // first question, shown on standard error with "(Abbrechen)"
+  bool writesinput = false;  // a valid run writes its results into the file under test
 };
 
 // Runs logs the programs keep in the current folder on every start (they are no output).
 const std::set<std::string> kRunLogs = {"opk.log", "vux.log"};
 // Files of the per-user folder that a window program writes at its end (its window places).
 const std::set<std::string> kUserState = {".xdg-home/VUX/vuxwin.dat"};
-
-// Rows of the window programs that fail on today's main and wait for the window side's work
-// (the guard of the window library's input path, OPK_QUIT exit codes, partmap's automatic end;
-// cam never writing the layout): "program_Row" as the test names them. The lead removes the
-// entries when that work lands.
-const std::set<std::string> kPendingWindowRows = {
-    // A design file that does not load ends with 0 and says nothing (OPK_QUIT).
-    "routix_MissingFile",
-    "routix_EmptyFile",
-    "routix_TextFile",
-    "routix_Help",
-    "cam_MissingFile",
-    "cam_EmptyFile",
-    "cam_TextFile",
-    "cam_Help",
-    // A data file that does not load: the program is ignored, artscope waits in its menu.
-    "artscope_MissingFile",
-    "artscope_EmptyFile",
-    "artscope_TextFile",
-    "artscope_Help",
-    // A load without a save writes the backup board.bak and changes board.ddb.
-    "lyt_Valid",
-    "lyt_FullDisk",
-    "routix_Valid",
-    "routix_FullDisk",
-    "cam_Valid",
-    "cam_FullDisk",
-    // partmap waits for a key after its run, and in its menu after a failed one.
-    "partmap_Help",
-    "partmap_MissingFile",
-    "partmap_EmptyFile",
-    "partmap_TextFile",
-    "partmap_ReadOnly",
-    "partmap_FullDisk",
-    "partmap_Valid",
-    // The main shell and the setup editor wait for their user headless.
-    "vuxshell_Help",
-    "vuxshell_MissingFile",
-    "vuxshell_EmptyFile",
-    "vuxshell_TextFile",
-    "vuxshell_ReadOnly",
-    "vuxshell_FullDisk",
-    "vuxshell_Valid",
-    "vuxconf_NoArguments",
-    "vuxconf_Help",
-    "vuxconf_MissingFile",
-    "vuxconf_EmptyFile",
-    "vuxconf_TextFile",
-    "vuxconf_ReadOnly",
-    "vuxconf_FullDisk",
-    "vuxconf_Valid",
-};
 
 std::string bindir() {
   const char *b = std::getenv("VUX_BIN_DIR");
@@ -170,6 +127,10 @@ Result runin(const std::string &dir, const std::string &tmp, const std::string &
     setenv("XDG_DATA_DIRS", (dir + "/.xdg-dirs").c_str(), 1);
     setenv("HOME", dir.c_str(), 1);
     setenv("VUXTMP", tmp.c_str(), 1);
+    // The window library's runtime folder (mode 0700), never a shared name in /tmp.
+    std::string runtime = tmp + "/.runtime";
+    mkdir(runtime.c_str(), 0700);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (!extraenv.empty()) {
       std::string e2 = extraenv;
@@ -335,20 +296,17 @@ class Environment : public ::testing::Environment {
     std::string demo = sourcedir() + "/demo";
     struct {
       const char *from, *to;
-    } copies[] = {{"board.cdi", "board.cdi"},
-                  {"parts.def", "parts.def"},
-                  {"rules.rul", "rules.rul"},
-                  {"board.con", "board.con"},
-                  {"blinker.net", "blinker.net"},
-                  {"valid/pstxprt.dat", "pstxprt.dat"},
-                  {"valid/pstxnet.dat", "pstxnet.dat"},
-                  {"fonts/standard.fon", "standard.fon"},
-                  {"board.usf", "board.usf"},
-                  {"setup/cfgbake.def", "setup.def"},
-                  {"schematic/blinker.txt", "blinker.txt"}};
+    } copies[] = {{"board.cdi", "board.cdi"},           {"parts.def", "parts.def"},
+                  {"rules.rul", "rules.rul"},           {"board.con", "board.con"},
+                  {"blinker.net", "blinker.net"},       {"valid/pstxprt.dat", "pstxprt.dat"},
+                  {"valid/pstxnet.dat", "pstxnet.dat"}, {"fonts/standard.fon", "standard.fon"},
+                  {"board.usf", "board.usf"},           {"setup/cfgbake.def", "setup.def"}};
     for (const auto &c : copies)
       if (!copyfile(demo + "/" + c.from, st + "/" + c.to))
         return std::string("cannot copy demo/") + c.from;
+    // The blinker as a plan description for sedtool: the schematic model's test fixture.
+    if (!copyfile(sourcedir() + "/schematic/model/tests/blinker.txt", st + "/blinker.txt"))
+      return "cannot copy schematic/model/tests/blinker.txt";
     tst_writefile(st + "/quit.opk", "void main()\n{\n}\n");
     tst_writefile(st + "/board.gbr",
                   "%FSLAX24Y24*%\n%MOIN*%\n%ADD10C,0.0100*%\nD10*\nX0Y0D02*\nX10000Y0D01*\nM02*\n");
@@ -358,17 +316,21 @@ class Environment : public ::testing::Environment {
           step("opk", {"quit.opk", "-cp", "quit", "-ulp", "quit.vdb"}),
           step("glyphin", {"standard.fon", "font.fnt"}),
           step("sedtool", {"make", "blinker.txt", "plan.ddb"}),
-          step("cfgbake", {"setup.def"}, cfg)})
+          step("sedtool", {"save", "plan.ddb", "800", "blinker"}),
+          step("cfgbake", {"setup.def"}, cfg),
+          step("lyt", {"*runlyt*", bindir() + "/", "board.ddb", "board", "OPK_QUIT:quit"},
+               "VUX_OPKLIB=@W/quit.vdb")})
       if (!r.empty()) return r;
     // linkport takes the part macros of fremdin's board as its library; the packager's design
-    // is the plan with the board's macros and its logical library beside it (as the demo has).
+    // is the plan with its logical netlist (sedtool save) and the board's layout elements, its
+    // layout library beside it (as the demo has).
     if (!copyfile(st + "/board.ddb", st + "/parts.ddb") ||
         !copyfile(st + "/plan.ddb", st + "/pack.ddb"))
       return "cannot copy the stock's design files";
     for (const std::string &r : {step("dupel", {"board.ddb", "pack.ddb", "-md", "-al"}),
                                  step("defmake", {"parts.def", "laylib.ddb"})})
       if (!r.empty()) return r;
-    for (const char *f : {"opk.log", "vux.log", "board.fre"}) fs::remove(st + "/" + f);
+    for (const char *f : {"opk.log", "vux.log", "board.fre", "board.bak"}) fs::remove(st + "/" + f);
     return "";
   }
 };
@@ -545,10 +507,10 @@ const std::vector<Program> &programs() {
        "VUX_OPKLIB=@W/quit.vdb"},
       {"artscope",
        true,
-       "board.gbr",
+       "board.ddb",
        {"quit.vdb"},
        [](const std::string &f, const std::string &pd) {
-         return Args{"*rungb*", pd, f, "quit", "OPK_QUIT"};
+         return Args{"*rungb*", pd, f, "OPK_QUIT:quit"};
        },
        {},
        "VUX_OPKLIB=@W/quit.vdb"},
@@ -559,7 +521,10 @@ const std::vector<Program> &programs() {
        [](const std::string &f, const std::string &pd) {
          return Args{"*runsh*", pd, f};
        },
-       {}},
+       {},
+       nullptr,
+       false,
+       true},
       {"vuxconf",
        true,
        "cfgbake.dat",
@@ -567,7 +532,10 @@ const std::vector<Program> &programs() {
        [](const std::string &f, const std::string &pd) {
          return Args{"*runvs*", pd, f};
        },
-       {}},
+       {},
+       nullptr,
+       false,
+       true},
       {"partmap",
        true,
        "pack.ddb",
@@ -576,7 +544,10 @@ const std::vector<Program> &programs() {
          return Args{"*runpacka*", pd, f};
        },
        {"pack_pack.err", "pack.fre", "vux.log"},
-       "VUX_CFGBAKE=@W/cfgbake.dat"},
+       "VUX_CFGBAKE=@W/cfgbake.dat",
+       false,
+       false,
+       true},
   };
   return table;
 }
@@ -644,10 +615,6 @@ class Edges : public ::testing::TestWithParam<Case> {
 TEST_P(Edges, Row) {
   const Program &p = *GetParam().prog;
   const Row row = GetParam().row;
-  std::string rowname = std::string(p.name) + "_" + kRowNames[row];
-  if (kPendingWindowRows.count(rowname) && !std::getenv("VUX_EDGES_PENDING"))
-    GTEST_SKIP() << rowname << ": waits for the window programs' headless end "
-                 << "(set VUX_EDGES_PENDING=1 to run it)";
   if (row == FULLDISK && !g_setup->canmount)
     GTEST_SKIP() << "no full disk: this test may not mount a small tmpfs (it needs root)";
   std::string work = workfolder(row, p);
@@ -687,7 +654,7 @@ TEST_P(Edges, Row) {
   // Fails exactly when the row must fail.
   bool writes = !p.outputs.empty();
   bool mustfail = row == NOARGS || row == HELP || row == MISSING || row == EMPTY || row == TEXT ||
-                  ((row == READONLY || row == FULLDISK) && writes);
+                  ((row == READONLY || row == FULLDISK) && writes) || p.interactive;
   if (mustfail)
     EXPECT_NE(r.code, 0) << "a failed run must end with an exit code other than 0";
   else
@@ -707,6 +674,8 @@ TEST_P(Edges, Row) {
         said.find("Aufruf") != std::string::npos || said.find("usage") != std::string::npos;
     if (row == NOARGS) named = usage;
     if (row == HELP) named = named || usage;
+    // A program only a user drives shows the question nobody answered.
+    if (p.interactive) named = named || said.find(" (Abbrechen)") != std::string::npos;
     EXPECT_TRUE(named) << "no line names the file (or shows the usage)";
   }
 
@@ -718,10 +687,15 @@ TEST_P(Edges, Row) {
     for (const char *o : p.outputs) declared = declared || name == o;
     EXPECT_TRUE(r.code == 0 && declared) << "file made by the run: " << name;
   }
-  // Every file that was there is byte-identical.
+  // Every file that was there is byte-identical (a valid run of a program that writes its
+  // results into its design file changes that file).
   for (const auto &[name, bytes] : before) {
     auto it = after.find(name);
     ASSERT_NE(it, after.end()) << "file removed by the run: " << name;
+    if (p.writesinput && row == VALID && r.code == 0 && name == p.file) {
+      EXPECT_FALSE(it->second == bytes) << "the valid run wrote nothing into " << name;
+      continue;
+    }
     EXPECT_TRUE(it->second == bytes) << "file changed by the run: " << name;
   }
   // The program folder is as it was.

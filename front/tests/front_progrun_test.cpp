@@ -9,6 +9,7 @@
 //     command loop after an "OPK" run): each takes its cancel answer at once with the line
 //     "module: question (Abbrechen)", and the run ends with 1 within 5 seconds of a run that asks
 //     nothing.
+//   - a wrong call prints the refusal and the program's usage line, and ends with 255.
 // Fixtures: the layout "board" of the layout functions' console host (ullay -w) with its font,
 // and a plan "plan1" written by the schematic model's test tool (sedtool make).
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -183,6 +185,28 @@ TEST_F(ProgRun, BatchRunExitCodes) {
   }
 }
 
+// A call the program refuses (wrong count, another program's token) prints the refusal, then
+// one line with the call form: the program, its token, the program directory and the start
+// forms with the User Language program; the process ends with 255 before any window.
+TEST_F(ProgRun, WrongCallShowsTheCallForm) {
+  for (const Prog &p : kProgs) {
+    SCOPED_TRACE(p.name);
+    std::string upper = p.name;
+    for (char &c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{p.token}, std::vector<std::string>{"*runnone*", "x/"}}) {
+      Child c = lyttest::spawnin(dir.path(), tst_programpath(p.name), args,
+                                 lyttest::childenv(dir.path(), ".no-rules.vdb"), 30);
+      EXPECT_EQ(c.code, 255) << c.out;
+      const std::string usage = "Ungueltiger Aufruf!\nAufruf: " + upper + " " + p.token;
+      EXPECT_EQ(c.out.compare(0, usage.size(), usage), 0) << c.out;
+      for (const char *part : {" progdir [", "OPK_QUIT:program", "OPK_QUIT"})
+        EXPECT_TRUE(has(c.out, part)) << part << "\n" << c.out;
+      EXPECT_EQ(std::count(c.out.begin(), c.out.end(), '\n'), 2) << c.out;
+    }
+  }
+}
+
 // Runs the system tool path (mount, umount) with args; true when it ended with 0.
 bool systool(const std::string &dir, const char *path, const std::vector<std::string> &args) {
   return lyttest::spawnin(dir, path, args, {}, 30).code == 0;
@@ -276,10 +300,11 @@ TEST_F(ProgRun, UnansweredQuestionsEndTheRunWithOne) {
     const std::vector<Case> cases = {
         {"ask_popup", true, "eins | zwei"},
         {"ask_file", true, "Dateiname ?"},
-        {"ask_name", true, ""},
-        {"ask_load" + std::to_string(p.load), true, ""},
-        // The command loop after an "OPK" run, with nothing left to run.
-        {"run_ok", false, ""},
+        {"ask_name", true, "Name ?"},
+        // The load command's popup of what to load, its last row "Abbruch".
+        {"ask_load" + std::to_string(p.load), true, " | Abbruch"},
+        // The command loop after an "OPK" run, with nothing left to run: its menu, untitled.
+        {"run_ok", false, ": "},
     };
     for (const Case &c : cases) {
       SCOPED_TRACE(c.prog + (c.quit ? " OPK_QUIT" : " OPK"));

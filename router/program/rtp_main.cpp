@@ -313,6 +313,8 @@ int rtp_main(int argc, char **argv) {
       rtp_finish,
       nullptr,
       depth,
+      {"ROUTIX", "*runcr* | trkdebug", "ddbfile", "element | * | program",
+       "PART | " LED_CALL_OPKFORMS},
   };
   led_progmain(run, argc, argv);
 }

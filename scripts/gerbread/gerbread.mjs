@@ -24,8 +24,16 @@
 //                   function "Copper,L<k>", numbered from the top)
 //   --drilltol MM   the drill tool tolerance by which the drill files merge diameters (0.1)
 //   --gerbv PATH    the gerbv program (default /usr/bin/gerbv)
-// gerbv must read every file without an error or warning. Exit code 0 when all agree, 1 when a
-// reader failed or a comparison is off (each on a line starting "MISMATCH"), 2 on usage.
+// gerbv must read every file without an error or warning. Two kinds of file neither reader can
+// read as written are stated on a line "EXCEPTION <file>: <reason>" and not compared (every
+// other complaint of gerbv on them still counts):
+//   rout data (Excellon router paths: "CP,n,d" tools, G00/G01/G02/G03/G32 with M15/M16):
+//     gerbv 2.9 has no rout mode (each rout code "Unsupported", the "CP" tool undefined) and
+//     tracespace 5 does not know "CP" tool definitions; neither draws a router path;
+//   standard Gerber (RS-274D, no "%FS" statement): the format and the apertures are not in the
+//     file but in the plotter's aperture table (written apart), so no reader can size its draws.
+// Exit code 0 when all agree, 1 when a reader failed or a comparison is off (each on a line
+// starting "MISMATCH"), 2 on usage.
 import {spawnSync} from 'node:child_process'
 import {mkdtempSync, readFileSync, rmSync} from 'node:fs'
 import {tmpdir} from 'node:os'
@@ -195,7 +203,42 @@ function readtracespace(file) {
       if (c.type === 'imageShape' && c.shape.type === 'circle')
         holes.push({x: c.shape.cx * k, y: c.shape.cy * k, d: 2 * c.shape.r * k})
   const fn = /(?:%|G04 #@! )TF\.FileFunction,([^*]*)\*/.exec(text)
-  return {kind: tree.filetype, extent, holes, function: fn ? fn[1] : ''}
+  return {kind: tree.filetype, extent, holes, function: fn ? fn[1] : '', text}
+}
+
+// ---- Files no reader reads as written ------------------------------------------------------
+
+// What gerbv says on such a file because of what it is.
+const ROUT_COMPLAINTS = new RegExp(
+  [
+    'Unsupported (?:G0[0-3]|G3[23]|G4[0-2]|M1[4-7]) ',
+    "Undefined code 'C' \\(0x43\\) found in header",
+    'Unrecognised string "CP,',
+    'Tool [0-9]+ used without being defined',
+    'Setting a default size of',
+  ].join('|')
+)
+const RS274D_COMPLAINTS =
+  /Most likely found a RS-274D file|Missing format in file|Missing apertures\/drill sizes|Undefined aperture number called out|Found undefined D code/
+
+// The exception of file text, or null: its reason and the complaints gerbv makes because of it.
+function exception(kind, text) {
+  if (kind === 'drill' && /^CP,[0-9]+,/m.test(text))
+    return {
+      reason:
+        'rout data: gerbv has no rout mode (G00..G03, G32, G40..G42, M15, M16 unsupported, the ' +
+        '"CP" router tool undefined) and tracespace does not know "CP" tool definitions; ' +
+        'neither reader draws router paths, so they are not compared',
+      complaints: ROUT_COMPLAINTS,
+    }
+  if (kind === 'gerber' && !/%FS/.test(text))
+    return {
+      reason:
+        'standard Gerber (RS-274D): format and apertures are in the aperture table written ' +
+        'apart, not in the file, so no reader sizes its draws; not compared',
+      complaints: RS274D_COMPLAINTS,
+    }
+  return null
 }
 
 // ---- Comparisons --------------------------------------------------------------------------
@@ -265,6 +308,7 @@ const mismatch = text => {
   console.log(`MISMATCH ${text}`)
 }
 const read = []
+let exceptions = 0
 try {
   for (const file of files) {
     const ts = readtracespace(file)
@@ -273,7 +317,14 @@ try {
     if (ts.error) mismatch(`${name}: ${ts.error}`)
     if (gv.error) mismatch(`${name}: ${gv.error}`)
     if (ts.error || gv.error) continue
-    for (const c of gv.complaints) mismatch(`${name}: gerbv: ${c}`)
+    const ex = exception(ts.kind, ts.text)
+    for (const c of gv.complaints)
+      if (!ex || !ex.complaints.test(c)) mismatch(`${name}: gerbv: ${c}`)
+    if (ex) {
+      exceptions++
+      console.log(`EXCEPTION ${name}: ${ex.reason}`)
+      continue
+    }
     const gvextent = emptybox()
     for (const s of gv.shapes) addbox(gvextent, s.box)
     const gvholes =
@@ -298,7 +349,10 @@ try {
 } finally {
   rmSync(work, {recursive: true, force: true})
 }
-console.log(bad ? `${bad} mismatches` : `${files.length} files: both readers agree`)
+const stated = exceptions ? `, ${exceptions} not compared (EXCEPTION above)` : ''
+console.log(
+  bad ? `${bad} mismatches` : `${files.length - exceptions} files: both readers agree${stated}`
+)
 process.exit(bad ? 1 : 0)
 
 // The files as read against the layout's listing; the number of mismatches reported.

@@ -23,10 +23,7 @@ pic=$build/tests/vis_xvfbpic
 xvfb_needbuilt "lyt, dgr, routix, opk, fremdin, schv_demoplan and vis_xvfbpic" "$build/bin/lyt" \
   "$build/bin/dgr" "$build/bin/routix" "$build/bin/opk" "$build/bin/fremdin" \
   "$build/bin/schv_demoplan" "$pic"
-if ! command -v xdotool >/dev/null 2>&1; then
-  echo "$name: xdotool missing (scripts/deps.sh installs it)"
-  exit 1
-fi
+xvfb_needtools xdotool
 work=$(mktemp -d)
 chmod 700 "$work"
 shots=$build/xvfb

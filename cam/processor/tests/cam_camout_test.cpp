@@ -80,7 +80,7 @@ std::string drillfile(Transform t) {
        {3500, 1200}},
       {{1000, 1150}, {2350, 1000}, {1000, 2050}}};
   std::string drl =
-      "M48\n;TF.FileFunction,Plated,1,2,PTH\n;FILE_FORMAT=2:4\nFMAT,2\nINCH,TZ\nT01C0.026042\n"
+      "M48\n;TF.FileFunction,Plated,1,2,PTH\nFMAT,2\nINCH,TZ\n;FILE_FORMAT=2:4\nT01C0.026042\n"
       "T02C0.041667\n%\n";
   int n = 1;
   for (const auto &holes : tools) {
@@ -489,7 +489,7 @@ TEST_F(CamOut, UnplatedHolesGoIntoTheirOwnFile) {
   ASSERT_TRUE(std::filesystem::exists(dir.file("board.drl"))) << c.out;
   EXPECT_EQ(tst_readfile(dir.file("board.drl")), drillfile(unmoved));
   EXPECT_EQ(tst_readfile(dir.file("board-npth.drl")),
-            "M48\n;TF.FileFunction,NonPlated,1,2,NPTH\n;FILE_FORMAT=2:4\nFMAT,2\nINCH,TZ\n"
+            "M48\n;TF.FileFunction,NonPlated,1,2,NPTH\nFMAT,2\nINCH,TZ\n;FILE_FORMAT=2:4\n"
             "T01C0.118110\n%\nT01\nX2083Y2083\nM30\n");
   expectgerbvreadsall({"board.drl", "board-npth.drl"});
 }
@@ -505,7 +505,7 @@ TEST_F(CamOut, DemoBoard) {
   const std::string drl = tst_readfile(dir.file("board.drl"));
   EXPECT_EQ(
       drl.substr(0, drl.find("%")),
-      "M48\n;TF.FileFunction,Plated,1,2,PTH\n;FILE_FORMAT=2:4\nFMAT,2\nINCH,TZ\nT01C0.035000\n"
+      "M48\n;TF.FileFunction,Plated,1,2,PTH\nFMAT,2\nINCH,TZ\n;FILE_FORMAT=2:4\nT01C0.035000\n"
       "T02C0.040000\n");
   // Twenty holes, as many as flashes on each layer.
   size_t holes = 0;

@@ -326,6 +326,8 @@ int cvw_main(int argc, char **argv) {
         utl_exit(code);
       },
       depth,
+      {"ARTSCOPE", "*rungb*", "datafile",
+       "GERBER | EXCELLON | OPK:program | OPK_QUIT:program | program", "OPK | OPK_QUIT"},
   };
   led_progmain(run, argc, argv);
 }

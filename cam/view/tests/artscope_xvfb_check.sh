@@ -39,10 +39,7 @@ program=$build/bin/artscope
 opk=$build/bin/opk
 xvfb_needbuilt "artscope, artscope_harness, opk, shl_xvfbdrv and vis_xvfbpic" "$program" "$harness" \
   "$opk" "$compare" "$pic"
-if ! command -v xwininfo >/dev/null 2>&1; then
-  echo "$name: xwininfo missing (Debian package x11-utils)"
-  exit 1
-fi
+xvfb_needtools xwininfo
 
 work=$(mktemp -d)
 chmod 700 "$work"

@@ -242,17 +242,19 @@ TEST(DrillWrite, ExcellonSiebMeyerAndClasses) {
   cvwfx::drill("M48\nMETRIC\nT2C1.000\nINCH\n%\nT2\nX5Y5\n", 1, 1);
   // One unit, the coordinates' (2.3 inch after INCH): the tools in inches too.
   const std::string inch =
-      "M48\n;FILE_FORMAT=2:3\nFMAT,2\nVER,1\nINCH,TZ\nT1C0.031496\nT2C0.039370\nICI,OFF\n%\nG90\n";
+      "M48\nFMAT,2\nVER,1\nINCH,TZ\n;FILE_FORMAT=2:3\nT1C0.031496\nT2C0.039370\nICI,OFF\n%\nG90\n";
   EXPECT_EQ(written([](const char *f) { return cvw_writeexcellon(f, 0, 1, 0); }),
             inch + "T1\nX0Y0\nX1000Y0\nM30\n");
+  // Sieb & Meyer: 0.01 mm behind the header of drill data in that unit.
   EXPECT_EQ(written([](const char *f) { return cvw_writeexcellon(f, 0, 0, 0); }),
-            "%\nX0Y0T1\nX2540Y0\nM30\n");
+            "M48\nFMAT,2\nVER,1\nMETRIC,TZ,000.00\n;FILE_FORMAT=3:2\nT1C0.800\nT2C1.000\n"
+            "ICI,OFF\n%\nG90\nT1\nX0Y0\nX2540Y0\nM30\n");
   EXPECT_EQ(written([](const char *f) { return cvw_writeexcellon(f, 1, 1, 0); }),
             inch + "T2\nX5Y5\nM30\n");
   // Metric units: millimetre tools, the format in the unit line as well.
   cvw_set.drlplotunit = cvw_formats[4].plotunit;
   EXPECT_EQ(written([](const char *f) { return cvw_writeexcellon(f, 0, 1, 0); }),
-            "M48\n;FILE_FORMAT=3:3\nFMAT,2\nVER,1\nMETRIC,TZ,000.000\nT1C0.800\nT2C1.000\n"
+            "M48\nFMAT,2\nVER,1\nMETRIC,TZ,000.000\n;FILE_FORMAT=3:3\nT1C0.800\nT2C1.000\n"
             "ICI,OFF\n%\nG90\nT1\nX0Y0\nX25400Y0\nM30\n");
   // A unit of no decimal step: inches without a stated format.
   cvw_set.drlplotunit = 0.5;
@@ -264,6 +266,27 @@ TEST(DrillWrite, ExcellonSiebMeyerAndClasses) {
   TstDir dir("cvwdw");
   EXPECT_EQ(cvw_writeexcellon(dir.file("no/dir.drl").c_str(), 0, 1, 0), -1);
   EXPECT_EQ(cvw_writetools(dir.file("no/dir.tt").c_str()), -1);
+}
+
+// Sieb & Meyer data as written (a header of drill data in 0.01 mm, each tool's "T%d" on a line of
+// its own) read with the tool table by the Sieb & Meyer reader and, without one, by the Excellon
+// reader: the holes and tools of the earlier form ("%", "T%d" behind the first hole).
+TEST(SiebMeyer, WrittenDataReadBackByBothReaders) {
+  const std::string earlier = "%\nX0Y0T1\nX2540Y0\nX-1Y7\nX100Y-100T2\nM30\n";
+  cvwfx::reset();
+  ASSERT_EQ(cvw_readtoolsmem(kToolTable, sizeof kToolTable - 1), 0);
+  ASSERT_EQ(cvwfx::drill(earlier, 0), 1);
+  const std::string holes = cvwfx::dumpdrill();
+  const std::string text = written([](const char *f) { return cvw_writeexcellon(f, 0, 0, 0); });
+  EXPECT_EQ(text.compare(0, 4, "M48\n"), 0) << text;
+  EXPECT_NE(text.find("\nT2\nX100Y-100\nM30\n"), std::string::npos) << text;
+  cvwfx::reset();
+  ASSERT_EQ(cvw_readtoolsmem(kToolTable, sizeof kToolTable - 1), 0);
+  EXPECT_EQ(cvwfx::drill(text, 0), 1);
+  EXPECT_EQ(cvwfx::dumpdrill(), holes);
+  cvwfx::reset();
+  EXPECT_EQ(cvwfx::drill(text), 1);
+  EXPECT_EQ(cvwfx::dumpdrill(), holes);
 }
 
 // Drill data written in every decimal unit read back, from the start settings (2.3 inch) and
@@ -368,7 +391,7 @@ TEST(DrillWrite, RoutPaths) {
   cvwfx::reset();
   cvwfx::drill("M48\nCP,1,1.000\n%\nT1\nG32X100Y100A50\n");
   std::string header =
-      "M48\n;FILE_FORMAT=2:3\nFMAT,2\nVER,1\nINCH,TZ\nT1\nCP,1,1.000000\nICI,OFF\n%\nG90\nT1\n";
+      "M48\nFMAT,2\nVER,1\nINCH,TZ\n;FILE_FORMAT=2:3\nT1\nCP,1,1.000000\nICI,OFF\n%\nG90\nT1\n";
   EXPECT_EQ(written([](const char *f) { return cvw_writerout(f, 0); }),
             header + "G40\nG32X100Y100A50\nG40\nM30\n");
   CvwTool &t = *cvw_model.tools[0];

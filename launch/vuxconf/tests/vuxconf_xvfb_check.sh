@@ -20,12 +20,7 @@ name=vuxconf_xvfb_check
 build=$(cd "$build" && pwd)
 pic=$build/tests/vis_xvfbpic
 xvfb_needbuilt "vuxconf, cfgbake and vis_xvfbpic" "$build/bin/vuxconf" "$build/bin/cfgbake" "$pic"
-for t in xwininfo xdotool; do
-  if ! command -v $t >/dev/null 2>&1; then
-    echo "$name: $t missing (scripts/deps.sh installs it)"
-    exit 1
-  fi
-done
+xvfb_needtools xwininfo xdotool
 work=$(mktemp -d)
 chmod 700 "$work"
 shots=$build/xvfb

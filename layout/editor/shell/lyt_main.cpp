@@ -515,6 +515,8 @@ int led_main(int argc, char **argv) {
       lyt_finish,
       nullptr,
       [] { return led_st().cmdlevel; },
+      {"LYT", "*runlyt*", "ddbfile", "element | * | program",
+       "PART | PADSTACK | PAD | partname | " LED_CALL_OPKFORMS},
   };
   led_progmain(run, argc, argv);
 }

@@ -34,10 +34,7 @@ cam) name=cam_xvfb_check shot=cam-board.png ;;
   ;;
 esac
 . "$root/scripts/xvfb-needs.sh"
-if ! command -v xwininfo >/dev/null 2>&1; then
-  echo "$name: xwininfo missing (Debian package x11-utils)"
-  exit 1
-fi
+xvfb_needtools xwininfo
 build=$(cd "$build" && pwd)
 pic=$build/tests/vis_xvfbpic
 xvfb_needbuilt "$prog, fremdin, lytdat_dat and vis_xvfbpic" "$build/bin/$prog" "$build/bin/fremdin" "$build/bin/lyt.dat" "$pic"

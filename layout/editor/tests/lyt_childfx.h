@@ -99,6 +99,32 @@ inline std::set<std::pair<int, std::string>> elements(const std::string &file) {
   return all;
 }
 
+// What a failed-load program reports on element 'board' of fixture.ddb (lyt's e2e_failload,
+// routix's rtx_failload): an edit, the load of a missing layout (one queued answer taken), undo
+// and redo, a second edit and the save; the board, its names and its undo steps stay.
+inline std::string failloadtranscript() {
+  const std::string board = " element 'board' file 'fixture.ddb' class 100";
+  return "start: 0" + board + " notsaved 0\n" + "plan attach: 0" + board + " notsaved 1\n" +
+         "load: 0" + board + " notsaved 1\n" + "answers taken 1\n" + "undo: 0" + board +
+         " notsaved 1\n" + "redo: 0" + board + " notsaved 1\n" + "layer attach: 0" + board +
+         " notsaved 1\n" + "save: 0" + board + " notsaved 0\n" + "plan rules 1 layer rules 1\n";
+}
+
+// The changes of a design file's elements from `before` to `after` that are not the saved
+// element `saved`'s own (its companions of other classes): one line "lost CLASS NAME" or "new
+// CLASS NAME" each; empty when there is none.
+inline std::string otherchanges(const std::set<std::pair<int, std::string>> &before,
+                                const std::set<std::pair<int, std::string>> &after,
+                                const std::string &saved) {
+  std::string out;
+  for (const auto &e : before)
+    if (!after.count(e)) out += "lost " + std::to_string(e.first) + " " + e.second + "\n";
+  for (const auto &e : after)
+    if (!before.count(e) && e.second != saved)
+      out += "new " + std::to_string(e.first) + " " + e.second + "\n";
+  return out;
+}
+
 // The environment of a window program run as a child in folder dir: offscreen, no language
 // file, the data folders and temporary files inside dir, the program database dir/prog.vdb, the
 // font dir/lyt.fnt, the rules of dir/<rulefile>; with progdir also VUX_PROGDIR.

@@ -478,20 +478,9 @@ TEST_F(LytE2e, AFailedLoadLeavesTheLayoutOnScreenAsItWas) {
   ASSERT_FALSE(before.empty());
   Child c = lyt("e2e_failload");
   EXPECT_EQ(c.code, 0) << c.out;
-  const std::string board = "element 'board' file 'fixture.ddb' class 100";
-  EXPECT_EQ(output("e2e_failload"), "start: 0 " + board + " notsaved 0\n" + "plan attach: 0 " +
-                                        board + " notsaved 1\n" + "load: 0 " + board +
-                                        " notsaved 1\n" + "answers taken 1\n" + "undo: 0 " + board +
-                                        " notsaved 1\n" + "redo: 0 " + board + " notsaved 1\n" +
-                                        "layer attach: 0 " + board + " notsaved 1\n" + "save: 0 " +
-                                        board + " notsaved 0\n" + "plan rules 1 layer rules 1\n");
+  EXPECT_EQ(output("e2e_failload"), lyttest::failloadtranscript());
   // Only the saved board's own companions may be new; nothing of the name "nosuch".
-  const auto after = lyttest::elements(dir.file("fixture.ddb"));
-  for (const auto &e : before) EXPECT_TRUE(after.count(e)) << e.first << " " << e.second;
-  for (const auto &e : after)
-    if (!before.count(e)) {
-      EXPECT_EQ(e.second, "board") << e.first;
-    }
+  EXPECT_EQ(lyttest::otherchanges(before, lyttest::elements(dir.file("fixture.ddb")), "board"), "");
   Readback saved = readback(dir.file("fixture.ddb"));
   ASSERT_EQ(saved.rc, 0);
   EXPECT_EQ(saved.planrules, std::vector<std::string>{"r1"});

@@ -35,7 +35,10 @@ TEST_F(Start, WrongCallsEndWith255BeforeAnyWindow) {
   for (const Case &c : cases) {
     TstRun r = tst_runsplit(d, "lyt", c.args, {"QT_QPA_PLATFORM=offscreen"});
     EXPECT_EQ(r.code, 255);
-    EXPECT_EQ(r.out, "Ungueltiger Aufruf!\n");
+    EXPECT_EQ(r.out,
+              "Ungueltiger Aufruf!\n"
+              "Aufruf: LYT *runlyt* progdir [ddbfile [element | * | program [PART | PADSTACK | PAD "
+              "| partname | OPK | OPK_QUIT | OPK:program | OPK_QUIT:program]]]\n");
   }
 }
 

@@ -76,10 +76,7 @@ fi
 if [ "$prog" = lyt ]; then
   xvfb_needbuilt "lyt, opk and vis_xvfbpic" "$build/bin/lyt" "$build/bin/opk" \
     "$build/tests/vis_xvfbpic"
-  if ! command -v xwininfo >/dev/null 2>&1; then
-    echo "$name: xwininfo missing (Debian package x11-utils)"
-    exit 1
-  fi
+  xvfb_needtools xwininfo
   real=$work/real
   mkdir -p "$real/fb" "$build/xvfb"
   printf '%s\n' 'void main()' '{' '  double x, y;' '  x = 0.01;' '  y = 0.02;' '  askcoord(x, y, 0);' \

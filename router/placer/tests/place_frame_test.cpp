@@ -1,6 +1,7 @@
 // The placer's call frame: call order, parameters, data errors, part records, the call log and
 // the refusal of calls from inside hooks.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <functional>
@@ -390,7 +391,11 @@ TEST(PlaceFrame, LogWritesEveryCallAsAStatement) {
 TEST(PlaceFrame, FailedLogWriteReturnsWithoutAKind) {
   Host h;
   bind(&h);
-  if (rte_aopenlog(1, "/dev/full") != 0) GTEST_SKIP() << "no /dev/full";
+  // A /dev/full that is no longer the device (a file put in its place) takes every write.
+  struct stat st;
+  if (stat("/dev/full", &st) != 0) GTEST_SKIP() << "no /dev/full";
+  ASSERT_TRUE(S_ISCHR(st.st_mode)) << "/dev/full is no character device";
+  ASSERT_EQ(rte_aopenlog(1, "/dev/full"), 0);
   EXPECT_EQ(a_init(kUnit, 0), -1);
   EXPECT_EQ(kind(), 0);
   EXPECT_EQ(rte_plcerror(nullptr, nullptr), 0);

@@ -162,19 +162,8 @@ TEST_F(RoutixE2e, AFailedLoadLeavesTheLayoutOnScreenAsItWas) {
   ASSERT_FALSE(before.empty());
   Child c = run("rtx_failload");
   EXPECT_EQ(c.code, 0) << c.out;
-  const std::string board = "element 'board' file 'fixture.ddb' class 100";
-  EXPECT_EQ(output("rtx_failload"), "start: 0 " + board + " notsaved 0\n" + "plan attach: 0 " +
-                                        board + " notsaved 1\n" + "load: 0 " + board +
-                                        " notsaved 1\n" + "answers taken 1\n" + "undo: 0 " + board +
-                                        " notsaved 1\n" + "redo: 0 " + board + " notsaved 1\n" +
-                                        "layer attach: 0 " + board + " notsaved 1\n" + "save: 0 " +
-                                        board + " notsaved 0\n" + "plan rules 1 layer rules 1\n");
-  const auto after = lyttest::elements(dir.file("fixture.ddb"));
-  for (const auto &e : before) EXPECT_TRUE(after.count(e)) << e.first << " " << e.second;
-  for (const auto &e : after)
-    if (!before.count(e)) {
-      EXPECT_EQ(e.second, "board") << e.first;
-    }
+  EXPECT_EQ(output("rtx_failload"), lyttest::failloadtranscript());
+  EXPECT_EQ(lyttest::otherchanges(before, lyttest::elements(dir.file("fixture.ddb")), "board"), "");
 }
 
 TEST_F(RoutixE2e, TrkdebugOpensTheCallLog) {

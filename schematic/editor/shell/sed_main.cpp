@@ -449,6 +449,8 @@ int sed_main(int argc, char **argv) {
       sed_finish,
       nullptr,
       [] { return sed_shell().cmdlevel; },
+      {"DGR", "*rundgr*", "ddbfile", "element | * | program",
+       "SYMBOL | MARKER | LABEL | symbolname | " LED_CALL_OPKFORMS},
   };
   led_progmain(run, argc, argv);
 }

@@ -25,10 +25,7 @@ xvfb_needbuilt "dgr_newelem_test, dgr_prompt_test, dgr_bustapcmd_test, dgr, opk 
   "$build/tests/dgr_newelem_test" "$build/tests/dgr_prompt_test" \
   "$build/tests/dgr_bustapcmd_test" "$build/bin/dgr" \
   "$build/bin/opk" "$build/tests/vis_xvfbpic"
-if ! command -v xwininfo >/dev/null 2>&1; then
-  echo "$name: xwininfo missing (Debian package x11-utils)"
-  exit 1
-fi
+xvfb_needtools xwininfo
 work=$(mktemp -d)
 chmod 700 "$work"
 shots=$build/xvfb

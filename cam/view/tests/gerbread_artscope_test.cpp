@@ -1,0 +1,145 @@
+// Every form in which the CAM view writes Gerber and drill data, read by the two independent
+// readers of the suite's manufacturing data checks (gerbv and tracespace through
+// scripts/gerbread/gerbread.mjs): extended Gerber in each format of the format menu, optimised
+// and in quarter arcs; Excellon drill data in each decimal drill unit; Sieb & Meyer data; rout
+// data and standard Gerber, which no reader reads as written and which the check states as
+// exceptions. Each file is read back by the CAM view's own reader too: the same data again.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cvw_drill.h"
+#include "cvw_fixture.h"
+#include "cvw_gerber.h"
+#include "cvw_settings.h"
+#include "lyt_childfx.h"
+#include "tst_files.h"
+
+namespace {
+
+std::string source(const std::string &rel) {
+  const char *src = std::getenv("VUX_SOURCE_DIR");
+  return std::string(src ? src : ".") + "/" + rel;
+}
+
+// Lines, a half circle, round and rectangular flashes and a region on a grid of 0.01 inch, which
+// every format of the menu holds exactly (2.3 inch, the start format).
+const char kGerber[] =
+    "%ADD10C,0.010*%%ADD11R,0.050X0.060*%%ADD12C,0.040*%\n"
+    "G54D10*X0Y0D02*X1000Y0D01*X1000Y1000D01*G75*G03X0Y2000I-1000J0D01*G01*\n"
+    "G54D11*X500Y500D03*X-600Y500D03*G54D12*X3000Y-400D03*\n"
+    "G36*X0Y0D02*X100Y0D01*X100Y100D01*G37*M02*\n";
+
+// Drill holes of two tools (in 0.01 mm, negative coordinates too) and the paths of a router tool.
+const char kDrill[] =
+    "M48\nMETRIC\nT1C0.800\nT2C1.270\n%\nT1\nX1000Y2000\nX-1234Y5\nX0Y0\nT2\nX7700Y-900\nM30\n";
+const char kRout[] =
+    "M48\nMETRIC\nCP,3,2.000\n%\nT3\nG00X0Y0\nG41\nM15\nG01X10000Y0\nG03X20000Y10000A10000\n"
+    "M16\nG40\nG32X500Y500A100\nM30\n";
+
+void loadmodel() {
+  cvwfx::reset();
+  ASSERT_EQ(cvwfx::gerber(kGerber, 1), 1);
+  ASSERT_EQ(cvwfx::drill(kDrill), 1);
+  ASSERT_EQ(cvwfx::drill(kRout), 1);
+}
+
+// A written drill or rout file read back into a fresh model (Sieb & Meyer data with the tool
+// table written beside it) and written again in the same unit: the same text.
+void expectdrillreadsback(const std::string &file, const std::string &tools, int format, int rout,
+                          double unit) {
+  SCOPED_TRACE(file);
+  const std::string text = tst_readfile(file);
+  cvwfx::reset();
+  if (format == 0) {
+    ASSERT_EQ(cvw_readtools(tools.c_str()), 0);
+  }
+  ASSERT_EQ(cvwfx::drill(text, format), 1) << cvwfx::lasterror();
+  cvw_set.drlplotunit = unit;
+  const std::string again = file + ".again";
+  ASSERT_EQ(cvw_writeexcellon(again.c_str(), 0, format, rout), 0);
+  EXPECT_EQ(tst_readfile(again), text);
+  std::filesystem::remove(again);
+}
+
+TEST(GerbreadArtscope, BothReadersReadEveryWrittenForm) {
+  if (access("/usr/bin/node", X_OK) != 0) GTEST_SKIP() << "node is not installed";
+  ASSERT_TRUE(
+      std::filesystem::is_directory(source("scripts/gerbread/node_modules/@tracespace/plotter")))
+      << "the second reader is not installed (scripts/deps.sh)";
+  ASSERT_EQ(access("/usr/bin/gerbv", X_OK), 0) << "gerbv is not installed (scripts/deps.sh)";
+  TstDir dir("gerbreadart");
+  std::vector<std::string> files;
+
+  // Extended Gerber in every format of the menu and in 2.2 inch (another format), optimised, in
+  // quarter arcs; standard Gerber.
+  struct GerberCase {
+    std::string name;
+    double unit;  // file units per internal unit, 0 for the start format
+    int optimize, arcmode, extended;
+  };
+  std::vector<GerberCase> gerbers = {{"optimized.gbr", 0, 1, 0, 1},
+                                     {"quadrant.gbr", 0, 0, 1, 1},
+                                     {"standard.gbr", 0, 0, 0, 0},
+                                     {"format22.gbr", 0.10416666666666667, 0, 0, 1}};
+  for (int f = 0; f < 8; f++)
+    gerbers.push_back({"format" + std::to_string(f) + ".gbr", cvw_formats[f].plotunit, 0, 0, 1});
+  loadmodel();
+  const std::string model = cvwfx::dumpgerber();
+  for (const GerberCase &g : gerbers) {
+    SCOPED_TRACE(g.name);
+    loadmodel();
+    if (g.unit > 0) cvw_set.plotunit = g.unit;
+    cvw_set.optimize = g.optimize, cvw_set.arcmode = g.arcmode, cvw_set.extgerber = g.extended;
+    const std::string file = dir.file(g.name);
+    ASSERT_EQ(cvw_writegerber(file.c_str(), 1), 0);
+    files.push_back(file);
+    if (!g.extended || g.optimize) continue;  // no apertures to read; merged draws
+    cvwfx::reset();
+    ASSERT_EQ(cvwfx::gerber(tst_readfile(file), 1), 1) << cvwfx::lasterror();
+    EXPECT_EQ(cvwfx::dumpgerber(), model);
+  }
+
+  // Excellon drill data in every decimal drill unit (the formats of the menu and 0.01 mm), Sieb
+  // & Meyer data, rout data; each read back by the CAM view.
+  std::vector<double> units = {2.645833333333333};
+  for (int f = 0; f < 8; f++) units.push_back(cvw_formats[f].plotunit);
+  const std::string tools = dir.file("tools.txt");
+  for (size_t u = 0; u < units.size(); u++) {
+    loadmodel();
+    cvw_set.drlplotunit = units[u];
+    const std::string drl = dir.file("unit" + std::to_string(u) + ".drl");
+    ASSERT_EQ(cvw_writeexcellon(drl.c_str(), 0, 1, 0), 0);
+    files.push_back(drl);
+    if (u > 0) continue;
+    ASSERT_EQ(cvw_writetools(tools.c_str()), 0);
+    for (const char *name : {"siebmeyer.drl", "rout.drl"}) {
+      const std::string file = dir.file(name);
+      ASSERT_EQ(cvw_writeexcellon(file.c_str(), 0, 0, name[0] == 'r'), 0);
+      files.push_back(file);
+    }
+  }
+  for (size_t u = 0; u < units.size(); u++)
+    expectdrillreadsback(dir.file("unit" + std::to_string(u) + ".drl"), tools, 1, 0, units[u]);
+  expectdrillreadsback(dir.file("siebmeyer.drl"), tools, 0, 0, units[0]);
+  expectdrillreadsback(dir.file("rout.drl"), tools, 1, 1, units[0]);
+
+  std::vector<std::string> args = {source("scripts/gerbread/gerbread.mjs")};
+  args.insert(args.end(), files.begin(), files.end());
+  lyttest::Child r = lyttest::spawnin(dir.path(), "/usr/bin/node", args, {}, 300);
+  const std::string &out = r.out;
+  EXPECT_EQ(r.code, 0) << out;
+  EXPECT_NE(out.find(std::to_string(files.size() - 2) +
+                     " files: both readers agree, 2 not compared (EXCEPTION above)"),
+            std::string::npos)
+      << out;
+  for (const char *name : {"EXCEPTION rout.drl: rout data", "EXCEPTION standard.gbr: standard"})
+    EXPECT_NE(out.find(name), std::string::npos) << out;
+  EXPECT_NE(out.find("tracespace siebmeyer.drl: drill extent"), std::string::npos) << out;
+}
+
+}  // namespace
