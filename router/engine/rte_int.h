@@ -1849,6 +1849,14 @@ int rte_pinflags(int obj, int layer, int x, int y, int *value);
 // rte_clippinexit: the point (x, y) beside a pin-centre point moved onto the pin's axis lines
 // (the first of four rules that applies), (ax, ay) the other neighbour.
 void rte_clippinexit(double ax, double ay, double *x, double *y, int pin);
+// rte_pinwayclear: whether the way between the footprint cell (x, y) on the layer and the centre
+// of its object, where that lies off the cell point, keeps the clearance to other nets' copper
+// as the conversion lays it (the entry points of rte_pinentry, or the way along the pad's axes):
+// 1 when it does or the object lies on the cell point. clip: the cell point as the entry into
+// the pin moves it (rte_clippinexit, (ox, oy) the cell before it on the way); else as the exit
+// from the pin takes it.
+int rte_pinwayclear(int x, int y, int layer, int clip, int ox, int oy, double width, int net,
+                    double clearance);
 // rte_pinentry: the points between the grid point (x2, y2) and the pin at (x1, y1) through the
 // pen by the pad cell flags and entry value n: along a straight pad side, or along an axis and a
 // diagonal (the entry offset on the divided entry grid, lowered for crowded cells); in listed
@@ -1906,7 +1914,12 @@ void rte_drawroute(int route, int mode);
 // taken out where the new segments keep their clearance, points on a straight line dropped
 // (never a path's start or end or a point beside a via or pad point); a changed route is indexed
 // anew.
+// A straightening that would move the copper away from an end of another route of the net on it
+// (a T-junction) is made without the slides, or not at all.
 void rte_straighten(int route);
+// rte_pointmeets: the point g (a path end of the width, on its layer) meets the copper of route q:
+// the two overlap by more than 0.01 units (as the conversion's end snap asks); 1 when it does.
+int rte_pointmeets(const RteRoute &q, const RteGeoPt &g, double width);
 // rte_slide: the end point E's first segment (to P1; axis-parallel only) kept on its line and
 // the first bend moved to where a later segment (within a grid of the line) meets it, when the
 // two new segments keep their clearance; a diagonal segment preferred. *unchanged cleared and
@@ -1920,6 +1933,7 @@ void rte_flatten(int route, int *unchanged);
 // the step that led to it, the merged switch (set after an arc point), the path's attributes.
 struct RtePen {
   double px = 0, py = 0;
+  double ex = 0, ey = 0;  // the point emitted last
   int type = 0, cont = 0, pending = 0;
   double lx = 0, ly = 0;
   int merged = 0;

@@ -235,14 +235,13 @@ void emitentry(const double pts[2][2], int np, int dir, int mode, int layer, dou
   }
 }
 
-// rte_pinentry whose way from the grid point to the pin keeps the clearance: an entry that
-// comes too close to another net's copper (a diagonal past the corner of a neighbouring pad)
-// goes along the pad's axes instead, first along the grid point's row or column, whichever
-// keeps it; when neither does, the entry stays as the rule gives it.
-void clearentry(double x1, double y1, double x2, double y2, int flags, int n, int dir, int mode,
-                int layer, double width, int netcode, int net, double clearance) {
-  double pts[2][2];
-  int np = entrypoints(x1, y1, x2, y2, flags, n, width, pts);
+// The entry points between the grid point (x2, y2) and the pin at (x1, y1) as rte_pinentry
+// gives them when their way keeps the clearance; else the way along the pad's axes, first along
+// the grid point's row or column, whichever keeps it. False when none does (pts then holds the
+// entry as the rule gives it).
+bool clearpoints(double x1, double y1, double x2, double y2, int flags, int n, int layer,
+                 double width, int net, double clearance, double pts[2][2], int *np) {
+  *np = entrypoints(x1, y1, x2, y2, flags, n, width, pts);
   auto clear = [&](const double(*q)[2], int m) {
     double px = x2, py = y2;
     for (int i = m - 1; i >= -1; --i) {
@@ -252,18 +251,45 @@ void clearentry(double x1, double y1, double x2, double y2, int flags, int n, in
     }
     return true;
   };
-  if (!clear(pts, np)) {
-    const double along[2][1][2] = {{{x1, y2}}, {{x2, y1}}};
-    for (const auto &a : along)
-      if (clear(a, 1)) {
-        pts[0][0] = a[0][0], pts[0][1] = a[0][1], np = 1;
-        break;
-      }
-  }
+  if (clear(pts, *np)) return true;
+  const double along[2][1][2] = {{{x1, y2}}, {{x2, y1}}};
+  for (const auto &a : along)
+    if (clear(a, 1)) {
+      pts[0][0] = a[0][0], pts[0][1] = a[0][1], *np = 1;
+      return true;
+    }
+  return false;
+}
+
+// rte_pinentry whose way from the grid point to the pin keeps the clearance (clearpoints): an
+// entry that comes too close to another net's copper (a diagonal past the corner of a
+// neighbouring pad) goes along the pad's axes instead; when no way keeps it (the search refuses
+// such entries in gridless mode 1), the entry stays as the rule gives it.
+void clearentry(double x1, double y1, double x2, double y2, int flags, int n, int dir, int mode,
+                int layer, double width, int netcode, int net, double clearance) {
+  double pts[2][2];
+  int np = 0;
+  clearpoints(x1, y1, x2, y2, flags, n, layer, width, net, clearance, pts, &np);
   emitentry(pts, np, dir, mode, layer, width, netcode);
 }
 
 }  // namespace
+
+int rte_pinwayclear(int x, int y, int layer, int clip, int ox, int oy, double width, int net,
+                    double clearance) {
+  const RteEngine &e = rte_en;
+  int obj = -1;
+  if (!rte_offcentre(x, y, layer, &obj)) return 1;
+  const double g = e.cell;
+  double X = x * g, Y = y * g;
+  if (clip) rte_clippinexit(ox * g, oy * g, &X, &Y, obj);
+  int value = 0;
+  const int flags = rte_pinflags(obj, layer, x, y, &value);
+  double pts[2][2];
+  int np = 0;
+  return clearpoints(rte_objx(obj), rte_objy(obj), X, Y, flags, value, layer, width, net, clearance,
+                     pts, &np);
+}
 
 void rte_pinentry(double x1, double y1, double x2, double y2, int flags, int n, int dir, int mode,
                   int layer, double width, int netcode) {

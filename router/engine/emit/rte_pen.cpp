@@ -9,7 +9,8 @@ namespace {
 
 // The pending point with the path's attributes to the host and/or the build list.
 void emitpending() {
-  const RtePen &p = rte_en.pen;
+  RtePen &p = rte_en.pen;
+  p.ex = p.px, p.ey = p.py;
   rte_emitpoint(p.layer, p.mode, p.px, p.py, p.type, p.cont, p.width, p.disponly, p.net, p.owner);
 }
 
@@ -93,10 +94,31 @@ void rte_penmove(double x, double y, int type, int mode, int layer, double width
       p.px = x, p.py = y, p.type = type;
       return;
     }
+    // Grid mode: a pending corner where the path turns back by more than a right angle (a
+    // spike: an acid trap on etching) with a leg of at most half the width is dropped; the
+    // segment from the last point emitted to the new point lies within the copper of the two.
+    // (The gridless modes take spikes out of the stored geometry with the clearance check.)
+    const double ex = p.px - p.ex, ey = p.py - p.ey;
+    const double le = std::hypot(ex, ey), ld = std::hypot(dx, dy);
+    if (rte_en.p36 == 0 && p.type == 0 && p.cont && !p.disponly && le > 0.01 && ld > 0.01 &&
+        ex * dx + ey * dy < -0.05 * le * ld && std::fmin(le, ld) <= p.width / 2 + 0.01) {
+      p.lx = x - p.ex, p.ly = y - p.ey;
+      p.px = x, p.py = y, p.type = type;
+      return;
+    }
+    const double ox = p.px, oy = p.py;
     if (!p.disponly) uturn(dx, dy);
-    emitpending();
+    // Grid mode: a U-turn taken out may move the pending point back onto the point emitted last,
+    // which is then not emitted twice; and the step that leads to the new point is the one from
+    // where the pending point went (the step before the move would have the next U-turn move the
+    // new point back along a step that was never drawn, leaving a spike).
+    const bool moved = std::fabs(p.px - ox) > 0.01 || std::fabs(p.py - oy) > 0.01;
+    const bool grid = rte_en.p36 == 0;
+    if (!(grid && moved && p.type == 0 && p.cont && std::fabs(p.px - p.ex) <= 0.01 &&
+          std::fabs(p.py - p.ey) <= 0.01))
+      emitpending();
     p.merged = p.type != 0;
-    p.lx = dx, p.ly = dy;
+    p.lx = grid ? x - p.px : dx, p.ly = grid ? y - p.py : dy;
   }
   p.px = x, p.py = y, p.type = type, p.cont = cont, p.pending = 1;
 }

@@ -4,6 +4,7 @@
 // spikes and jogs taken out and points on a straight line dropped. A slide, a flattening or a
 // jog taken out is made only where the clearance check finds the new segments free.
 #include <cmath>
+#include <vector>
 
 #include "geo_edge.h"
 #include "geo_point.h"
@@ -132,6 +133,45 @@ void dropjogs(RteRoute &rt, int *n, int *unchanged, int route) {
   }
 }
 
+// Corners too near other nets' copper: where two runs shifted off their grid lines meet, the
+// corner takes both shifts, which the checks of the two runs each saw only in part (two such
+// corners of different nets diagonally beside each other come 17 units apart, centre to centre).
+// A corner point whose two segments do not keep their clearance is cut by a 45-degree-like
+// chamfer, the shortest of half the width, the width, half a grid and a grid (shorter than both
+// segments) whose three new segments keep it.
+void cutcorners(RteRoute &rt, int *n, int *unchanged, int route) {
+  const double sizes[4] = {rt.width / 2, rt.width, rte_en.cell / 2.0, (double)rte_en.cell};
+  for (int k = 1; k + 1 < *n; ++k) {
+    RteGeoPt *g = rt.geo;
+    if (!movable(rt, k) || !twosegs(g, k)) continue;
+    const RteGeoPt a = g[k - 1], b = g[k], c = g[k + 1];
+    const double la = seglen(a, b), lc = seglen(b, c);
+    if (la <= 0.01 || lc <= 0.01 ||
+        std::fabs((b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x)) <= 0.01 * la * lc)
+      continue;
+    if (segfree(rt, a.x, a.y, b.x, b.y, b.layer) && segfree(rt, b.x, b.y, c.x, c.y, b.layer))
+      continue;
+    for (double size : sizes) {
+      if (size >= la - 0.01 || size >= lc - 0.01) break;
+      const double px = b.x + (a.x - b.x) * size / la, py = b.y + (a.y - b.y) * size / la;
+      const double qx = b.x + (c.x - b.x) * size / lc, qy = b.y + (c.y - b.y) * size / lc;
+      if (!segfree(rt, a.x, a.y, px, py, b.layer) || !segfree(rt, px, py, qx, qy, b.layer) ||
+          !segfree(rt, qx, qy, c.x, c.y, b.layer))
+        continue;
+      firstchange(route, unchanged);
+      // One point more: the geometry and the (unused, unindexed) handles grown by one.
+      rt.geo = g = static_cast<RteGeoPt *>(rte_realloc(g, sizeof(RteGeoPt) * (*n + 1)));
+      if (rt.hnd) rte_free(rt.hnd), rt.hnd = nullptr;
+      for (int j = *n; j > k + 1; --j) g[j] = g[j - 1];
+      ++*n;
+      g[k].x = (float)px, g[k].y = (float)py;
+      g[k + 1] = g[k], g[k + 1].x = (float)qx, g[k + 1].y = (float)qy;
+      ++k;
+      break;
+    }
+  }
+}
+
 }  // namespace
 
 void rte_slide(int route, int E, int P1, int *unchanged) {
@@ -234,6 +274,8 @@ void rte_flatten(int route, int *unchanged) {
   dropspikes(rt, &n, unchanged, route);
   dropjogs(rt, &n, unchanged, route);
   dropspikes(rt, &n, unchanged, route);
+  cutcorners(rt, &n, unchanged, route);
+  g = rt.geo;
   // Points on a straight line.
   for (int j = 1; j + 1 < n;) {
     if (!movable(rt, j)) {
@@ -253,22 +295,77 @@ void rte_flatten(int route, int *unchanged) {
   rt.ngeo = n;
 }
 
+int rte_pointmeets(const RteRoute &q, const RteGeoPt &g, double width) {
+  for (int i = 0; i + 1 < q.ngeo; ++i) {
+    const RteGeoPt &a = q.geo[i], &b = q.geo[i + 1];
+    if ((a.flags & 0x20) || (b.flags & 0x10) || ((a.flags | b.flags) & 0x40) ||
+        a.layer != g.layer || b.layer != g.layer)
+      continue;
+    const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+    double t = len2 > 0 ? ((g.x - a.x) * dx + (g.y - a.y) * dy) / len2 : 0;
+    t = t < 0 ? 0 : t > 1 ? 1 : t;
+    if (std::hypot(a.x + t * dx - g.x, a.y + t * dy - g.y) < (width + q.width) / 2 - 0.01) return 1;
+  }
+  return 0;
+}
+
+namespace {
+
+// The ends of the net's other routes (no via or pad point) that meet the route's copper: a
+// T-junction of the net on this route, which its straightening must not move away from.
+struct HeldEnd {
+  RteGeoPt g;
+  double width;
+};
+
+std::vector<HeldEnd> heldends(int route) {
+  const RteEngine &e = rte_en;
+  const RteRoute &rt = *e.routes.at(route);
+  std::vector<HeldEnd> held;
+  for (int o = e.nets.at(rt.net)->firstroute; o >= 0; o = e.routes.at(o)->next) {
+    const RteRoute &q = *e.routes.at(o);
+    if (o == route || (q.flags & RTE_RT_DELETED) || !q.geo || q.ngeo < 2) continue;
+    for (const RteGeoPt *g : {&q.geo[0], &q.geo[q.ngeo - 1]})
+      if (!(g->flags & 0x40) && rte_pointmeets(rt, *g, q.width)) held.push_back({*g, q.width});
+  }
+  return held;
+}
+
+bool stillheld(int route, const std::vector<HeldEnd> &held) {
+  const RteRoute &rt = *rte_en.routes.at(route);
+  for (const HeldEnd &h : held)
+    if (!rte_pointmeets(rt, h.g, h.width)) return false;
+  return true;
+}
+
+}  // namespace
+
 void rte_straighten(int route) {
   RteEngine &e = rte_en;
   if (e.p36 == 0 || (e.routes.at(route)->flags & RTE_RT_DELETED)) return;
   rte_emitroute(route, 2);
-  RteRoute &rt = *e.routes.at(route);
-  rt.stale = 0;
-  int unchanged = 1;
-  RteGeoPt *g = rt.geo;
-  // The ends on pads.
-  int s = 0;
-  while (s < rt.ngeo && !(g[s].flags & 0x10)) ++s;
-  if (rt.ka == RTE_TK_OBJ && s + 1 < rt.ngeo && (g[s].flags & 0x70) == 0x10)
-    rte_slide(route, s, s + 1, &unchanged);
-  const int n = rt.ngeo;
-  if (rt.kb == RTE_TK_OBJ && n > 2 && (g[n - 1].flags & 0x70) == 0x20)
-    rte_slide(route, n - 1, n - 2, &unchanged);
-  rte_flatten(route, &unchanged);
-  if (!unchanged) rte_routeindex(route);
+  const std::vector<HeldEnd> held = heldends(route);
+  // Slides first, then without them: a straightening that moves the copper away from an end
+  // of another route of the net on it is not made (the geometry rebuilt as it was).
+  for (int slides = 1; slides >= 0; --slides) {
+    RteRoute &rt = *e.routes.at(route);
+    rt.stale = 0;
+    int unchanged = 1;
+    RteGeoPt *g = rt.geo;
+    if (slides) {
+      // The ends on pads.
+      int s = 0;
+      while (s < rt.ngeo && !(g[s].flags & 0x10)) ++s;
+      if (rt.ka == RTE_TK_OBJ && s + 1 < rt.ngeo && (g[s].flags & 0x70) == 0x10)
+        rte_slide(route, s, s + 1, &unchanged);
+      const int n = rt.ngeo;
+      if (rt.kb == RTE_TK_OBJ && n > 2 && (g[n - 1].flags & 0x70) == 0x20)
+        rte_slide(route, n - 1, n - 2, &unchanged);
+    }
+    rte_flatten(route, &unchanged);
+    if (!unchanged) rte_routeindex(route);
+    if (unchanged || stillheld(route, held)) return;
+    rte_emitroute(route, 2);
+    e.routes.at(route)->stale = 0;
+  }
 }

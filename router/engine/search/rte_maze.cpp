@@ -186,6 +186,24 @@ bool entryclash(int x, int y, int nx, int ny, int layer, int ccode, int ncode, i
   return start && !((ncode & 0xF2) == (RTE_FOOT | 0x02)) && (rimclash(x, y) || besideentry(x, y));
 }
 
+// A footprint cell of a pin or stored via (not a router via) with the start mark, or without.
+bool startfoot(int c) { return (c & 0xF3) == (RTE_FOOT | 0x02); }
+bool otherfoot(int c) { return (c & 0xF3) == RTE_FOOT; }
+
+// Gridless mode 1: the step from (x, y) (code before its mark) to (nx, ny) keeps the way between
+// a pin's footprint cell and its centre clear (rte_pinwayclear): entering a pin of another
+// island, or leaving the start pin (asked once per cell: *leave -1 not yet, else the answer).
+bool pinwayclear(int x, int y, int nx, int ny, int layer, int code, int ncode, int *leave) {
+  const RteSearch &s = rte_en.s;
+  if (otherfoot(ncode) && !startfoot(code) && !otherfoot(code))
+    return rte_pinwayclear(nx, ny, layer, 1, x, y, s.width, s.net, s.clr) != 0;
+  if (startfoot(code) && !startfoot(ncode)) {
+    if (*leave < 0) *leave = rte_pinwayclear(x, y, layer, 0, 0, 0, s.width, s.net, s.clr);
+    return *leave != 0;
+  }
+  return true;
+}
+
 constexpr uint32_t kAll = 0x1FFFFFF;
 constexpr uint32_t kCol0 = 0x108421, kCol4 = 0x1084210;
 constexpr uint32_t kNeighbours = 0x729C0;
@@ -389,6 +407,7 @@ int rte_maze(int net, int supply, int channel, int maxvias, int ripup, int flags
       for (int k = 0; k < 2; ++k) hug[k] = alongobstacle(ab, k == 1, s.divided) ? 0 : p[7];
     // Neighbours: y + 1, y - 1, x - 1, x + 1, then the via's other layers.
     bool tookvia = false;
+    int leaveclear = -1;  // the way out of the start pin at the cell: not asked yet
     RteQueueEntry par = c;
     for (int k = 0; k < 4 + L; ++k) {
       int nx = x, ny = y, nl = layer, d = k;
@@ -421,6 +440,11 @@ int rte_maze(int net, int supply, int channel, int maxvias, int ripup, int flags
       // (Not at the rip-up levels, where the traces beside may be ripped.)
       if (!isvia && e.p36 == 0 && s.ripup <= 0 &&
           entryclash(x, y, nx, ny, layer, g.cols[layer][x][y], ncode, &bx, &by))
+        continue;
+      // Gridless mode 1 (no geometric check of the steps): the way into a target pin whose
+      // centre lies off the cell point, or out of the start pin, keeps its clearance as the
+      // conversion lays it; where it does not, the search goes on to another entry cell.
+      if (!isvia && e.p36 == 1 && !pinwayclear(x, y, nx, ny, layer, code, ncode, &leaveclear))
         continue;
       int cost = 0;
       if (!isvia) {

@@ -77,41 +77,44 @@ TEST_F(RouteFamily, MembersGrowFromEasyToHard) {
   EXPECT_EQ(rt_board("nosuch", 1, 1.0).w, 0);
 }
 
-// Every member by the full router in grid mode and in gridless modes 2 and 3 (the dense members
-// at a reduced scale): the connections the engine counts routed are the connections its copper
-// joins (the independent checker's joins since the start), no copper of two nets too close, no
-// path that turns back on itself (a spike: an acid trap on etching).
-TEST_F(RouteFamily, EveryMemberInEveryModeRoutedAsItsCopperJoins) {
+// Every member by the full router in grid mode and in each gridless mode (the dense members at a
+// reduced scale; one mode a case, each run as a test of its own): the connections the engine
+// counts routed are the connections its copper joins (the independent checker's joins since the
+// start), no copper of two nets too close, no path that turns back on itself (a spike: an acid
+// trap on etching).
+class RouteFamilyModes : public RouteTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RouteFamilyModes, EveryMemberRoutedAsItsCopperJoins) {
+  const int mode = GetParam();
   struct Case {
     const char *member;
     double scale;
   } cases[] = {{"easy2", 1},   {"demo", 1},      {"mid2", 0.5}, {"dense2", 0.2},
                {"mid4", 0.25}, {"dense4", 0.12}, {"bga4", 0.12}};
   for (const Case &k : cases) {
-    for (int mode : {0, 2, 3}) {
-      SCOPED_TRACE(std::string(k.member) + " mode " + std::to_string(mode));
-      rte_testreset();
-      fakehost_install();
-      const FxBoard b = rt_board(k.member, 1, k.scale);
-      ASSERT_EQ(r_setpar(36, mode), 0);
-      ASSERT_EQ(rt_feed(b), 0);
-      const double edge = rte_edgedist() * rte_en.inv;
-      const int routed0 = rte_en.prog.routed;
-      ASSERT_EQ(r_route(), 0) << rt_kind() << " " << rt_number();
-      const std::vector<std::string> wb = rt_writeback(fakehost().calls);
-      const FxCheck before = rt_fxcheck(b, {}, edge, b.clearance);
-      const FxCheck after = rt_fxcheck(b, wb, edge, b.clearance);
-      const FxShape shape = rt_fxshape(wb);
-      EXPECT_GT(rte_en.prog.routed, routed0);
-      EXPECT_EQ(shape.spikes, 0) << shape.where.front();
-      if (after.measured) {
-        EXPECT_TRUE(after.faults.empty())
-            << after.faults.size() << " faults, first " << after.faults.front();
-        EXPECT_EQ(after.joined - before.joined, rte_en.prog.routed - routed0);
-      }
+    SCOPED_TRACE(std::string(k.member) + " mode " + std::to_string(mode));
+    rte_testreset();
+    fakehost_install();
+    const FxBoard b = rt_board(k.member, 1, k.scale);
+    ASSERT_EQ(r_setpar(36, mode), 0);
+    ASSERT_EQ(rt_feed(b), 0);
+    const double edge = rte_edgedist() * rte_en.inv;
+    const int routed0 = rte_en.prog.routed;
+    ASSERT_EQ(r_route(), 0) << rt_kind() << " " << rt_number();
+    const std::vector<std::string> wb = rt_writeback(fakehost().calls);
+    const FxCheck before = rt_fxcheck(b, {}, edge, b.clearance);
+    const FxCheck after = rt_fxcheck(b, wb, edge, b.clearance);
+    const FxShape shape = rt_fxshape(wb);
+    EXPECT_GT(rte_en.prog.routed, routed0);
+    EXPECT_EQ(shape.spikes, 0) << shape.where.front();
+    if (after.measured) {
+      EXPECT_TRUE(after.faults.empty())
+          << after.faults.size() << " faults, first " << after.faults.front();
+      EXPECT_EQ(after.joined - before.joined, rte_en.prog.routed - routed0);
     }
   }
-  rte_testreset();
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryMode, RouteFamilyModes, ::testing::Values(0, 1, 2, 3, 4));
 
 }  // namespace

@@ -1,7 +1,6 @@
 // Router engine: the display refresh and the write-back of the routing state to the host. Both
 // run between the host's draw begin and (for the write-back) draw end; the host stores what a
 // write-back (store switch 1) hands it.
-#include <cmath>
 
 #include "rte_int.h"
 
@@ -13,18 +12,8 @@ bool endmeets(const RteRoute &r, int route, const RteGeoPt &g) {
   const RteEngine &e = rte_en;
   for (int o = e.nets.at(r.net)->firstroute; o >= 0; o = e.routes.at(o)->next) {
     const RteRoute &q = *e.routes.at(o);
-    if (o == route || (q.flags & RTE_RT_DELETED) || !q.geo) continue;
-    for (int i = 0; i + 1 < q.ngeo; ++i) {
-      const RteGeoPt &a = q.geo[i], &b = q.geo[i + 1];
-      if ((a.flags & 0x20) || (b.flags & 0x10) || ((a.flags | b.flags) & 0x40) ||
-          a.layer != g.layer || b.layer != g.layer)
-        continue;
-      const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
-      double t = len2 > 0 ? ((g.x - a.x) * dx + (g.y - a.y) * dy) / len2 : 0;
-      t = t < 0 ? 0 : t > 1 ? 1 : t;
-      if (std::hypot(a.x + t * dx - g.x, a.y + t * dy - g.y) < (r.width + q.width) / 2 - 0.01)
-        return true;
-    }
+    if (o != route && !(q.flags & RTE_RT_DELETED) && q.geo && rte_pointmeets(q, g, r.width))
+      return true;
   }
   return false;
 }
