@@ -46,6 +46,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -708,8 +709,10 @@ TEST_P(Edges, Row) {
   EXPECT_FALSE(r.leftover) << "a program it started did not end within 30 s";
   EXPECT_EQ(r.signal, 0);
   for (int c : r.started) EXPECT_LT(c, 128) << "a program it started ended by a signal";
+  // (In the sanitizer build the symbolizer that its leak check starts is among them.)
   if (p.modulecode >= 0) {
-    EXPECT_EQ(r.started, std::vector<int>{p.modulecode}) << "the module's end";
+    EXPECT_NE(std::find(r.started.begin(), r.started.end(), p.modulecode), r.started.end())
+        << "the module it started did not end with " << p.modulecode;
   }
   for (const char *report : {"AddressSanitizer", "LeakSanitizer", "runtime error:"})
     EXPECT_EQ(r.err.find(report), std::string::npos) << report;
