@@ -4,9 +4,11 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ddb_copy.h"
+#include "ddb_output.h"
 
 namespace {
 
@@ -64,10 +66,12 @@ int ddb_mergenew(const char *newfile, const char *libfile, int mode) {
     }
     ddb_close(probe);
   }
-  Handle dst(ddb_open(libfile, 1));
+  // The whole merge is one change of the program database: a copy that fails gives it up, so
+  // that the file stays as it was (and a missing one is not made).
+  Handle dst(ddb_open(libfile, DDB_OPEN_NEW));
   if (dst.h < 0) return -1;
   if (copyclass(dst.h, src.h, DDB_CLASS_ULPROG) < 0 || copyclass(dst.h, src.h, DDB_CLASS_ULLIB) < 0)
-    return -1;
+    return ddb_giveup(std::exchange(dst.h, -1));
   if (dst.close() < 0) return -1;
   src.close();
   // The new-programs file goes only after every element was copied and the target is closed.

@@ -1,8 +1,10 @@
 // Installation of newly delivered User Language programs: every compiled program (class 1200)
 // and library (class 1201) of the new-programs file (opknew.vdb) is copied into the program
 // database (opkprog.vdb) with ddb_elemcopy, replacing elements of the same name together with
-// the elements they refer to. The new-programs file is deleted only after every element was
-// copied and the target closed, so a merge that fails leaves it whole for a later run.
+// the elements they refer to, as one change of the program database: a merge that fails leaves
+// it as it was (a missing one is not made). The new-programs file is deleted only after every
+// element was copied and the target closed, so a merge that fails leaves it whole for a later
+// run.
 //
 // Used by the configuration tool (which creates a missing program database and copies into it)
 // and by the User Language runtime at start-up (which makes the new-programs file the program
@@ -28,5 +30,6 @@ enum {
 // Returns 0 after a merge (or the rename), 1 when there was nothing to install (newfile missing
 // or empty, or unreadable under DDB_MERGE_RENAME; nothing changed), -1 on failure with the reason
 // in ddb_error (a failed rename: DDB_ERR_ACCESS with newfile recorded): newfile is then left
-// whole, and libfile keeps every element that was not replaced yet.
+// whole and libfile as it was; only a deletion of newfile that fails after the merge was made
+// (DDB_ERR_NOFILE with newfile recorded) leaves libfile merged.
 int ddb_mergenew(const char *newfile, const char *libfile, int mode);

@@ -20,6 +20,12 @@
 //     would fail only writes past a size, not the creation of small files). Without the right
 //     to mount (not root) the row is skipped with a message.
 //   - Temporary files go to a folder of their own (VUXTMP), as they would on a user's machine.
+// The loader vux ends at once with 1 (its success code) after it started its module (the main
+// shell with the file under test); the row waits for the shell to end at its first question.
+// The configuration tool takes the work folder as its program folder, merges the file under
+// test (opknew.vdb) into opkprog.vdb beside it, and has nothing to do (0) without arguments or
+// without a new-programs file; a failed merge ends with 1 and changes neither file.
+// Every program of the build's program folder a user calls must have rows (test EdgesTable).
 // The window programs run headless (QT_QPA_PLATFORM=offscreen) with a User Language program
 // "quit" that does nothing, in the form that loads the file under test first ("OPK_QUIT:quit");
 // artscope's own form "<data file> <program> OPK_QUIT" reads no file itself (its program does),
@@ -35,10 +41,13 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -65,18 +74,25 @@ const char *const kRowNames[ROWS] = {"NoArguments", "Help",     "MissingFile", "
 // One program of the table.
 struct Program {
   const char *name;
-  bool window;                           // a window program (headless, OPK_QUIT)
-  const char *file;                      // the file under test, in the work folder
-  std::vector<const char *> companions;  // further inputs from the stock, beside it
+  bool window;                             // a window program (headless, OPK_QUIT)
+  const char *file;                        // the file under test, in the work folder
+  std::vector<const char *> companions{};  // further inputs from the stock, beside it
   // The call with the file under test named f (for "--help" and a missing file the name alone).
   std::function<std::vector<std::string>(const std::string &f, const std::string &progdir)> call;
-  std::vector<const char *> outputs;  // files a valid run makes in the work folder
-  const char *env = nullptr;          // one more variable, "NAME=value" (value may use @W for
-                                      // the work folder)
-  bool fixedname = false;             // reads its file under a fixed name (qmorph)
+  std::vector<const char *> outputs{};  // files a valid run makes in the work folder
+  const char *env = nullptr;            // one more variable, "NAME=value" (value may use @W for
+                                        // the work folder)
+  bool fixedname = false;               // reads its file under a fixed name (qmorph)
   bool interactive = false;  // only a user drives it: headless every run ends with 1 at its
                              // first question, shown on standard error with "(Abbrechen)"
-  bool writesinput = false;  // a valid run writes its results into the file under test
+  std::vector<const char *> changed{};  // files there before that a valid run writes into
+  std::vector<const char *> removed{};  // files there before that a valid run removes
+  int okcode = 0;                       // the exit code of a run that worked
+  int failcode = 0;                     // the exit code of a failed run (0: any but okcode)
+  std::set<Row> succeeds{};             // rows that are no failure for it (nothing to do, or
+                                        // the input is handed on): they end with okcode
+  int modulecode = -1;  // it starts a module and ends at once: the exit code the module ends
+                        // with (the row waits for it), -1 when it starts none
 };
 
 // Runs logs the programs keep in the current folder on every start (they are no output).
@@ -99,12 +115,16 @@ struct Result {
   int code = -1;   // exit code, -1 when it did not exit
   int signal = 0;  // the signal that ended it
   bool timedout = false;
+  bool leftover = false;     // it ended, but what it started had not ended by then
+  std::vector<int> started;  // exit codes of the programs it started (128 + signal)
   std::string out, err;
 };
 
 // Runs prog with args in dir: the environment of a user's console (the test's, with the data
 // file variables removed), the message sets' file missing (built-in texts), the per-user and
-// common folders in dir, temporary files in tmp, headless windows. Ends it after 30 s.
+// common folders in dir, temporary files in tmp, headless windows. The run ends when the program
+// and every program it started (in its process group; the test is their subreaper, see
+// Environment) have ended; what is still there after 30 s is ended.
 Result runin(const std::string &dir, const std::string &tmp, const std::string &prog,
              const std::vector<std::string> &args, const std::string &extraenv,
              const std::string &capture) {
@@ -145,21 +165,30 @@ Result runin(const std::string &dir, const std::string &tmp, const std::string &
     execv(prog.c_str(), argv.data());
     _exit(127);
   }
+  setpgid(pid, pid);  // (also in the child: the group exists before either waits for it)
   Result r;
   int status = 0;
+  bool ended = false;
   auto start = std::chrono::steady_clock::now();
   for (;;) {
-    pid_t w = waitpid(pid, &status, WNOHANG);
-    if (w == pid) break;
-    if (std::chrono::steady_clock::now() - start > std::chrono::seconds(30)) {
-      r.timedout = true;
+    int st = 0;
+    pid_t w = waitpid(-pid, &st, WNOHANG);
+    if (w == pid) {
+      status = st, ended = true;
+    } else if (w > 0) {
+      r.started.push_back(WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st));
+    } else if (w < 0) {
+      break;  // nobody of the group is left
+    } else if (std::chrono::steady_clock::now() - start > std::chrono::seconds(30)) {
+      (ended ? r.leftover : r.timedout) = true;
       kill(-pid, SIGKILL);
-      waitpid(pid, &status, 0);
+      for (pid_t k; (k = waitpid(-pid, &st, 0)) > 0 || (k < 0 && errno == EINTR);)
+        if (k == pid) status = st;
       break;
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  if (!r.timedout) kill(-pid, SIGKILL);  // whatever it started and left behind
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   r.out = tst_readfile(outfile);
@@ -239,8 +268,11 @@ class Environment : public ::testing::Environment {
       fs::create_directories(g_base->file(d));
     s.progdir = g_base->file("bin") + "/";
     s.stock = g_base->file("stock");
+    // A program that starts another and ends at once (the loader) leaves it to the test: the
+    // test becomes its parent and sees it end.
+    if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) s.failure = "cannot become the subreaper";
     s.canmount = geteuid() == 0 && probemount();
-    s.failure = makeprogdir();
+    if (s.failure.empty()) s.failure = makeprogdir();
     if (s.failure.empty()) s.failure = makestock();
   }
   void TearDown() override {
@@ -324,11 +356,14 @@ class Environment : public ::testing::Environment {
     // linkport takes the part macros of fremdin's board as its library; the packager's design
     // is the plan with its logical netlist (sedtool save) and the board's layout elements, its
     // layout library beside it (as the demo has).
+    // configure's new programs (the program "quit") for a program database holding "other".
     if (!copyfile(st + "/board.ddb", st + "/parts.ddb") ||
-        !copyfile(st + "/plan.ddb", st + "/pack.ddb"))
+        !copyfile(st + "/plan.ddb", st + "/pack.ddb") ||
+        !copyfile(st + "/quit.vdb", st + "/opknew.vdb"))
       return "cannot copy the stock's design files";
     for (const std::string &r : {step("dupel", {"board.ddb", "pack.ddb", "-md", "-al"}),
-                                 step("defmake", {"parts.def", "laylib.ddb"})})
+                                 step("defmake", {"parts.def", "laylib.ddb"}),
+                                 step("opk", {"quit.opk", "-cp", "other", "-ulp", "opkprog.vdb"})})
       if (!r.empty()) return r;
     for (const char *f : {"opk.log", "vux.log", "board.fre", "board.bak"}) fs::remove(st + "/" + f);
     return "";
@@ -547,7 +582,31 @@ const std::vector<Program> &programs() {
        "VUX_CFGBAKE=@W/cfgbake.dat",
        false,
        false,
-       true},
+       {"pack.ddb"}},
+      // The loader hands its arguments to the main shell and ends at once with 1, its success
+      // code, in every row; the shell ends at its first question (1).
+      {.name = "vux",
+       .window = false,
+       .file = "board.ddb",
+       .companions = {},
+       .call = [](const std::string &f, const std::string &) { return Args{f}; },
+       .okcode = 1,
+       .succeeds = {NOARGS, HELP, MISSING, EMPTY, TEXT, READONLY, FULLDISK, VALID},
+       .modulecode = 1},
+      // The configuration tool takes the program folder ("./", the work folder) and finds
+      // opknew.vdb and opkprog.vdb there; without arguments, with nothing to merge (no or an
+      // empty opknew.vdb; "--help" is a program folder without one) it has nothing to do.
+      {.name = "configure",
+       .window = false,
+       .file = "opknew.vdb",
+       .companions = {"opkprog.vdb"},
+       .call = [](const std::string &f,
+                  const std::string &) { return f == "--help" ? Args{f} : Args{"./"}; },
+       .fixedname = true,
+       .changed = {"opkprog.vdb"},
+       .removed = {"opknew.vdb"},
+       .failcode = 1,
+       .succeeds = {NOARGS, HELP, MISSING, EMPTY}},
   };
   return table;
 }
@@ -645,26 +704,38 @@ TEST_P(Edges, Row) {
   for (const std::string &a : args) call += " " + a;
   SCOPED_TRACE(call + "\n--- standard output:\n" + r.out + "--- standard error:\n" + r.err);
 
-  // Ends in time, without a signal or a sanitizer's report.
+  // Ends in time, without a signal or a sanitizer's report, and so does what it started.
   ASSERT_FALSE(r.timedout) << "did not end within 30 s";
+  EXPECT_FALSE(r.leftover) << "a program it started did not end within 30 s";
   EXPECT_EQ(r.signal, 0);
+  for (int c : r.started) EXPECT_LT(c, 128) << "a program it started ended by a signal";
+  // (In the sanitizer build the symbolizer that its leak check starts is among them.)
+  if (p.modulecode >= 0) {
+    EXPECT_NE(std::find(r.started.begin(), r.started.end(), p.modulecode), r.started.end())
+        << "the module it started did not end with " << p.modulecode;
+  }
   for (const char *report : {"AddressSanitizer", "LeakSanitizer", "runtime error:"})
     EXPECT_EQ(r.err.find(report), std::string::npos) << report;
 
   // Fails exactly when the row must fail.
-  bool writes = !p.outputs.empty();
+  bool writes = !p.outputs.empty() || !p.changed.empty();
   bool mustfail = row == NOARGS || row == HELP || row == MISSING || row == EMPTY || row == TEXT ||
                   ((row == READONLY || row == FULLDISK) && writes) || p.interactive;
-  if (mustfail)
-    EXPECT_NE(r.code, 0) << "a failed run must end with an exit code other than 0";
+  mustfail = mustfail && !p.succeeds.count(row);
+  bool failed = r.code != p.okcode;
+  if (!mustfail)
+    EXPECT_EQ(r.code, p.okcode);
+  else if (p.failcode)
+    EXPECT_EQ(r.code, p.failcode);
   else
-    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(failed) << "a failed run must end with an exit code other than " << p.okcode;
 
   // A failure names its file (a call without arguments shows the usage).
-  if (r.code != 0) {
+  if (failed) {
     std::string said = r.out + r.err;
     std::vector<std::string> names = {file, base(file), p.file};
     for (const char *o : p.outputs) names.push_back(fs::path(o).filename().string());
+    for (const char *c : p.companions) names.push_back(c);  // (an input it writes into)
     names.insert(names.end(), kRunLogs.begin(), kRunLogs.end());
     bool named = false;
     for (const std::string &n : names) named = named || said.find(n) != std::string::npos;
@@ -685,14 +756,24 @@ TEST_P(Edges, Row) {
     if (kRunLogs.count(name) || kUserState.count(name)) continue;
     bool declared = false;
     for (const char *o : p.outputs) declared = declared || name == o;
-    EXPECT_TRUE(r.code == 0 && declared) << "file made by the run: " << name;
+    EXPECT_TRUE(!failed && declared) << "file made by the run: " << name;
   }
   // Every file that was there is byte-identical (a valid run of a program that writes its
-  // results into its design file changes that file).
+  // results into existing files changes those, and one that consumes its input removes it).
+  bool valid = row == VALID && !failed;
+  auto among = [](const std::vector<const char *> &names, const std::string &name) {
+    for (const char *n : names)
+      if (name == n) return true;
+    return false;
+  };
   for (const auto &[name, bytes] : before) {
     auto it = after.find(name);
+    if (valid && among(p.removed, name)) {
+      EXPECT_EQ(it, after.end()) << "the valid run did not remove " << name;
+      continue;
+    }
     ASSERT_NE(it, after.end()) << "file removed by the run: " << name;
-    if (p.writesinput && row == VALID && r.code == 0 && name == p.file) {
+    if (valid && among(p.changed, name)) {
       EXPECT_FALSE(it->second == bytes) << "the valid run wrote nothing into " << name;
       continue;
     }
@@ -703,5 +784,45 @@ TEST_P(Edges, Row) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Edges, ::testing::ValuesIn(allcases()), casename);
+
+// Programs of the build's program folder that no user calls: the tests' and benchmarks' drivers
+// (every "*_harness" and "*_bench" too) and the build's own steps (the data-file compilers).
+const std::set<std::string> kTestOnly = {
+    "ulrun",         "ullay",  "ulsch",             // User Language console hosts of the tests
+    "route_replay",                                 // the router's call log replayer
+    "schv_demoplan",                                // the plan the demo draws, made directly
+    "pngmark",                                      // the demo's picture check
+    "camdat",        "dgrdat", "lytdat", "trkdat",  // compilers of the build's data files
+};
+
+// Every program of the build's program folder that a user calls has its rows in the table, so
+// that a new program cannot pass unchecked: the test names each one without rows.
+TEST(EdgesTable, EveryProgramAUserCallsHasRows) {
+  std::set<std::string> rows;
+  for (const Program &p : programs()) rows.insert(p.name);
+  auto endswith = [](const std::string &s, const std::string &tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+  };
+  std::string missing;
+  int seen = 0;
+  for (const auto &e : fs::directory_iterator(bindir())) {
+    std::string name = e.path().filename().string();
+    // Programs only: executable files without an extension (data files and the info tip's
+    // shared library have one).
+    if (!e.is_regular_file() || name.find('.') != std::string::npos ||
+        access(e.path().c_str(), X_OK) != 0)
+      continue;
+    ++seen;
+    if (rows.count(name) || kTestOnly.count(name) || endswith(name, "_harness") ||
+        endswith(name, "_bench"))
+      continue;
+    missing += " " + name;
+  }
+  EXPECT_GT(seen, 0) << "no program in " << bindir();
+  EXPECT_EQ(missing, "") << "programs of " << bindir() << " without rows in the edges table";
+  // Every program of the table is one of the build.
+  for (const std::string &n : rows)
+    EXPECT_EQ(access((bindir() + "/" + n).c_str(), X_OK), 0) << n << " is no program of the build";
+}
 
 }  // namespace

@@ -48,8 +48,10 @@ int ldr_build(const char *self, int argc, char **argv, LdrCommand *out);
 std::string ldr_resolve(const char *arg);
 
 // ldr_main: the loader's main: builds the start of the module its arguments name and starts it
-// (posix_spawn, no waiting). Returns 1 after the start or its attempt; ends the process through
-// ldr_fatal when its own directory is unknown.
+// (posix_spawn, no waiting). Returns 1 (the loader's success code) once the module runs; ends
+// the process through ldr_fatal when its own directory is unknown, and with
+// "Programm '<dir><module>' kann nicht gestartet werden" when the module's program file cannot
+// be started (missing, not executable).
 int ldr_main(int argc, char **argv);
 
 // ldr_fatal: prints "LOADER FEHLER: <text>!\n" on standard output and ends the process with exit

@@ -106,7 +106,10 @@ int ldr_main(int argc, char **argv) {
   LdrCommand cmd;
   if (ldr_build(utl_modulepath(), argc, argv, &cmd) < 0)
     ldr_fatal("Der Programmdirectory Name ist unbekannt");
+  // The loader does not wait for the module; a module that cannot be started (its program file
+  // missing or not executable) is the loader's failure, not a silent end.
   pid_t pid;
-  plt_spawn(cmd.argv, &pid);  // the result is not examined: the loader ends either way
+  if (plt_spawn(cmd.argv, &pid) < 0)
+    ldr_fatal(("Programm '" + cmd.argv[0] + "' kann nicht gestartet werden").c_str());
   return 1;
 }

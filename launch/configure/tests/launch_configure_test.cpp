@@ -1,6 +1,7 @@
 // The configuration tool: argument counts, the merge of programs and libraries into the program
 // database (same names replaced, referenced elements along), a source without programs, a
-// damaged source, and copies failing at the N-th write.
+// damaged source, and copies failing at the N-th read or write: a failed merge ends with 1 and
+// leaves both files as they were.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -156,10 +157,27 @@ TEST_F(Configure, NothingToMergeEndsWithZero) {
 
 TEST_F(Configure, DamagedSourceFailsAndStays) {
   writefile(libfile(), {{CFT_CLS_PROG, "a", "old a"}});
+  std::string lib = bytesof(libfile());
   std::ofstream(newfile(), std::ios::binary) << "this is no design database file";
-  EXPECT_EQ(run(2), 255);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(run(2), 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "FEHLER : " + newfile() + ": Datei ist keine Datenbank!\n");
   EXPECT_EQ(bytesof(newfile()), "this is no design database file");
-  EXPECT_EQ(contents(libfile()), (std::map<std::string, std::string>{{"1200/a", "old a"}}));
+  EXPECT_EQ(bytesof(libfile()), lib);
+  // Without a program database none is made.
+  fs::remove(libfile());
+  EXPECT_EQ(run(2), 1);
+  EXPECT_FALSE(fs::exists(libfile()));
+}
+
+TEST_F(Configure, EmptySourceIsNothingToMerge) {
+  writefile(libfile(), {{CFT_CLS_PROG, "a", "old a"}});
+  std::string lib = bytesof(libfile());
+  std::ofstream(newfile(), std::ios::binary).flush();
+  EXPECT_EQ(run(2), 0);
+  EXPECT_EQ(bytesof(libfile()), lib);
+  EXPECT_TRUE(fs::exists(newfile()));
 }
 
 TEST_F(Configure, VariablesNameTheFiles) {
@@ -174,35 +192,52 @@ TEST_F(Configure, VariablesNameTheFiles) {
   writefile(n, {{CFT_CLS_LIB, "y", "lib y"}});
   std::string src = bytesof(n);
   env.set("VUX_OPKLIB", data.dir() + "no/such/dir/opkprog.vdb");
-  EXPECT_EQ(run(2), 255);
+  EXPECT_EQ(run(2), 1);
   EXPECT_EQ(bytesof(n), src);
 }
 
-// Fails the N-th write for N = 1, 2, ... until no fault fires: every failed run exits with 255
-// and leaves opknew.vdb byte for byte as it was, so that a later run can merge it.
-TEST_F(Configure, CopyFailingAtTheNthWriteKeepsTheSourceWhole) {
-  int failed = 0;
-  for (long n = 1; n < 500; ++n) {
-    SCOPED_TRACE(n);
-    fs::remove(libfile());  // a write that failed leaves the target marked as modified
-    standardfiles();
-    ddb_reset();
-    std::string src = bytesof(newfile());
-    ddbi_setfaults(0, n);
-    int rc = run(2);
-    bool fired = ddbg.faults.injected > 0;
-    ddbi_setfaults(0, 0);
-    ddb_reset();
-    if (!fired) {
-      EXPECT_EQ(rc, 0);
-      EXPECT_EQ(contents(libfile()), kMerged);
-      break;
+// Fails the N-th read, or the N-th write, for N = 1, 2, ... until no fault fires, with the
+// program database there and without it: every failed run exits with 1 and leaves opknew.vdb
+// and opkprog.vdb byte for byte as they were (a missing opkprog.vdb is not made), so that a
+// later run can merge; never half a merge.
+TEST_F(Configure, MergeFailingAtTheNthReadOrWriteChangesNothing) {
+  for (bool reads : {true, false}) {
+    for (bool target : {true, false}) {
+      SCOPED_TRACE(std::string(reads ? "reads" : "writes") + (target ? "" : ", no target"));
+      int failed = 0;
+      for (long n = 1; n < 2000; ++n) {
+        SCOPED_TRACE(n);
+        fs::remove(libfile());
+        standardfiles();
+        if (!target) fs::remove(libfile());
+        ddb_reset();
+        std::string src = bytesof(newfile()), lib = bytesof(libfile());
+        reads ? ddbi_setfaults(n, 0) : ddbi_setfaults(0, n);
+        ::testing::internal::CaptureStderr();
+        int rc = run(2);
+        std::string said = ::testing::internal::GetCapturedStderr();
+        bool fired = ddbg.faults.injected > 0;
+        ddbi_setfaults(0, 0);
+        ddb_reset();
+        if (!fired) {
+          EXPECT_EQ(rc, 0);
+          auto merged = kMerged;
+          if (!target) merged.erase("1200/keep");
+          EXPECT_EQ(contents(libfile()), merged);
+          break;
+        }
+        ++failed;
+        ASSERT_EQ(rc, 1);
+        EXPECT_TRUE(said == "FEHLER : " + newfile() + ": Datenbank Schreib-/Lesefehler!\n" ||
+                    said == "FEHLER : " + libfile() + ": Datenbank Schreib-/Lesefehler!\n")
+            << said;
+        EXPECT_EQ(bytesof(newfile()), src);
+        EXPECT_EQ(fs::exists(libfile()), target);
+        EXPECT_EQ(bytesof(libfile()), lib);
+      }
+      EXPECT_GT(failed, 0);
     }
-    ++failed;
-    EXPECT_EQ(rc, 255);
-    EXPECT_EQ(bytesof(newfile()), src);
   }
-  EXPECT_GT(failed, 0);
 }
 
 TEST(ConfigureProgram, ArgumentCountsAsAProcess) {
@@ -216,13 +251,14 @@ TEST(ConfigureProgram, ArgumentCountsAsAProcess) {
   const Case cases[] = {
       {{exe}, 0},                     // no arguments
       {{exe, d.dir(), "x", "y"}, 0},  // three arguments
-      {{exe, d.dir()}, 255},          // a merge that fails
+      {{exe, d.dir()}, 1},            // a merge that fails
   };
   for (const Case &c : cases) {
     launchtest::RunResult r = launchtest::runprogram(
         c.args, {"VUX_OPKNEW=" + d.dir() + "opknew.vdb", "VUX_OPKLIB=" + d.dir() + "opkprog.vdb"});
     EXPECT_EQ(r.code, c.code) << c.args.size();
     EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(fs::exists(d.dir() + "opkprog.vdb"));
   }
 }
 

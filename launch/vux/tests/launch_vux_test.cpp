@@ -3,6 +3,7 @@
 // modules in a temporary program directory holding a copy of vux).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,35 @@ TEST_F(Loader, ArgumentListsGiveTheRecordedVectors) {
     size_t row = 0;
     while (kModules[row] != c.module) ++row;
     EXPECT_EQ(run(c.args, c.module), want(c.module, tokens[row], c.handed));
+  }
+}
+
+// A module whose program file cannot be started is the loader's failure: its own line naming
+// the program file on standard output, exit code 255, nothing written.
+TEST(LoaderStart, ModuleThatCannotStartFailsNamingItsProgram) {
+  struct Case {
+    const char *name;
+    Args args;
+    std::string module;
+    bool present;  // the file is there, but not executable
+  };
+  const Case cases[] = {
+      {"default module missing", {}, "vuxshell", false},
+      {"named module missing", {"lyt", "board.ddb"}, "lyt", false},
+      {"module file not executable", {"dgr"}, "dgr", true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir prog, work;
+    prog.install(launchtest::buildprogram("vux"), "vux");
+    if (c.present) prog.touch(c.module, "#!/bin/sh\n");
+    Args argv = {prog.dir() + "vux"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    launchtest::RunResult r = launchtest::runprogram(argv, {}, work.dir());
+    EXPECT_EQ(r.code, 255);
+    EXPECT_EQ(r.out, "LOADER FEHLER: Programm '" + prog.dir() + c.module +
+                         "' kann nicht gestartet werden!\n");
+    EXPECT_TRUE(std::filesystem::is_empty(work.dir()));
   }
 }
 
