@@ -123,8 +123,10 @@ TEST_F(Harness, CommandLoopRunsFromAQueuedScriptInBothFrameStyles) {
        "[Harness] Laden 'board.ddb'\n[Harness] Punkt 12.5 -3 (16)\n[Harness] Taste 120\n"
        "[Harness] Frage 0\n[Harness] Ende\n",
        0},
-      // A script without the end: the loop waits with nothing queued.
-      {"menubar", "menu 101\ntext a.ddb\n", "[Harness] Laden 'a.ddb'\nSkript zu Ende\n", 3},
+      // A script without the end: headless, the command loop's menu finds no queued answer
+      // and the run ends with 1 (the harness's own end of a waiting script, 3, is for real
+      // windows).
+      {"menubar", "menu 101\ntext a.ddb\n", "[Harness] Laden 'a.ddb'\n[Harness] kein Menue\n", 1},
   };
   for (const auto &run : kRuns) {
     std::string script = dir + "/script.txt", png = dir + "/cmdloop.png";

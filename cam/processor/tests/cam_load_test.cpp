@@ -113,7 +113,8 @@ TEST_F(CamLoad, ClassPopupOptionBits) {
 // The command line's first pass (design file, element, argument 5): a layout by name or by "*"
 // (the default name "*" gives the design file's base name), a part by "PART", another keyword
 // ignored; "OPK" and "OPK_QUIT" run argument 4 and load nothing, "OPK:NAME" and
-// "OPK_QUIT:NAME" load first; the quitting forms end the loop (a missing program is no error).
+// "OPK_QUIT:NAME" load first; the quitting forms end the loop, with exit code 1 when the program
+// is missing (a headless run that did not do its work is no success).
 TEST_F(CamLoad, CommandLineFirstPass) {
   writelayout("board");
   std::snprintf(cmp_shell().defelem, sizeof cmp_shell().defelem, "%s", "*");
@@ -121,15 +122,16 @@ TEST_F(CamLoad, CommandLineFirstPass) {
     const char *elem, *arg5;
     int ends, cls;
     const char *name;
+    int exitcode;
   } cases[] = {
-      {"board", nullptr, 0, 100, "board"},
-      {"*", nullptr, 0, 100, "board"},
-      {"dip14", "PART", 0, 101, "dip14"},
-      {"board", "SONST", 0, 100, "board"},
-      {"noprog", "OPK", 0, -1, ""},
-      {"noprog", "OPK_QUIT", 1, -1, ""},
-      {"board", "OPK:noprog", 0, 100, "board"},
-      {"board", "OPK_QUIT:noprog", 1, 100, "board"},
+      {"board", nullptr, 0, 100, "board", 0},
+      {"*", nullptr, 0, 100, "board", 0},
+      {"dip14", "PART", 0, 101, "dip14", 0},
+      {"board", "SONST", 0, 100, "board", 0},
+      {"noprog", "OPK", 0, -1, "", 0},
+      {"noprog", "OPK_QUIT", 1, -1, "", 1},
+      {"board", "OPK:noprog", 0, 100, "board", 0},
+      {"board", "OPK_QUIT:noprog", 1, 100, "board", 1},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.elem) + " " + (c.arg5 ? c.arg5 : "-"));
@@ -137,7 +139,7 @@ TEST_F(CamLoad, CommandLineFirstPass) {
     ASSERT_EQ(led_st().elemclass, -1);
     int exitcode = -1;
     EXPECT_EQ(cmp_firstpass(file_.c_str(), c.elem, c.arg5, &exitcode), c.ends);
-    EXPECT_EQ(exitcode, 0);
+    EXPECT_EQ(exitcode, c.exitcode);
     EXPECT_EQ(led_st().elemclass, c.cls);
     if (c.cls != -1) {
       EXPECT_EQ(led_st().elemname, c.name);

@@ -37,22 +37,22 @@ TEST_F(TapEng, RenameDeleteMove) {
   EXPECT_EQ(sed_renamebustap(mm(10), mm(10)), 0);
   text("\003");
   EXPECT_EQ(sed_renamebustap(mm(100), mm(150)), 0);
-  // Renamed: a new line version, the other tap kept.
+  // Renamed: a new line version, the other tap kept; the answer normalised as net names are.
   SedNode *before = bus_;
   text("CLK");
   ASSERT_EQ(sed_renamebustap(mm(100), mm(150)), 1) << vis_msgline.text;
-  EXPECT_EQ(bustaps(), "CLK@1000 D1@1020 ");
-  EXPECT_STREQ(vis_msgline.text, "Bustap 'D0' nach 'CLK' umbenannt.");
+  EXPECT_EQ(bustaps(), "clk@1000 D1@1020 ");
+  EXPECT_STREQ(vis_msgline.text, "Bustap 'D0' nach 'clk' umbenannt.");
   EXPECT_EQ(sed_nodevisible(before), 0);
   // Deleted.
   ASSERT_EQ(sed_movebustap(mm(102), mm(150), 1), 1);
-  EXPECT_EQ(bustaps(), "CLK@1000 ");
+  EXPECT_EQ(bustaps(), "clk@1000 ");
   EXPECT_STREQ(vis_msgline.text, "Bustap 'D1' geloescht.");
   // Moved along the bus (its connection does not follow with bustap_mode 4).
   sed_elem.bustapmode = 4;
   click(mm(120), mm(150));
   ASSERT_EQ(sed_movebustap(mm(100), mm(150), 0), 1);
-  EXPECT_EQ(bustaps(), "CLK@1200 ");
+  EXPECT_EQ(bustaps(), "clk@1200 ");
   sed_elem.bustapmode = 3;
 }
 

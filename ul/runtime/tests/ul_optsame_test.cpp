@@ -65,7 +65,11 @@ TEST(UlOptSame, EveryProgramGivesTheSameOutputOptimised) {
     if (opt.compile.code != 0) {
       // Refused at compile time: only for a program that stops with that same error.
       EXPECT_NE(plain.run.code, 0) << opt.compile.out;
-      std::string msg = plain.run.out.substr(plain.run.out.rfind("': ") + 3);
+      // The run's error line (standard error, after what the program printed).
+      const std::string said = plain.run.out + plain.run.err;
+      const size_t at = said.rfind("': ");
+      ASSERT_NE(at, std::string::npos) << said;
+      std::string msg = said.substr(at + 3);
       if (!msg.empty() && msg.back() == '\n') msg.pop_back();
       EXPECT_NE(opt.compile.out.find("FEHLER  : " + msg), std::string::npos) << opt.compile.out;
       continue;

@@ -20,8 +20,9 @@
 //   "point <x> <y>" a pointer read). The menu: main bar "&Datei" (opens selection menu 100:
 //   "&Laden" asks a file name, "&Punkt" reads a point, "!&Frage" asks a yes/no question) and
 //   "Ende" (ends with exit code 0). Each command prints one line to standard output; when the
-//   loop waits with nothing queued the program prints "Skript zu Ende" and ends with 3; the
-//   PNG file receives the window after the last command.
+//   loop's menu finds nothing queued, headless it prints "kein Menue" and ends with 1, in a real
+//   window it prints "Skript zu Ende" and ends with 3; the PNG file receives the window after
+//   the last command.
 //
 //        vis_harness *runtest* <program directory> <png file> dialog
 //   Opens the reference dialog with every item kind (vis_dlgscene.h) as a modal parameter
