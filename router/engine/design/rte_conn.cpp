@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "rte_int.h"
 
@@ -197,6 +198,14 @@ int r_storecon(int net, int priority, int nkeys, const int *keys, int nreals, co
         };
         const RtePinKey *pk = e.pinkeys.base;
         int nk = e.pinkeys.count;
+        // A key given twice would link its pins into the net twice (a cycle in the net's object
+        // chain): refused as a pin already on a net.
+        {
+          std::vector<int> sorted(keys, keys + nkeys);
+          std::sort(sorted.begin(), sorted.end());
+          if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
+            rte_fail(RTE_ERR_PINNET);
+        }
         for (int k = 0; k < nkeys; ++k) {
           const RtePinKey *at = std::lower_bound(
               pk, pk + nk, keys[k], [](const RtePinKey &a, int key) { return a.key < key; });

@@ -48,6 +48,11 @@ TEST_F(RouteConn, StoreRefusals) {
          return pin(1, 100, 100), pin(2, 200, 100), store(5, {1, 2}), store(6, {2});
        },
        RTE_ERR_PINNET},
+      {"a key given twice",
+       [] {
+         return pin(1, 100, 100), pin(2, 200, 100), store(5, {1, 2, 1});
+       },
+       RTE_ERR_PINNET},
       {"a net stored twice",
        [] { return pin(1, 100, 100), pin(2, 200, 100), store(5, {1}), store(5, {2}); },
        RTE_ERR_NETTWICE},
