@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "opk_int.h"
@@ -573,10 +574,13 @@ int opk_gcprog(int kind, const std::string &name) {
     return (int)(it - opk_g.units.begin());
   }
   if (opk_tablefull(opk_g.units.size()) < 0) return -1;
-  OpkUnit *u = new OpkUnit;
+  // Owned here until the table holds it: a failed allocation of the name or of the table's
+  // room frees the record.
+  auto u = std::make_unique<OpkUnit>();
   u->kind = kind;
   u->name = name;
-  auto at = opk_g.units.insert(it, u);
+  auto at = opk_g.units.insert(it, u.get());
+  u.release();
   return (int)(at - opk_g.units.begin());
 }
 

@@ -341,6 +341,20 @@ int workpixels(int c) {
   return n;
 }
 
+// The large-data cases' sizes: under AddressSanitizer a tenth (the stroke batches' inner loops
+// run about forty times slower there).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kMany = 10000;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int kMany = 10000;
+#else
+constexpr int kMany = 100000;
+#endif
+#else
+constexpr int kMany = 100000;
+#endif
+
 // A drill file of one 100-inch tool and 100,000 holes: every hole covers the whole work area,
 // the redraw's work is bounded by the work area (one batch; the first disc over it ends it).
 // Drawn as outlines (1,000 circles far beyond the work area, their crosses and letters), only
@@ -354,15 +368,15 @@ TEST_F(Display, HundredInchToolOfAHundredThousandHoles) {
       drl += "X" + std::to_string(pos(rng)) + "Y" + std::to_string(pos(rng)) + "\n";
     return drl + "M30\n";
   };
-  std::string drl = file(100000);
+  std::string drl = file(kMany);
   ASSERT_EQ(cvw_drillloadmem(drl.data(), drl.size(), 1, 1), 1);  // class A
-  ASSERT_EQ(cvw_model.tools[0]->holes.count, 100000);
+  ASSERT_EQ(cvw_model.tools[0]->holes.count, kMany);
   cvw_databox();
   fit();
   led_setlaycolor(-7, 5);
   led_setlaypattern(-7, 1);
   auto recs = redraw();
-  EXPECT_EQ(count(recs, "strokedisc", 5), 100000);
+  EXPECT_EQ(count(recs, "strokedisc", 5), kMany);
   EXPECT_EQ(workpixels(5), vis_view.vieww * vis_view.viewh);
   cvw_clearall();
   drl = file(1000);
@@ -380,14 +394,14 @@ TEST_F(Display, RegionOfAHundredThousandRandomVertices) {
   std::string gbr = "%FSLAX24Y24*%\n%MOIN*%\nG36*\n";
   std::mt19937 rng(5);
   std::uniform_int_distribution<int> pos(-10000, 10000);
-  for (int i = 0; i < 100000; i++)
+  for (int i = 0; i < kMany; i++)
     gbr +=
         "X" + std::to_string(pos(rng)) + "Y" + std::to_string(pos(rng)) + (i ? "D01*\n" : "D02*\n");
   gbr += "G37*\nM02*\n";
   dataset();
   ASSERT_EQ(cvw_gerberreadmem(gbr.data(), gbr.size(), "region.gbr"), 1);
   ASSERT_EQ(cvw_model.dcodes[CVW_AREADCODE].lines.count, 1);
-  ASSERT_EQ(cvw_model.dcodes[CVW_AREADCODE].linepoints[0], 100000);
+  ASSERT_EQ(cvw_model.dcodes[CVW_AREADCODE].linepoints[0], kMany);
   cvw_databox();
   fit();
   auto recs = redraw();
