@@ -32,6 +32,7 @@ run_ul cam "*runcam*" "$file" "$layout" "$DEMO/ul/camout.opk"
 shopt -s nullglob
 if [ "$layout" != board ]; then
   for f in "$layout"-l*.gbr "$layout-outline.gbr" "$layout.drl" "$layout-npth.drl"; do
+    [ -e "$f" ] || continue # no unplated holes: no npth file
     mv "$f" "board${f#"$layout"}"
   done
 fi
