@@ -207,7 +207,8 @@ int createwindow(int s, const char *title, double width, double height) {
   char shown[401];
   unsigned flags = titleflags(title, shown);
   const double given = width;  // the program's width; the window as wide as its texts need
-  width = vis_dlgcols(sl.items, width, m).width;
+  const VisDlgCols cols = vis_dlgcols(sl.items, width, m);
+  width = cols.width;
   if (s != 0) flags |= PLQ_DLG_MODELESS;
   if (s != 0 && sl.key >= 0 && (sl.key & VIS_DLG_KEYNOOWNER)) flags |= PLQ_DLG_NOOWNER;
   int cw = vis_dlgdux(m, std::trunc(m.C * width)), ch = vis_dlgduy(m, std::trunc(m.R * height));
@@ -224,7 +225,7 @@ int createwindow(int s, const char *title, double width, double height) {
   }
   sl.window = dlg;
   sl.resizable = (flags & PLQ_DLG_RESIZABLE) ? 1 : 0;
-  std::vector<VisDialCtl> ctls = vis_dlglayout(sl.items, given, height, m, width);
+  std::vector<VisDialCtl> ctls = vis_dlglayout(sl.items, given, height, m, width, &cols);
   for (const VisDialCtl &c : ctls) {
     VisDialItem &it = sl.items[size_t(c.item)];
     unsigned k = vis_dlgkind(it);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -96,9 +97,14 @@ VisDlgCols vis_dlgcols(const std::vector<VisDialItem> &items, double width,
 // vis_dlglayout: the controls of an item list for a dialog of width x height columns and rows
 // (control ids are stored in the items; a list's rmin becomes its column width in pixels). width
 // is the program's; the controls are laid out for the window's width shown (columns; 0: as wide
-// as vis_dlgcols makes it).
+// as vis_dlgcols makes it). cols: vis_dlgcols(items, width, m) when the caller has it already
+// (null: formed here).
 std::vector<VisDialCtl> vis_dlglayout(std::vector<VisDialItem> &items, double width, double height,
-                                      const VisDialMetrics &m, double shown = 0);
+                                      const VisDialMetrics &m, double shown = 0,
+                                      const VisDlgCols *cols = nullptr);
+
+// vis_dlgplain: text without its "&" accelerator marks ("&&" stays one "&").
+std::string vis_dlgplain(const char *text);
 
 // vis_dlgrows: the indices of the rows (entries) belonging to item i: the items after it of
 // kind rowkind, skipped items passed over.

@@ -14,16 +14,6 @@
 
 namespace {
 
-// A text without its "&" accelerator marks ("&&" stays one "&").
-std::string plain(const char *t) {
-  std::string out;
-  for (const char *c = t ? t : ""; *c; ++c) {
-    if (*c == '&' && c[1]) ++c;
-    out += *c;
-  }
-  return out;
-}
-
 int avgwidth(int font) {
   int avg = 0, h = 0, descent = 0;
   plq_fontmetrics(font, &avg, &h, &descent);
@@ -31,6 +21,15 @@ int avgwidth(int font) {
 }
 
 }  // namespace
+
+std::string vis_dlgplain(const char *text) {
+  std::string out;
+  for (const char *c = text ? text : ""; *c; ++c) {
+    if (*c == '&' && c[1]) ++c;
+    out += *c;
+  }
+  return out;
+}
 
 double vis_dlglabelcols(const char *const *texts, int n) {
   double w = 0;
@@ -64,7 +63,7 @@ int vis_dlglabelpx(int font, const char *const *texts, int n) {
   int w = 0;
   for (int k = 0; k < n; ++k) {
     int tw = 0, th = 0;
-    plq_textsize(font, plain(texts[k]).c_str(), &tw, &th);
+    plq_textsize(font, vis_dlgplain(texts[k]).c_str(), &tw, &th);
     w = std::max(w, tw);
   }
   return w + avgwidth(font);
@@ -72,7 +71,7 @@ int vis_dlglabelpx(int font, const char *const *texts, int n) {
 
 int vis_dlgbuttonpx(int font, const char *text) {
   int tw = 0, th = 0;
-  plq_textsize(font, plain(text).c_str(), &tw, &th);
+  plq_textsize(font, vis_dlgplain(text).c_str(), &tw, &th);
   return std::max(tw + 2 * avgwidth(font), 4 * avgwidth(font));
 }
 
@@ -86,7 +85,8 @@ std::vector<std::string> slotfaults(int slot, int maxw, int maxh) {
   if (!dlg || !items) return out;
   auto name = [&](int id) {
     for (int i = 0; i < n; ++i)
-      if (items[i].ctlid == id) return std::to_string(i) + " '" + plain(items[i].label) + "'";
+      if (items[i].ctlid == id)
+        return std::to_string(i) + " '" + vis_dlgplain(items[i].label) + "'";
     return "control " + std::to_string(id);
   };
   int tab = 0;

@@ -10,8 +10,8 @@
 // shown page to its ival and the page counter to 0, each page break with ival 0 counts one page
 // on, one with ival non-zero ends the tabbed part.
 //
-// The columns give way to the texts (vis_dlgcols): the Parts place controls in columns of the
-// dialog font's average width, and a text of the real font may need more. Every label, check
+// The columns give way to the texts (vis_dlgcols): the item lists place controls in columns of
+// the dialog font's average width, and a text of the real font may need more. Every label, check
 // box, radio button and push button gets at least the columns its text needs; a control that
 // starts right of such a text on the same row (rows overlapping, on the same page or outside the
 // tabbed part) starts half a column after the text ends, and every column from there on moves
@@ -138,12 +138,7 @@ int textneed(const VisDialItem &it, unsigned k) {
     case VIS_DK_BUTTON:
     case VIS_DK_OK:
     case VIS_DK_CANCEL: {
-      std::string t;
-      for (const char *c = shown(it); *c; ++c) {
-        if (*c == '&' && c[1]) ++c;
-        t += *c;
-      }
-      plq_textsize(font, t.c_str(), &w, &h);
+      plq_textsize(font, vis_dlgplain(shown(it)).c_str(), &w, &h);
       int avg = 0, d = 0;
       plq_fontmetrics(font, &avg, &h, &d);
       return w + 2 * std::max(avg, 1) + 6;
@@ -459,9 +454,11 @@ std::vector<int> vis_dlgrows(const std::vector<VisDialItem> &items, int i, unsig
 }
 
 std::vector<VisDialCtl> vis_dlglayout(std::vector<VisDialItem> &items, double width, double height,
-                                      const VisDialMetrics &m, double shown) {
+                                      const VisDialMetrics &m, double shown,
+                                      const VisDlgCols *known) {
   std::vector<VisDialCtl> out;
-  const VisDlgCols cols = vis_dlgcols(items, width, m);
+  const VisDlgCols own = known ? VisDlgCols() : vis_dlgcols(items, width, m);
+  const VisDlgCols &cols = known ? *known : own;
   const double given = width;
   width = shown > 0 ? shown : cols.width;
   int shownpage = 0, page = 0;
