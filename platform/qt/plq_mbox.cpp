@@ -41,16 +41,18 @@ void boxtostderr(const PlqBox *b, int i) {
 
 bool headless() { return plq_boxheadless() != 0; }
 
+// The key of an ASCII letter (either case: Qt::Key_A to Qt::Key_Z), 0 for another character.
+int letterkey(char c) {
+  return c >= 'a' && c <= 'z'   ? Qt::Key_A + (c - 'a')
+         : c >= 'A' && c <= 'Z' ? Qt::Key_A + (c - 'A')
+                                : 0;
+}
+
 // The button text with its accelerator and the letter key that answers it: the letter marked
 // by "&" in the label, else the first letter of the label that no earlier button took ("Ja",
 // "Nein", "Abbrechen": J, N, A). *key 0 when the label has no free ASCII letter.
 QString accelerated(const std::string &label, const int taken[3], int *key) {
   *key = 0;
-  auto letterkey = [](char c) {
-    return c >= 'a' && c <= 'z'   ? Qt::Key_A + (c - 'a')
-           : c >= 'A' && c <= 'Z' ? Qt::Key_A + (c - 'A')
-                                  : 0;
-  };
   auto free = [&](int k) { return k && k != taken[0] && k != taken[1] && k != taken[2]; };
   size_t amp = label.find('&');
   if (amp != std::string::npos && amp + 1 < label.size() && label[amp + 1] != '&') {
@@ -225,9 +227,7 @@ void plq_boxkey(char letter, int alt) {
   QWidget *to = QApplication::focusWidget();
   if (!to || !g.box->isAncestorOf(to))
     to = g.box->defaultButton() ? static_cast<QWidget *>(g.box->defaultButton()) : g.box.data();
-  int key = letter >= 'a' && letter <= 'z'   ? Qt::Key_A + (letter - 'a')
-            : letter >= 'A' && letter <= 'Z' ? Qt::Key_A + (letter - 'A')
-                                             : 0;
+  const int key = letterkey(letter);
   Qt::KeyboardModifiers mods = alt ? Qt::AltModifier : Qt::NoModifier;
   if (letter >= 'A' && letter <= 'Z') mods |= Qt::ShiftModifier;
   QKeyEvent press(QEvent::KeyPress, key, mods, QString(QChar(letter)));
