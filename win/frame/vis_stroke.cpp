@@ -80,6 +80,14 @@ bool boxmeets(double x0, double y0, double x1, double y1) {
   return x1 >= 0 && x0 <= g.w - 1 && y1 >= 0 && y0 <= g.h - 1;
 }
 
+// Whether every corner pixel of the work area lies nearer to c than r.
+bool cornerswithin(P c, double r) {
+  const double corner[4][2] = {{0, 0}, {g.w - 1.0, 0}, {0, g.h - 1.0}, {g.w - 1.0, g.h - 1.0}};
+  for (const auto &k : corner)
+    if (!(std::hypot(k[0] - c.x, k[1] - c.y) < r)) return false;
+  return true;
+}
+
 // The half chord of the pen at row offset t (negative: the row misses it).
 double halfchord(double t) {
   const double q = g.he * g.he - t * t;
@@ -90,10 +98,7 @@ void disc(P c) {
   if (g.full || !isfin(c.x) || !isfin(c.y)) return;
   if (!boxmeets(c.x - g.he, c.y - g.he, c.x + g.he, c.y + g.he)) return;
   // A disc over the whole work area covers everything the batch could add.
-  const double corner[4][2] = {{0, 0}, {g.w - 1.0, 0}, {0, g.h - 1.0}, {g.w - 1.0, g.h - 1.0}};
-  bool all = true;
-  for (const auto &k : corner) all = all && std::hypot(k[0] - c.x, k[1] - c.y) < g.he;
-  if (all) {
+  if (cornerswithin(c, g.he)) {
     g.full = true;
     return;
   }
@@ -156,10 +161,7 @@ void arc(P c, double rs, double re, double a0, double sweep) {
   const double rmax = std::max(rs, re), rmin = std::min(rs, re), m = g.he + 1;
   if (!boxmeets(c.x - rmax - m, c.y - rmax - m, c.x + rmax + m, c.y + rmax + m)) return;
   // The work area wholly inside the inner edge of the stroke: nothing of it is covered.
-  bool inner = rmin > 0;
-  const double corner[4][2] = {{0, 0}, {g.w - 1.0, 0}, {0, g.h - 1.0}, {g.w - 1.0, g.h - 1.0}};
-  for (const auto &k : corner) inner = inner && std::hypot(k[0] - c.x, k[1] - c.y) < rmin - m;
-  if (inner) return;
+  if (rmin > 0 && cornerswithin(c, rmin - m)) return;
   auto at = [&](double t) {
     const double a = a0 + sweep * t, r = rs + (re - rs) * t;
     return P{c.x + r * std::cos(a), c.y + r * std::sin(a)};
