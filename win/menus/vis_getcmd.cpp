@@ -251,10 +251,10 @@ int classiccommand(int flags, VisMenu *main) {
   VisMenu *sel = shownsel();
   int first = s.s, last = s.s + s.m + (sel ? s.l : 0) - 1;
   int row;
-  const int unanswered = vis_noanswers;
+  const int noanswers = vis_noanswers;  // questions cancelled before this wait
   do {
     row = vis_listpick(flags, first, last, s.s + startrow(main));
-    if (!shownmain() || (row < 0 && vis_noanswers != unanswered)) return -1;
+    if (!shownmain() || (row < 0 && vis_noanswers != noanswers)) return -1;
   } while (row < 0);
   VisCmdInput &in = vis_cmdin;
   if (in.lastkey != -1 || vis_svc.posted != -1) {
@@ -314,11 +314,11 @@ int menubarcommand(int flags, VisMenu *main, int helpon) {
   h.browse = 0;
   h.waiting = vis_side.waiting = 1;
   int pick;
-  const int unanswered = vis_noanswers;
+  const int noanswers = vis_noanswers;
   do {
     pick = vis_waitinput(flags);
     main = shownmain();
-  } while (pick < 0 && main && vis_noanswers == unanswered);
+  } while (pick < 0 && main && vis_noanswers == noanswers);
   h.waiting = vis_side.waiting = 0;
   vis_menubarupdate(0, 0);
   if (!main) return -1;
@@ -366,7 +366,7 @@ int vis_getcommand(int flags) {
   }
   int v = vis_listiact(flags, main, s.s, s.s + s.m + s.l - 1, current, 1, s.s, second, s.s + s.m);
   int result;
-  const int unanswered = vis_noanswers;
+  const int noanswers = vis_noanswers;
   if (v >= 0) {
     main->lastpick = v;
     result = v;
@@ -376,7 +376,7 @@ int vis_getcommand(int flags) {
     result = menubarcommand(flags, main, helpon);
   }
   vis_abortcount = 0;
-  if (vis_noanswers != unanswered) {
+  if (vis_noanswers != noanswers) {
     // Nobody picked a command (in the command loop itself vis_noanswerend ended the program).
     vis_cmdin.lastkey = -1;
     vis_cmdin.buttons = 0;
@@ -432,9 +432,9 @@ int vis_listselect(int flags, int first, int last, int current) {
   int v = vis_listiact(flags, nullptr, first, last, current, 0, 0, nullptr, 0);
   if (v >= 0) return v;
   int row;
-  const int unanswered = vis_noanswers;
+  const int noanswers = vis_noanswers;
   while ((row = vis_listpick(flags, first, last, current)) < 0) {
-    if (vis_noanswers != unanswered) return -1;  // nobody can pick
+    if (vis_noanswers != noanswers) return -1;  // nobody can pick
   }
   return row;
 }
