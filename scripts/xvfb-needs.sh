@@ -1,6 +1,7 @@
 # The tools a real-window check needs, sourced by the checks (after set -eu) with name set to
 # the check's name: without xvfb-run the check is skipped (exit 0); without xwd it fails (exit 1).
-# Needs xvfb-run and xauth (xvfb, xauth) and xwd (x11-apps). Gives the checks xvfb_needbuilt.
+# Needs xvfb-run and xauth (xvfb, xauth) and xwd (x11-apps). Gives the checks xvfb_needbuilt,
+# xvfb_needtools and xvfb_demoboard.
 # The checks' steps (waiting for a program, screen dumps of what the server shows, a look at a
 # dialog's rectangle): scripts/xvfb-steps.sh; one dialog of a real program found by its title
 # and looked at: scripts/xvfb-dialog.sh.
@@ -35,4 +36,16 @@ xvfb_needtools() {
       exit 1
     fi
   done
+}
+
+# xvfb_demoboard DIR: the demo board as the demo's conversion step makes it: demo/board.cdi
+# copied into DIR and converted there by fremdin into DIR/board.ddb (root and build set); the
+# check fails (exit 1) with fremdin's messages when it refuses.
+xvfb_demoboard() {
+  cp "$root/demo/board.cdi" "$1/board.cdi"
+  if ! (cd "$1" && "$build/bin/fremdin" board >fremdin.log 2>&1); then
+    echo "$name: fremdin could not convert the demo board:"
+    cat "$1/fremdin.log"
+    exit 1
+  fi
 }

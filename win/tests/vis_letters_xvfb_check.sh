@@ -33,12 +33,7 @@ export XDG_DATA_HOME="$work/user" XDG_DATA_DIRS="$work/common"
 unset WAYLAND_DISPLAY VUX_CFGBAKE
 [ -f "$build/bin/lyt.fnt" ] && export VUX_FONTLIB="$build/bin/lyt.fnt"
 
-cp "$root/demo/board.cdi" "$work/board.cdi"
-if ! (cd "$work" && "$build/bin/fremdin" board >fremdin.log 2>&1); then
-  echo "$name: fremdin could not convert the demo board:"
-  cat "$work/fremdin.log"
-  exit 1
-fi
+xvfb_demoboard "$work"
 "$build/bin/schv_demoplan" "$work/plan.ddb" >"$work/demoplan.log" 2>&1
 cat >"$work/qclose.opk" <<'PROG'
 // The element changed through the editor (its comment where the editor takes one, else its

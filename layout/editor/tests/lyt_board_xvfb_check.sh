@@ -46,12 +46,7 @@ export QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 XDG_RUNTIME_DIR="$work" V
 export VUX_WINLIB="$work/vuxwin.dat" XDG_DATA_HOME="$work/user" XDG_DATA_DIRS="$work/common"
 unset WAYLAND_DISPLAY VUX_LYTLIB VUX_FONTLIB VUX_CFGBAKE VUX_PROGDIR
 
-cp "$root/demo/board.cdi" "$work/board.cdi"
-if ! (cd "$work" && "$build/bin/fremdin" board >fremdin.log 2>&1); then
-  echo "$name: fremdin could not convert the demo board:"
-  cat "$work/fremdin.log"
-  exit 1
-fi
+xvfb_demoboard "$work"
 
 rc=0
 xvfb-run -a -s "-screen 0 800x800x24 -dpi 100 -nolisten tcp" sh -c '

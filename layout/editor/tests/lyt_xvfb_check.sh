@@ -45,12 +45,7 @@ export ASAN_OPTIONS=detect_leaks=0
 
 # The demo board as the demo's conversion step makes it; each run loads its own copy (a load
 # may store the connectivity it generated).
-cp "$root/demo/board.cdi" "$work/board.cdi"
-if ! (cd "$work" && "$build/bin/fremdin" board >fremdin.log 2>&1); then
-  echo "$name: fremdin could not convert the demo board:"
-  cat "$work/fremdin.log"
-  exit 1
-fi
+xvfb_demoboard "$work"
 cp "$work/board.ddb" "$work/offscreen.ddb"
 cp "$work/board.ddb" "$work/window.ddb"
 
