@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 
 #include "vis_display.h"
@@ -230,12 +231,21 @@ void vis_polydraw(const VisPoint *pts, int count, int mode, int color, int rop, 
 // --- Dashes
 // ---------------------------------------------------------------------------------------
 
+namespace {
+
+// The pieces of an edge d dash lengths long: d rounded up, at least 3 and at most most, made odd
+// (the edge starts and ends with a dash); 0 when d is NaN or beyond any count (no dashes).
+long long oddpieces(double d, long long most) {
+  d = std::ceil(d);
+  if (!(d < 1e18)) return 0;
+  long long n = d < 3 ? 3 : d > double(most) ? most : static_cast<long long>(d);
+  return n % 2 == 0 ? n + 1 : n;
+}
+
+}  // namespace
+
 long long vis_dashpieces(double dx, double dy, double aspect, double length) {
-  double d = std::ceil(vis_hypot(dx / aspect, dy) / length);
-  if (!(d < 1e18)) return 0;  // NaN or beyond any count: no dashes
-  long long n = d < 3 ? 3 : static_cast<long long>(d);
-  if (n % 2 == 0) ++n;
-  return n;
+  return oddpieces(vis_hypot(dx / aspect, dy) / length, std::numeric_limits<long long>::max());
 }
 
 namespace {
@@ -357,10 +367,8 @@ void vis_dashdraw(const VisPoint *pts, int count, int mode, int color, int rop, 
     if (cc.kind == 2 && a0 < a1) a0 += 2 * M_PI;
     double sweep = a1 - a0;
     // An arc far larger than the window is drawn in longer dashes (at most kArcPieces).
-    double d = std::ceil(std::fabs(sweep) / len * rad);
-    if (!(d < 1e18)) continue;
-    int n = d < 3 ? 3 : d > kArcPieces ? kArcPieces : int(d);
-    if (n % 2 == 0) ++n;
+    const int n = int(oddpieces(std::fabs(sweep) / len * rad, kArcPieces));
+    if (n == 0) continue;
     double t = r / (n - 1);
     auto at = [&](double u, double *x, double *y) {
       double ang = a0 + sweep * u;
