@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "ldm_types.h"
 #include "led_hooks.h"
 #include "led_shellloop.h"
 #include "led_state.h"
@@ -114,7 +115,7 @@ void led_progmain(const LedProgRun &p, int argc, char **argv) {
 
 void led_startwindow(const char *designfile, const char *elemname, const char *module, int *unsaved,
                      const char *histtitle) {
-  constexpr double kDashLength = 75.59055118110237;  // 2 mm in internal units
+  constexpr double kDashLength = 2 * LDM_UNITS_PER_MM;
   constexpr double kDashRatio = 0.4;
   vis_dialslot = 1;  // the modeless slot for the dialog callback
   vis_setdialcall([](int event, int flag, int item, int value, const char *text) {
