@@ -25,6 +25,7 @@
 typedef void (*VisSpanFn)(int from, int to, int line, void *ctx);
 
 // vis_scanline: walks the crossing list of line l with the figure and reports each span in
-// increasing order. Corners must lie within +-2^30; a, b >= 1.
+// increasing order. Corners must lie within +-2^30; a, b >= 1. The crossings live in one buffer
+// that the next call reuses: fn must not call vis_scanline (single-threaded, not re-entrant).
 void vis_scanline(const VisPixPoint *pts, int count, int64_t a, int64_t b, int l, VisSpanFn fn,
                   void *ctx);
