@@ -533,12 +533,6 @@ double cvw_drlfromfile(double n) { return n / cvw_set.drlplotunit; }
 
 long cvw_drltofile(double v) { return cvw_tofileunits(cvw_set.drlplotunit, v); }
 
-long cvw_tofileunits(double perunit, double v) {
-  double r = std::floor(perunit * v + 0.5);
-  constexpr double kMax = 4e18;
-  return r > kMax ? (long)kMax : (r < -kMax ? (long)-kMax : (r == r ? (long)r : 0));
-}
-
 int cvw_toolcheck(int n, double d) {
   CvwModel &m = cvw_model;
   for (int i = 0; i < m.toolmap.count; i++) {

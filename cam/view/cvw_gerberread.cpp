@@ -234,12 +234,7 @@ int readopen() {
 
 double cvw_fromgerber(double n) { return n / cvw_set.plotunit; }
 
-long cvw_togerber(double v) {
-  double r = std::floor(v * cvw_set.plotunit + 0.5);
-  // Values beyond the range of a file number (damaged input) are written saturated.
-  constexpr double kMax = 4e18;
-  return r > kMax ? (long)kMax : (r < -kMax ? (long)-kMax : (r == r ? (long)r : 0));
-}
+long cvw_togerber(double v) { return cvw_tofileunits(cvw_set.plotunit, v); }
 
 void cvw_gerberreset() { g_carried = Carried{}; }
 
