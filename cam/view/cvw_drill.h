@@ -35,11 +35,9 @@
 
 #include "geo_point.h"
 
-// cvw_drlfromfile: n / drlplotunit. cvw_drltofile: floor(drlplotunit * v + 0.5).
-// cvw_tofileunits: floor(perunit * v + 0.5), saturated at +-4e18 (0 for a value not a number).
+// cvw_drlfromfile: n / drlplotunit. cvw_drltofile: cvw_tofileunits(drlplotunit, v).
 double cvw_drlfromfile(double n);
 long cvw_drltofile(double v);
-long cvw_tofileunits(double perunit, double v);
 
 // cvw_drillload: reads one file as a new drill dataset of drill class dclass (0..26) with the
 // Excellon reader (excellon 1) or the Sieb & Meyer reader (0). A Sieb & Meyer load with an empty

@@ -38,31 +38,12 @@ struct DrillReader {
   int unitword = 0;                    // the last unit word of the file: 0 none, 1 inch, 2 metric
   int unitdigits = 0;                  // the digits of the last metric unit word (METRIC 5, M71 6)
   int smheader = 0;  // Sieb & Meyer: inside a drill data header ("M48" up to the "%" line)
-  // What makes a file readable: statements (lines holding a word of the format) of text alone
-  // (printable characters, blanks, line ends); junk: a byte outside that text in the line
-  // running; word: a word in it.
-  long statements = 0;
-  int junk = 0, word = 0;
-  int damaged = 0;  // an item beyond the ranges of the data (cvw_inrange) ended the read
+  CvwTally tally;    // statements: lines holding a word of the format
 };
 
 DrillReader g_r;
 
 int shown(int n) { return n < 0 ? ~n : n; }
-
-// Marks the file damaged (an item beyond the data's ranges); -1.
-int damaged() {
-  g_r.damaged = 1;
-  return -1;
-}
-
-bool text(int c) { return (c >= 32 && c < 127) || c == '\t' || c == '\r' || c == '\n'; }
-
-// The end of a line: a statement when it held a word and no junk.
-void endline() {
-  if (g_r.word && !g_r.junk) g_r.statements++;
-  g_r.word = g_r.junk = 0;
-}
 
 int clampint(long long v) {
   return v > 2000000000LL ? 2000000000 : (v < -2000000000LL ? -2000000000 : (int)v);
@@ -182,7 +163,7 @@ int storepending(bool holeonly) {
 int lineends(bool excellon) {
   DrillReader &r = g_r;
   while (r.in.cur == '\n') {
-    endline();
+    r.tally.end();
     if (++r.in.line % 100 == 0) cvw_linecount(r.in.line);
     r.in.next();
   }
@@ -207,13 +188,13 @@ int excoord(int axis) {
   double &pos = axis == 0 ? r.x : r.y;
   if (r.repeat != 0) {
     double far = pos + (double)r.repeat * v;
-    if (!cvw_inrange(v) || !cvw_inrange(far)) return damaged();
+    if (!cvw_inrange(v) || !cvw_inrange(far)) return r.tally.damage();
     (axis == 0 ? r.dx : r.dy) = v;
     axis == 0 ? cvw_boundsaddx(far) : cvw_boundsaddy(far);
   } else {
     bool incr = cvw_set.coordmode != 0 || cvw_model.drlincr;
     double p = v + (incr ? pos : (axis == 0 ? cvw_set.readoffx : cvw_set.readoffy));
-    if (!cvw_inrange(p)) return damaged();
+    if (!cvw_inrange(p)) return r.tally.damage();
     pos = p;
     axis == 0 ? cvw_boundsaddx(pos) : cvw_boundsaddy(pos);
   }
@@ -252,7 +233,7 @@ int tword() {
 
 int define(double d) {
   double unit = cvw_set.drlinch ? CVW_INCH : CVW_MM;
-  if (!cvw_sizeok(d * unit)) return damaged();
+  if (!cvw_sizeok(d * unit)) return g_r.tally.damage();
   if (cvw_toolcheck(g_r.filetool, d * unit) != 0) return -1;
   g_r.undefined = 0;
   return 0;
@@ -369,8 +350,8 @@ int excellon() {
   DrillReader &r = g_r;
   long long n;
   const int c = r.in.cur;
-  if (c > 0 && c < 128 && std::strchr(";%/FVXYTCGMILAR", c)) r.word = 1;
-  if (!text(c) && c != CVW_EOF) r.junk = 1;
+  if (c > 0 && c < 128 && std::strchr(";%/FVXYTCGMILAR", c)) r.tally.word = 1;
+  r.tally.see(c);
   switch (c) {
     case '\n': return lineends(true);
     case ';': comment(); return 0;
@@ -399,13 +380,13 @@ int excellon() {
     case 'A':
       if (cvw_scanint(r.in, cvw_set.drldigits, &n) != 0) return -1;
       r.radius = cvw_drlfromfile((double)n);
-      if (!cvw_sizeok(std::fabs(r.radius))) return damaged();
+      if (!cvw_sizeok(std::fabs(r.radius))) return r.tally.damage();
       return 0;
     case 'R':
       if (cvw_scanint(r.in, 0, &n) != 0) return -1;
       if (r.in.filled) r.repeat = n;
       return 0;
-    case CVW_EOF: endline(); return 1;
+    case CVW_EOF: r.tally.end(); return 1;
     default: r.in.next(); return 0;
   }
 }
@@ -417,8 +398,8 @@ int siebmeyer() {
   DrillReader &r = g_r;
   long long n;
   const int c = r.in.cur;
-  if (c == 'M' || c == 'T' || c == 'X' || c == 'Y') r.word = 1;
-  if (!text(c) && c != CVW_EOF) r.junk = 1;
+  if (c == 'M' || c == 'T' || c == 'X' || c == 'Y') r.tally.word = 1;
+  r.tally.see(c);
   if (r.smheader && c != '\n' && c != CVW_EOF) {
     if (c == '%') r.smheader = 0;
     skipline();
@@ -444,7 +425,7 @@ int siebmeyer() {
       if (cvw_scanint(r.in, 0, &n) != 0) return -1;
       if (cvw_set.mirror & (axis == 0 ? 2 : 1)) n = -n;
       const double v = (double)n * kSmUnit + (axis == 0 ? cvw_set.readoffx : cvw_set.readoffy);
-      if (!cvw_inrange(v)) return damaged();
+      if (!cvw_inrange(v)) return r.tally.damage();
       if (axis == 0) {
         r.x = v;
         cvw_boundsaddx(r.x);
@@ -455,7 +436,7 @@ int siebmeyer() {
       r.pending = 1;
       return 0;
     }
-    case CVW_EOF: endline(); return 1;
+    case CVW_EOF: r.tally.end(); return 1;
     default: r.in.next(); return 0;
   }
 }
@@ -498,7 +479,7 @@ int drillread(const char *filename, int dclass, int excellon) {
   r.motion = 85, r.repeat = r.repeated = 0, r.comp = 40, r.filetool = 0, r.curtool = -1;
   r.btool = r.bpath = -1, r.radius = 0, r.statedint = r.stateddec = -1;
   r.unitword = r.unitdigits = r.smheader = 0;
-  r.statements = 0, r.junk = r.word = r.damaged = 0;
+  r.tally = {};
   cvw_linecountstart();
   r.in.next();
   if (excellon) {
@@ -512,9 +493,9 @@ int drillread(const char *filename, int dclass, int excellon) {
   int res;
   while ((res = excellon ? ::excellon() : siebmeyer()) == 0) {
   }
-  if (res == -1) endline();  // the line an error ended counts as read
+  if (res == -1) r.tally.end();  // the line an error ended counts as read
   // Damaged, or ended (at the end or at an error) without a statement: not drill data.
-  if (r.damaged || (res != -2 && r.statements == 0)) return -3;
+  if (r.tally.damaged || (res != -2 && r.tally.statements == 0)) return -3;
   return res;
 }
 
@@ -551,12 +532,6 @@ int readtoolstream() {
 double cvw_drlfromfile(double n) { return n / cvw_set.drlplotunit; }
 
 long cvw_drltofile(double v) { return cvw_tofileunits(cvw_set.drlplotunit, v); }
-
-long cvw_tofileunits(double perunit, double v) {
-  double r = std::floor(perunit * v + 0.5);
-  constexpr double kMax = 4e18;
-  return r > kMax ? (long)kMax : (r < -kMax ? (long)-kMax : (r == r ? (long)r : 0));
-}
 
 int cvw_toolcheck(int n, double d) {
   CvwModel &m = cvw_model;

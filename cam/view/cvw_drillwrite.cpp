@@ -49,25 +49,15 @@ bool create(Out &o, const char *filename) {
 // unit line "INCH,TZ" or "METRIC,TZ,000.000", then the number format as the comment
 // ";FILE_FORMAT=i:d"), and the unit of the tool diameters too. A drlplotunit that is no decimal
 // step of an inch or a millimetre is written as inches without a stated format.
-struct DrlUnit {
-  int metric;
-  int decimals;
-  double size;  // tool diameter unit per internal unit
-};
-
-DrlUnit drlunit() {
-  CvwDecUnit u = cvw_decunit(cvw_set.drlplotunit);
-  if (u.decimals < 0) u.metric = 0;
-  return {u.metric, u.decimals, u.metric ? CVW_TOMM : 1 / CVW_INCH};
-}
+CvwDecUnit drlunit() { return cvw_decunit(cvw_set.drlplotunit); }
 
 // Sieb & Meyer coordinates: 0.01 mm, stated in the header as drill data of format 3:2 metric.
-constexpr DrlUnit kSmUnit = {1, 2, CVW_TOMM};
+constexpr CvwDecUnit kSmUnit = {1, 2};
 
 // "M48", "FMAT,2", "VER,1", the unit line and the format comment. The comment follows the unit
 // line: readers that take the format from the unit line (metric) or from the comment (inch)
 // find the last statement of the two to be the file's format.
-void headstart(Out &o, const DrlUnit &u) {
+void headstart(Out &o, const CvwDecUnit &u) {
   o.put("M48\nFMAT,2\nVER,1\n");
   if (!u.metric) {
     o.put("INCH,TZ\n");
@@ -80,8 +70,8 @@ void headstart(Out &o, const DrlUnit &u) {
 }
 
 // A tool diameter in the file's unit: millimetres to 0.001, inches to 0.000001.
-void toolsize(Out &o, const DrlUnit &u, double d) {
-  o.put(u.metric ? "%.3f\n" : "%.6f\n", d * u.size);
+void toolsize(Out &o, const CvwDecUnit &u, double d) {
+  o.put(u.metric ? "%.3f\n" : "%.6f\n", d * (u.metric ? CVW_TOMM : 1 / CVW_INCH));
 }
 
 // The end of the header of drill and rout data.
@@ -118,7 +108,7 @@ int pathcount(const CvwTool &t, const CvwArray<int> **start) {
 
 // The header of drill data in unit u: the unit and format lines, "T%dC<diameter>" for every
 // tool with holes, the header end.
-void drillheader(Out &o, const DrlUnit &u) {
+void drillheader(Out &o, const CvwDecUnit &u) {
   const CvwArray<CvwTool *> &tools = cvw_model.tools;
   headstart(o, u);
   for (int t = 0; t < tools.count; t++)
@@ -232,7 +222,7 @@ int cvw_writerout(const char *filename, int dclass) {
   Out o;
   if (!create(o, filename)) return -1;
   const CvwArray<CvwTool *> &tools = cvw_model.tools;
-  DrlUnit u = drlunit();
+  const CvwDecUnit u = drlunit();
   headstart(o, u);
   for (int t = 0; t < tools.count; t++)
     if (tools[t]->paths.count) {

@@ -24,7 +24,7 @@
 
 // cvw_fromgerber: a Gerber integer in internal units, n / plotunit.
 double cvw_fromgerber(double n);
-// cvw_togerber: internal units as a Gerber integer, floor(v * plotunit + 0.5).
+// cvw_togerber: internal units as a Gerber integer, cvw_tofileunits(plotunit, v).
 long cvw_togerber(double v);
 
 // cvw_gerberopen: loads a Gerber file as a new dataset: tests that the expanded name opens

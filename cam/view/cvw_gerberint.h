@@ -15,25 +15,11 @@ struct CvwGerberReader {
   double px = 0, py = 0;                            // previous point
   double ii = 0, jj = 0;                            // arc offsets of the block
   int bdc = -1, bline = -1;  // the polyline being built: record and index (-1 none)
-  // What makes a file readable: statements (blocks ended by "*" holding a word, parameter blocks
-  // closed by "%") made of Gerber text alone (printable characters, blanks, line ends); junk: a
-  // byte outside that text in the block running; word: a word letter in it.
-  long statements = 0;
-  int junk = 0, word = 0;
-  int damaged = 0;  // an item beyond the ranges of the data (cvw_inrange) ended the read
+  // Statements: blocks ended by "*" holding a word, parameter blocks closed by "%".
+  CvwTally tally;
 };
 
 extern CvwGerberReader cvw_gb;
-
-// cvw_gerbertext: whether c belongs to Gerber text (printable, blank, tab, CR, LF).
-inline bool cvw_gerbertext(int c) {
-  return (c >= 32 && c < 127) || c == '\t' || c == '\r' || c == '\n';
-}
-// cvw_gerberdamaged: marks the file damaged (an item beyond the data's ranges); -1.
-inline int cvw_gerberdamaged() {
-  cvw_gb.damaged = 1;
-  return -1;
-}
 
 // cvw_gerberparam: one parameter block, the "%" being current; reads up to and past the closing
 // "%". 0, or -1 after a reported failure.

@@ -155,7 +155,7 @@ int macroaperture(int d, const CvwMacro &m) {
   CvwDcode &r = cvw_model.dcodes[d];
   double u = unit();
   for (int k = 0; k < m.nmod; k++)
-    if (!cvw_inrange(vals[k] * u)) return cvw_gerberdamaged();
+    if (!cvw_inrange(vals[k] * u)) return cvw_gb.tally.damage();
   if (m.prim == 7) {
     define(d, CMP_APT_THERMAL, (vals[2] + vals[3]) / 2 * u, (vals[2] + vals[3]) / 2 * u);
     cvw_set.thermiso = (vals[2] - vals[3]) / 2 * u;
@@ -188,7 +188,7 @@ int ad() {
   double u = unit(), x, y;
   if (std::strcmp(name, "C") == 0) {
     if (cvw_scanreal(in(), &x) != 0) return -1;
-    if (!cvw_sizeok(x * u)) return cvw_gerberdamaged();
+    if (!cvw_sizeok(x * u)) return cvw_gb.tally.damage();
     define((int)d, CMP_APT_ROUND, x * u, x * u);
     return 0;
   }
@@ -196,7 +196,7 @@ int ad() {
     if (cvw_scanreal(in(), &x) != 0) return -1;
     if (in().cur != 'X') return 0;
     if (cvw_scanreal(in(), &y) != 0) return -1;
-    if (!cvw_sizeok(x * u) || !cvw_sizeok(y * u)) return cvw_gerberdamaged();
+    if (!cvw_sizeok(x * u) || !cvw_sizeok(y * u)) return cvw_gb.tally.damage();
     bool same = std::fabs(x * u - y * u) <= 0.01;
     int type = name[0] == 'R' ? (same ? (int)CMP_APT_SQUARE : (int)CMP_APT_RECT)
                               : (same ? (int)CMP_APT_ROUND : (int)CVW_APT_OBLONG);
@@ -273,8 +273,8 @@ int cvw_gerberparam() {
   }
   if (res != 0) return -1;
   for (; in().cur != '%' && in().cur != CVW_EOF; in().next())
-    if (!cvw_gerbertext(in().cur)) text = false;
-  if (text && in().cur == '%') cvw_gb.statements++;
+    if (!cvw_istext(in().cur)) text = false;
+  if (text && in().cur == '%') cvw_gb.tally.statements++;
   in().next();
   return 0;
 }

@@ -128,23 +128,23 @@ int endblock() {
 int word(int axis, bool arc) {
   CvwGerberReader &r = cvw_gb;
   long long n;
-  r.word = 1;
+  r.tally.word = 1;
   if (cvw_scanint(r.in, cvw_set.gbdigits, &n) != 0) return -1;
   if (cvw_set.mirror & (axis == 0 ? 2 : 1)) n = -n;
   double v = cvw_fromgerber((double)n);
   if (arc) {
-    if (!cvw_inrange(v)) return cvw_gerberdamaged();
+    if (!cvw_inrange(v)) return cvw_gb.tally.damage();
     (axis == 0 ? r.ii : r.jj) = v;
     r.ijflag = 1;
   } else if (axis == 0) {
     const double x = v + (cvw_set.coordmode ? r.cx : cvw_set.readoffx);
-    if (!cvw_inrange(x)) return cvw_gerberdamaged();
+    if (!cvw_inrange(x)) return cvw_gb.tally.damage();
     r.cx = x;
     cvw_boundsaddx(r.cx);
     r.cflag = 1;
   } else {
     const double y = v + (cvw_set.coordmode ? r.cy : cvw_set.readoffy);
-    if (!cvw_inrange(y)) return cvw_gerberdamaged();
+    if (!cvw_inrange(y)) return cvw_gb.tally.damage();
     r.cy = y;
     cvw_boundsaddy(r.cy);
     r.cflag = 1;
@@ -156,7 +156,7 @@ int gword() {
   CvwGerberReader &r = cvw_gb;
   long long n;
   if (cvw_scanint(r.in, 0, &n) != 0) return -1;
-  r.word = 1;
+  r.tally.word = 1;
   if (n == 4) {
     while (r.in.cur != '*' && r.in.cur != CVW_EOF) r.in.next();
     return r.in.cur == CVW_EOF ? 1 : 0;
@@ -178,7 +178,7 @@ int block() {
       return 0;
     case '%': return cvw_gerberparam();
     case 'D':
-      r.word = 1;
+      r.tally.word = 1;
       if (cvw_scanint(r.in, 0, &n) != 0) return -1;
       r.dflag = 1, r.dnum = clampint(n);
       return 0;
@@ -189,8 +189,7 @@ int block() {
     case 'J': return word(1, true);
     case CVW_EOF: return 1;
     case '*': {
-      if (r.word && !r.junk) r.statements++;
-      r.word = r.junk = 0;
+      r.tally.end();
       int res = endblock();
       r.dflag = r.gflag = r.cflag = r.ijflag = 0;
       r.ii = r.jj = 0;
@@ -199,9 +198,9 @@ int block() {
       return 0;
     }
     case 'M':
-    case 'N': r.word = 1, r.in.next(); return 0;
+    case 'N': r.tally.word = 1, r.in.next(); return 0;
     default:
-      if (!cvw_gerbertext(r.in.cur)) r.junk = 1;
+      r.tally.see(r.in.cur);
       r.in.next();
       return 0;
   }
@@ -219,15 +218,15 @@ int readopen() {
   r.curap = 10;
   r.newpoly = 1;
   r.bdc = r.bline = -1;
-  r.statements = 0, r.junk = r.word = r.damaged = 0;
+  r.tally = {};
   cvw_linecountstart();
   r.in.next();
   int res;
   while ((res = block()) == 0) {
   }
-  if (res == -1 && r.word && !r.junk) r.statements++;  // the block an error ended counts as read
+  if (res == -1) r.tally.end();  // the block an error ended counts as read
   // Damaged, or ended (at the end or at an error) without a statement: not Gerber data.
-  if (r.damaged || r.statements == 0) return -3;
+  if (r.tally.refused()) return -3;
   return res;
 }
 
@@ -235,12 +234,7 @@ int readopen() {
 
 double cvw_fromgerber(double n) { return n / cvw_set.plotunit; }
 
-long cvw_togerber(double v) {
-  double r = std::floor(v * cvw_set.plotunit + 0.5);
-  // Values beyond the range of a file number (damaged input) are written saturated.
-  constexpr double kMax = 4e18;
-  return r > kMax ? (long)kMax : (r < -kMax ? (long)-kMax : (r == r ? (long)r : 0));
-}
+long cvw_togerber(double v) { return cvw_tofileunits(cvw_set.plotunit, v); }
 
 void cvw_gerberreset() { g_carried = Carried{}; }
 
@@ -287,5 +281,5 @@ int cvw_gerberopen(int flashlayer, const char *filename, int linelayer) {
   if (cvw_gerberregister(linelayer, flashlayer, filename) != 0) return -1;
   cvw_model.loadedclass = CMP_APTCLASS;
   // A file without Gerber data or with a damaged item is reported as not readable.
-  return cvw_gerberread(filename) == -1 && (cvw_gb.damaged || cvw_gb.statements == 0) ? -1 : 0;
+  return cvw_gerberread(filename) == -1 && cvw_gb.tally.refused() ? -1 : 0;
 }

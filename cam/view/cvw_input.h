@@ -35,6 +35,39 @@ struct CvwInput {
   bool refill();
 };
 
+// cvw_istext: whether c belongs to the text of a data file (printable characters, blanks, tabs,
+// CR and LF).
+inline bool cvw_istext(int c) {
+  return (c >= 32 && c < 127) || c == '\t' || c == '\r' || c == '\n';
+}
+
+// What makes a file readable, tallied by the readers: statements (the lines or blocks of the
+// format that hold a word of it) of text alone. junk: a byte outside the text in the statement
+// running; word: a word in it; damaged: an item beyond the ranges of the data (cvw_inrange)
+// ended the read.
+struct CvwTally {
+  long statements = 0;
+  int junk = 0, word = 0;
+  int damaged = 0;
+
+  // see: notes the character c of the statement running (the end of the file is no junk).
+  void see(int c) {
+    if (c != CVW_EOF && !cvw_istext(c)) junk = 1;
+  }
+  // end: the end of a statement, counted when it held a word and no junk.
+  void end() {
+    if (word && !junk) statements++;
+    word = junk = 0;
+  }
+  // damage: marks the file damaged; -1.
+  int damage() {
+    damaged = 1;
+    return -1;
+  }
+  // refused: damaged, or without a statement: not data of the format.
+  bool refused() const { return damaged || statements == 0; }
+};
+
 // cvw_inopen: opens the file name (already expanded) for reading; 0 or -1. cvw_inmem: reads the
 // text data[0..size-1]. cvw_inclose: closes the file; 0, or -1 when a read error happened or the
 // close failed.

@@ -49,3 +49,9 @@ CvwDecUnit cvw_decunit(double u) {
     }
   return {0, -1};
 }
+
+long cvw_tofileunits(double perunit, double v) {
+  double r = std::floor(perunit * v + 0.5);
+  constexpr double kMax = 4e18;
+  return r > kMax ? (long)kMax : (r < -kMax ? (long)-kMax : (r == r ? (long)r : 0));
+}

@@ -75,3 +75,7 @@ struct CvwDecUnit {
 CvwDecUnit cvw_decunit(double u);
 // cvw_decplotunit: file units per internal unit of 10^decimals steps of a mm or an inch.
 double cvw_decplotunit(int metric, int decimals);
+// cvw_tofileunits: internal units v as an integer of a file of perunit file units per internal
+// unit, floor(perunit * v + 0.5); values beyond the range of a file number (damaged input)
+// saturated at +-4e18, 0 for a value not a number.
+long cvw_tofileunits(double perunit, double v);

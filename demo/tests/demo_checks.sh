@@ -48,59 +48,48 @@ case_ "a resistor without swappable gates" parts.def 's#^    swap ((1), (2));$##
 case_ "a backannotation that keeps the old pins" ul/dgranno.opk 's#"j"#"n"#' 50-backanno
 
 # The Gerber check and the picture check on their own (lib.sh).
+# lib RC WHAT FUNCTION ARGS...: FUNCTION of lib.sh, run in a subshell, ends with exit code RC.
+lib() {
+  local want=$1 what=$2 rc=0
+  shift 2
+  (BIN="$build/bin" DEMO="$src" && . "$src/lib.sh" && "$@") || rc=$?
+  [ $rc -eq "$want" ] || bad "$what: exit code $rc"
+}
 mkdir -p "$tmp/lib"
 cd "$tmp/lib"
 printf 'garbage\n%%FSLAX99*%%\nX1Y1D03*\n' >bad.gbr
 printf 'G04 empty*\nM02*\n' >blank.gbr
-rc=0
-(BIN="$build/bin" DEMO="$src" && . "$src/lib.sh" && check_gerber bad.png bad.gbr) || rc=$?
-[ $rc -eq 1 ] || bad "a Gerber file gerbv refuses: exit code $rc"
-rc=0
-(BIN="$build/bin" DEMO="$src" && . "$src/lib.sh" && check_gerber blank.png blank.gbr) || rc=$?
-[ $rc -eq 1 ] || bad "a Gerber file that draws nothing: exit code $rc"
+lib 1 "a Gerber file gerbv refuses" check_gerber bad.png bad.gbr
+lib 1 "a Gerber file that draws nothing" check_gerber blank.png blank.gbr
 # A drill file with a header line "/", which gerbv names: a fault unless named as known. It is
 # drawn after an outline, as the demo draws it (the first file takes the background's colour).
 printf '%%FSLAX24Y24*%%\n%%MOMM*%%\n%%ADD10C,0.2*%%\nD10*\nX0Y0D02*\nX500000Y0D01*\nX500000Y500000D01*\nX0Y500000D01*\nX0Y0D01*\nM02*\n' >outline.gbr
 printf 'M48\nFMAT,2\nVER,1\nMETRIC\n/\nT1C1.0\nINCH,TZ\n%%\nG90\nM72\nT1\nX10000Y10000\nX20000Y20000\nM30\n' >slash.drl
-rc=0
-(BIN="$build/bin" DEMO="$src" && . "$src/lib.sh" && check_gerber slash.png outline.gbr slash.drl) || rc=$?
-[ $rc -eq 1 ] || bad "a message of gerbv not named as known: exit code $rc"
-rc=0
-(BIN="$build/bin" DEMO="$src" && . "$src/lib.sh" &&
-  GERBV_KNOWN="code '/' \(0x2f\) found in header|string \"/\" in header" \
-    check_gerber slash.png outline.gbr slash.drl) || rc=$?
-[ $rc -eq 0 ] || bad "a message of gerbv named as known: exit code $rc"
+lib 1 "a message of gerbv not named as known" check_gerber slash.png outline.gbr slash.drl
+GERBV_KNOWN="code '/' \(0x2f\) found in header|string \"/\" in header" \
+  lib 0 "a message of gerbv named as known" check_gerber slash.png outline.gbr slash.drl
 # The two readers (gerbv and tracespace, when installed): the earlier drill form (millimetre
 # tools, then INCH), which they read 25.4 times apart, fails; the holes in one stated unit pass.
 if command -v node >/dev/null && [ -d "$src/../scripts/gerbread/node_modules/@tracespace/plotter" ]; then
-  rc=0
-  (BIN="$build/bin" DEMO="$src" && . "$src/lib.sh" && two_readers slash.txt "" "" slash.drl) || rc=$?
-  [ $rc -eq 1 ] || bad "a drill file the two readers read differently: exit code $rc"
+  lib 1 "a drill file the two readers read differently" two_readers slash.txt "" "" slash.drl
   printf 'M48\n;FILE_FORMAT=2:4\nINCH,TZ\nT1C0.039370\n%%\nT1\nX10000Y10000\nX20000Y20000\nM30\n' >stated.drl
-  rc=0
-  (BIN="$build/bin" DEMO="$src" && . "$src/lib.sh" && two_readers stated.txt "" "" stated.drl) || rc=$?
-  [ $rc -eq 0 ] || bad "a drill file both readers read the same: exit code $rc"
+  lib 0 "a drill file both readers read the same" two_readers stated.txt "" "" stated.drl
   # A format other than 2.4 inch: stated after the unit line both readers take it; stated before
   # it, tracespace lets the bare "INCH,TZ" undo it and reads 2.4 (ten times apart from gerbv).
   printf 'M48\nINCH,TZ\n;FILE_FORMAT=2:3\nT1C0.039370\n%%\nT1\nX1000Y1000\nX2000Y2000\nM30\n' >after.drl
   printf 'M48\n;FILE_FORMAT=2:3\nINCH,TZ\nT1C0.039370\n%%\nT1\nX1000Y1000\nX2000Y2000\nM30\n' >before.drl
   for c in after:0 before:1; do
-    rc=0
-    (BIN="$build/bin" DEMO="$src" && . "$src/lib.sh" && two_readers "${c%:*}.txt" "" "" "${c%:*}.drl") || rc=$?
-    [ $rc -eq "${c#*:}" ] || bad "format 2.3 stated ${c%:*} the unit line: exit code $rc"
+    lib "${c#*:}" "format 2.3 stated ${c%:*} the unit line" \
+      two_readers "${c%:*}.txt" "" "" "${c%:*}.drl"
   done
 fi
-rc=0
-(BIN="$build/bin" DEMO="$src" && . "$src/lib.sh" && check_png missing.png) || rc=$?
-[ $rc -eq 1 ] || bad "a missing picture: exit code $rc"
+lib 1 "a missing picture" check_png missing.png
 # The symbol check: a picture whose frame is drawn but a symbol's box is empty.
 printf 'frame 0 0 100 100\nr1 10 10 40 40\n' >blinker-boxes.txt
 gs -q -dBATCH -dNOPAUSE -dSAFER -sDEVICE=png16m -r72 -dDEVICEWIDTHPOINTS=100 \
   -dDEVICEHEIGHTPOINTS=100 -sOutputFile=frame.png -c "2 setlinewidth 5 5 90 90 rectstroke showpage" ||
   bad "ghostscript could not draw a frame"
-rc=0
-(BIN="$build/bin" DEMO="$src" && . "$src/lib.sh" && check_boxes frame.png) || rc=$?
-[ $rc -eq 1 ] || bad "a symbol's empty box: exit code $rc"
+lib 1 "a symbol's empty box" check_boxes frame.png
 # A demo that could run no step fails with exit code 1 and names the folder it looked in: no
 # build folder, one whose bin folder holds no program, and the call without a build folder from
 # another folder (build/bin there).

@@ -549,40 +549,33 @@ const std::vector<Program> &programs() {
        },
        {},
        "VUX_OPKLIB=@W/quit.vdb"},
-      {"vuxshell",
-       true,
-       "board.ddb",
-       {},
-       [](const std::string &f, const std::string &pd) {
-         return Args{"*runsh*", pd, f};
-       },
-       {},
-       nullptr,
-       false,
-       true},
-      {"vuxconf",
-       true,
-       "cfgbake.dat",
-       {},
-       [](const std::string &f, const std::string &pd) {
-         return Args{"*runvs*", pd, f};
-       },
-       {},
-       nullptr,
-       false,
-       true},
-      {"partmap",
-       true,
-       "pack.ddb",
-       {"laylib.ddb", "cfgbake.dat"},
-       [](const std::string &f, const std::string &pd) {
-         return Args{"*runpacka*", pd, f};
-       },
-       {"pack_pack.err", "pack.fre", "vux.log"},
-       "VUX_CFGBAKE=@W/cfgbake.dat",
-       false,
-       false,
-       {"pack.ddb"}},
+      {.name = "vuxshell",
+       .window = true,
+       .file = "board.ddb",
+       .call =
+           [](const std::string &f, const std::string &pd) {
+             return Args{"*runsh*", pd, f};
+           },
+       .interactive = true},
+      {.name = "vuxconf",
+       .window = true,
+       .file = "cfgbake.dat",
+       .call =
+           [](const std::string &f, const std::string &pd) {
+             return Args{"*runvs*", pd, f};
+           },
+       .interactive = true},
+      {.name = "partmap",
+       .window = true,
+       .file = "pack.ddb",
+       .companions = {"laylib.ddb", "cfgbake.dat"},
+       .call =
+           [](const std::string &f, const std::string &pd) {
+             return Args{"*runpacka*", pd, f};
+           },
+       .outputs = {"pack_pack.err", "pack.fre", "vux.log"},
+       .env = "VUX_CFGBAKE=@W/cfgbake.dat",
+       .changed = {"pack.ddb"}},
       // The loader hands its arguments to the main shell and ends at once with 1, its success
       // code, in every row; the shell ends at its first question (1).
       {.name = "vux",

@@ -345,7 +345,7 @@ try {
     if (m) mismatch(m)
     read.push({name, kind: ts.kind, function: ts.function, extent: ts.extent, holes: ts.holes})
   }
-  if (layoutfile) bad += comparelayout(read, readFileSync(layoutfile, 'utf8'), drilltol, mismatch)
+  if (layoutfile) comparelayout(read, readFileSync(layoutfile, 'utf8'), drilltol, mismatch)
 } finally {
   rmSync(work, {recursive: true, force: true})
 }
@@ -355,7 +355,7 @@ console.log(
 )
 process.exit(bad ? 1 : 0)
 
-// The files as read against the layout's listing; the number of mismatches reported.
+// The files as read against the layout's listing; each mismatch goes to report (which counts it).
 function comparelayout(read, listing, drilltol, report) {
   const before = bad
   const lay = {holes: [], outline: emptybox(), copper: new Map()}
@@ -368,7 +368,7 @@ function comparelayout(read, listing, drilltol, report) {
   const holes = read.filter(r => r.kind === 'drill').flatMap(r => r.holes)
   if (!holes.length || !lay.holes.length) {
     report(`layout: ${holes.length} holes in the drill files, ${lay.holes.length} in the layout`)
-    return bad - before
+    return
   }
   // The shift from the layout onto the files: the difference of the holes' centres.
   const mean = (hs, k) => hs.reduce((s, h) => s + h[k], 0) / hs.length
@@ -406,5 +406,4 @@ function comparelayout(read, listing, drilltol, report) {
   }
   if (bad === before)
     console.log(`layout: ${holes.length} holes in place with their sizes (shift ${fmt(sx)} ${fmt(sy)})`)
-  return bad - before
 }

@@ -46,7 +46,9 @@ vux_opkdb(TARGET gerbread_progs DB ${gerbread_db} SOURCES ${CMAKE_SOURCE_DIR}/de
   ${CMAKE_SOURCE_DIR}/router/program/tests/ul/rtx_stdvia.opk)
 if(TARGET gerbread_boards_test)
   target_compile_definitions(gerbread_boards_test PRIVATE GERBREAD_PROGDB="${gerbread_db}")
-  target_include_directories(gerbread_boards_test PRIVATE ${CMAKE_SOURCE_DIR}/layout/editor/tests)
+  # The readers' fixture (gerbread_fx.h) is cam/view's.
+  target_include_directories(gerbread_boards_test PRIVATE ${CMAKE_SOURCE_DIR}/layout/editor/tests
+    ${CMAKE_SOURCE_DIR}/cam/view/tests)
   # The router's generated boards written as unrouted layout files (router/control/tests).
   target_link_libraries(gerbread_boards_test PRIVATE rtctl_fxlayout)
   add_dependencies(gerbread_boards_test cam artscope routix lyt ldmtool fremdin)

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "cam_board.h"
+#include "gerbread_fx.h"
 #include "ldm_drcpar.h"
 #include "ldm_elem.h"
 #include "ldm_table.h"
@@ -32,19 +33,10 @@ namespace {
 using lyttest::Child;
 using lyttest::spawnin;
 
-std::string source(const std::string &rel) {
-  const char *src = std::getenv("VUX_SOURCE_DIR");
-  return std::string(src ? src : ".") + "/" + rel;
-}
-
 class Readers : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (access("/usr/bin/node", X_OK) != 0) GTEST_SKIP() << "node is not installed";
-    ASSERT_TRUE(
-        std::filesystem::is_directory(source("scripts/gerbread/node_modules/@tracespace/plotter")))
-        << "the second reader is not installed (scripts/deps.sh)";
-    ASSERT_EQ(access("/usr/bin/gerbv", X_OK), 0) << "gerbv is not installed (scripts/deps.sh)";
+    GERBREAD_NEED();
     for (const char *p : {"cam", "artscope", "ldmtool"}) ASSERT_TRUE(tst_needprogram(p));
     std::filesystem::copy_file(GERBREAD_PROGDB, dir.file("prog.vdb"));
   }
@@ -75,16 +67,14 @@ class Readers : public ::testing::Test {
     TstRun m = tst_runprogram(dir.path(), "ldmtool", {"mfg", file, "board"});
     ASSERT_EQ(m.code, 0) << m.out;
     ASSERT_EQ(tst_writefile(dir.file("layout.txt"), m.out), 0);
-    const std::string tool = source("scripts/gerbread/gerbread.mjs");
-    std::vector<std::string> args = {tool, "--layout", dir.file("layout.txt")};
+    std::vector<std::string> args = {"--layout", dir.file("layout.txt")};
     for (const std::string &f : written) args.push_back(dir.file(f));
-    Child r = spawnin(dir.path(), "/usr/bin/node", args, {}, 300);
+    Child r = gerbreadfx::read(dir.path(), args);
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("both readers agree"), std::string::npos) << r.out;
-    Child again = spawnin(dir.path(), "/usr/bin/node",
-                          {tool, "--layout", dir.file("layout.txt"), dir.file("board-again.drl"),
-                           dir.file("board-top-again.gbr")},
-                          {}, 300);
+    Child again = gerbreadfx::read(dir.path(),
+                                   {"--layout", dir.file("layout.txt"), dir.file("board-again.drl"),
+                                    dir.file("board-top-again.gbr")});
     EXPECT_EQ(again.code, 0) << again.out;
     EXPECT_NE(again.out.find("both readers agree"), std::string::npos) << again.out;
   }

@@ -231,7 +231,9 @@ TEST(Readers, NoStatementMeansNotReadable) {
         << c.name;
     cvwfx::reset();
     const int res = cvwfx::drill(c.text);
-    if (!c.excellon) EXPECT_EQ(res, -1) << c.name;
+    if (!c.excellon) {
+      EXPECT_EQ(res, -1) << c.name;
+    }
     EXPECT_EQ(cvwfx::lasterror() == "Eingabedatei '<mem>' Dateilesefehler!", !c.excellon) << c.name;
   }
   // Through the load: the random bytes give -1 and the message naming the file.

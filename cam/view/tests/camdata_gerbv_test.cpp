@@ -140,8 +140,12 @@ TEST(Gerbv, ExampleSetLoadsInOurReaders) {
     const std::string ext = e.path().extension().string();
     const bool gerber = (ext == ".gbr" || ext == ".gbx" || ext == ".grb" || ext == ".ger") &&
                         tst_readfile(path).rfind("M48", 0) != 0;
-    if (gerber) EXPECT_EQ(r, 0) << path;
-    if (r != 0) EXPECT_EQ(cvwfx::lasterror(), "Eingabedatei '" + path + "' Dateilesefehler!");
+    if (gerber) {
+      EXPECT_EQ(r, 0) << path;
+    }
+    if (r != 0) {
+      EXPECT_EQ(cvwfx::lasterror(), "Eingabedatei '" + path + "' Dateilesefehler!");
+    }
     EXPECT_EQ(cvw_model.dcodes[10].linestart.count, 1) << path;
     cvwfx::reset(1);
     r = cvw_drillload(path.c_str(), 0, 1);

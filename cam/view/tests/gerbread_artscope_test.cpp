@@ -16,15 +16,10 @@
 #include "cvw_fixture.h"
 #include "cvw_gerber.h"
 #include "cvw_settings.h"
-#include "lyt_childfx.h"
+#include "gerbread_fx.h"
 #include "tst_files.h"
 
 namespace {
-
-std::string source(const std::string &rel) {
-  const char *src = std::getenv("VUX_SOURCE_DIR");
-  return std::string(src ? src : ".") + "/" + rel;
-}
 
 // Lines, a half circle, round and rectangular flashes and a region on a grid of 0.01 inch, which
 // every format of the menu holds exactly (2.3 inch, the start format).
@@ -67,11 +62,7 @@ void expectdrillreadsback(const std::string &file, const std::string &tools, int
 }
 
 TEST(GerbreadArtscope, BothReadersReadEveryWrittenForm) {
-  if (access("/usr/bin/node", X_OK) != 0) GTEST_SKIP() << "node is not installed";
-  ASSERT_TRUE(
-      std::filesystem::is_directory(source("scripts/gerbread/node_modules/@tracespace/plotter")))
-      << "the second reader is not installed (scripts/deps.sh)";
-  ASSERT_EQ(access("/usr/bin/gerbv", X_OK), 0) << "gerbv is not installed (scripts/deps.sh)";
+  GERBREAD_NEED();
   TstDir dir("gerbreadart");
   std::vector<std::string> files;
 
@@ -128,9 +119,7 @@ TEST(GerbreadArtscope, BothReadersReadEveryWrittenForm) {
   expectdrillreadsback(dir.file("siebmeyer.drl"), tools, 0, 0, units[0]);
   expectdrillreadsback(dir.file("rout.drl"), tools, 1, 1, units[0]);
 
-  std::vector<std::string> args = {source("scripts/gerbread/gerbread.mjs")};
-  args.insert(args.end(), files.begin(), files.end());
-  lyttest::Child r = lyttest::spawnin(dir.path(), "/usr/bin/node", args, {}, 300);
+  lyttest::Child r = gerbreadfx::read(dir.path(), files);
   const std::string &out = r.out;
   EXPECT_EQ(r.code, 0) << out;
   EXPECT_NE(out.find(std::to_string(files.size() - 2) +
