@@ -266,13 +266,20 @@ bool cursorvalid(int file, const char *name) {
          !f.dirupdate && cursor.depth >= 1 && cursor.path[0].block == f.dirroot;
 }
 
+// cursorentry: the cursor's entry in its leaf when the cursor is valid, stands in a leaf and
+// its entry is name's in the selected class; else null.
+const unsigned char *cursorentry(int file, const char *name) {
+  if (!cursorvalid(file, name) || cursor.inner) return nullptr;
+  const unsigned char *e = entryat(cursor.leaf, cursor.offset);
+  return eclass(e) == ddbg.files[file].dirclass && std::strcmp(name, ename(e)) == 0 ? e : nullptr;
+}
+
 // cursornext: ddb_dirnext of name through the cursor: 1 answered (*addr the result, which may
 // be -1 with error 128), 0 the cursor cannot answer.
 int cursornext(int file, const char *name, int *addr) {
   const DdbFile &f = ddbg.files[file];
-  if (!cursorvalid(file, name) || cursor.inner) return 0;
-  const unsigned char *e = entryat(cursor.leaf, cursor.offset);
-  if (eclass(e) != f.dirclass || std::strcmp(name, ename(e)) != 0) return 0;
+  const unsigned char *e = cursorentry(file, name);
+  if (!e) return 0;
   int o = cursor.offset + elen(e);
   if (o >= usedof(cursor.leaf)) return 0;  // the successor lies in another node
   e = entryat(cursor.leaf, o);
@@ -409,11 +416,9 @@ int cursorcross(int file, const char *name, int *addr) {
   const DdbFile &f = ddbg.files[file];
   int last = cursor.depth - 1;
   if (!cursor.inner) {
-    const unsigned char *e = entryat(cursor.leaf, cursor.offset);
+    const unsigned char *e = cursorentry(file, name);
     int used = usedof(cursor.leaf);
-    if (eclass(e) != f.dirclass || std::strcmp(name, ename(e)) != 0 ||
-        cursor.offset + elen(e) < used)
-      return 0;
+    if (!e || cursor.offset + elen(e) < used) return 0;
     std::memcpy(ddbg.path, cursor.path, sizeof(ddbg.path[0]) * static_cast<size_t>(cursor.depth));
     ddbg.depth = cursor.depth;
     ddbg.path[last].offset = used;
@@ -770,10 +775,9 @@ int ddbi_dirrun(int file, const char *hi, void (*each)(void *ctx, const char *na
                 void *ctx) {
   // As cursornext, repeated over the cursor's leaf; the found entry (name and cursor) is moved
   // once, to the last entry given.
-  if (!ddbi_file(file) || !cursorvalid(file, ddbg.foundname) || cursor.inner) return 0;
+  const unsigned char *e = ddbi_file(file) ? cursorentry(file, ddbg.foundname) : nullptr;
+  if (!e) return 0;
   const int cls = ddbg.files[file].dirclass;
-  const unsigned char *e = entryat(cursor.leaf, cursor.offset);
-  if (eclass(e) != cls || std::strcmp(ddbg.foundname, ename(e)) != 0) return 0;
   int used = usedof(cursor.leaf), last = -1, ended = 1;
   for (int o = cursor.offset + elen(e); o < used; o += elen(e)) {
     e = entryat(cursor.leaf, o);

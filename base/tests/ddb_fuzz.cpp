@@ -1,8 +1,9 @@
-// Fuzz target of the design database layer: the input is a whole DDB file. It is opened, every
-// class found in its directory nodes is listed, every element is read token by token (header,
-// references, date, blocks), and then the file is opened for writing and one element deleted
-// and one written, so that damaged allocation structures are exercised as well. Any input must
-// end in error codes, never in a crash, a hang or a leak.
+// Fuzz target of the design database layer: the input is a whole DDB file. It is checked as
+// before a write (ddb_checkwrite), opened, every class found in its directory nodes is walked
+// in key order through the directory cursor and listed, every element is read token by token
+// (header, references, date, blocks), and then the file is opened for writing and one element
+// deleted and one written, so that damaged allocation structures are exercised as well. Any input
+// must end in error codes, never in a crash, a hang or a leak.
 
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "ddb.h"
+#include "ddb_check.h"
 #include "ddb_int.h"
 #include "plt_posix.h"
 
@@ -77,6 +79,23 @@ void listall(DdbHandle h, const std::set<int> &classes) {
   }
 }
 
+// Walks each class in key order as the SQL engine does: the rest of the cursor's leaf in one
+// run, the step into the next leaf through the cursor, else ddb_dirnext of the name found last.
+void walkall(DdbHandle h, const std::set<int> &classes) {
+  auto none = [](void *, const char *, int) {};
+  for (int cls : classes) {
+    if (ddb_dirclass(h, cls) < 0) return;
+    int a = ddb_dirnext(h, nullptr);
+    for (int steps = 0; a >= 0 && steps < 2000; ++steps) {
+      if (ddbi_dirrun(h, nullptr, none, nullptr) == 2) break;
+      if (!ddbi_dirstep(h, &a)) {
+        const std::string at = ddb_dirfoundname();
+        a = ddb_dirclass(h, cls) < 0 ? -1 : ddb_dirnext(h, at.c_str());
+      }
+    }
+  }
+}
+
 void change(const std::string &path, const std::set<int> &classes) {
   DdbHandle h = ddb_open(path.c_str(), 1);
   if (h < 0) return;
@@ -105,8 +124,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   close(fd);
   if (ok) {
     std::set<int> classes = classesof(data, size);
+    ddb_checkwrite(path.c_str());
     DdbHandle h = ddb_open(path.c_str(), 0);
     if (h >= 0) {
+      walkall(h, classes);
       listall(h, classes);
       ddb_close(h);
       change(path, classes);

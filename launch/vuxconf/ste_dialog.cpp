@@ -304,12 +304,17 @@ class Layout {
   int left_ = 0;  // the left panel's width: the vertical line's column
 };
 
-// Builds every control of the layout; the dialog's client size into *w, *h.
+// Builds every control of the layout.
 void buildcontrols(int dlg, const Layout &l) {
   for (const Ctl &c : l.ctls) {
     plq_dlgaddctl(dlg, c.id, c.cls, c.style, c.x, c.y, c.w, c.h, c.text[0] ? ste_text(c.text) : "");
     if (g_font >= 0) plq_dlgsetfont(dlg, c.id, g_font);
   }
+}
+
+// The dialog's title ("MSGHEADER" with the version) into title.
+void dialogtitle(char (&title)[CFB_PATHLEN + 1]) {
+  utl_copypath(title, utl_versiontext(ste_text("MSGHEADER"), 0));
 }
 
 void rows(int dlg, int id, const char *const *texts, int n) {
@@ -669,7 +674,7 @@ int ste_builddialog() {
   d.done = d.discard = d.modified = 0;
   d.first = 0;
   char title[CFB_PATHLEN + 1];
-  utl_copypath(title, utl_versiontext(ste_text("MSGHEADER"), 0));
+  dialogtitle(title);
   const Layout l;
   // Centred on the screen as the programs' main windows are.
   int sw = 0, sh = 0, wmm = 0, hmm = 0, fw = 0, fh = 0;
@@ -698,7 +703,7 @@ int ste_dialog() {
     if (plq_boxheadless()) {
       // Nobody can answer the dialog in a headless run: it is cancelled at once, and says so.
       char title[CFB_PATHLEN + 1];
-      utl_copypath(title, utl_versiontext(ste_text("MSGHEADER"), 0));
+      dialogtitle(title);
       plq_headlessline(nullptr, title, "Abbrechen");
       d.discard = d.unanswered = 1;
       break;

@@ -854,9 +854,11 @@ int appendtext(UliCell *c, const char *t) {
 int op_addstrstore(Ctx &x) {
   if (x.sp >= 2) {
     UliCell *b = top(x), *a = b - 1;
-    const int at = x.pc + 1;
-    UliCell *w =
-        at + 1 < x.ncode ? varcell(x, x.code[at].value, x.code[at + 1].value, x.sp - 2) : nullptr;
+    const int at = x.pc + 1, op = at + 1 < x.ncode ? x.code[at].value : -1;
+    // Only a store follows as v = v + x (a load of v there reads it as it was).
+    UliCell *w = op == OPK_OPC_STORES || op == OPK_OPC_STOREV
+                     ? varcell(x, op, x.code[at + 1].value, x.sp - 2)
+                     : nullptr;
     if (w && a->type == ULI_STR && a->ptr && w->type == ULI_STR && w->ptr == a->ptr &&
         (b->type == ULI_STR || b->type == ULI_CHAR) && fuses(x, 1)) {
       uli_textfree(a->ptr);  // v holds it still
