@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -18,6 +17,7 @@
 
 #include "ddb.h"
 #include "netconv.h"
+#include "pkg_demoboard.h"
 #include "tst_files.h"
 #include "tst_run.h"
 
@@ -75,27 +75,17 @@ TEST(BoardCheck, ConvertersAndPackagerAgreeOnTheDemoBoard) {
   for (const char *p :
        {"cfgbake", "fremdin", "linkport", "wiremorph", "defmake", "partmap_harness"})
     ASSERT_TRUE(tst_needprogram(p));
-  const char *src = std::getenv("VUX_SOURCE_DIR");
-  const std::string root = std::string(src ? src : ".") + "/demo/";
+  const std::string root = pkgtest::demoroot();
   TstDir dir("pkgboard.");
   const std::string work = dir.path(), pack = work + "/pack";
   const std::vector<std::string> env = {"VUX_CFGBAKE=" + work + "/cfgbake.dat",
                                         "QT_QPA_PLATFORM=offscreen"};
-  TstRun r = tst_runprogram(work, "cfgbake", {root + "setup/cfgbake.def"}, env);
-  ASSERT_EQ(r.code, 0) << r.out;
-  ASSERT_EQ(tst_writefile(work + "/board.cdi", tst_readfile(root + "board.cdi")), 0);
-  r = tst_runprogram(work, "fremdin", {"board"}, env);
-  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_NO_FATAL_FAILURE(pkgtest::demoboard(work, env));
   ASSERT_EQ(tst_writefile(work + "/linkport/board.con", tst_readfile(root + "board.con")), 0);
-  r = tst_runprogram(work, "linkport", {"linkport/board", "board.ddb"}, env);
+  TstRun r = tst_runprogram(work, "linkport", {"linkport/board", "board.ddb"}, env);
   ASSERT_EQ(r.code, 0) << r.out;
   ASSERT_EQ(tst_writefile(pack + "/board.ddb", tst_readfile(work + "/board.ddb")), 0);
-  ASSERT_EQ(tst_writefile(pack + "/board.net", tst_readfile(root + "blinker.net")), 0);
-  ASSERT_EQ(tst_writefile(pack + "/parts.def", tst_readfile(root + "parts.def")), 0);
-  r = tst_runprogram(pack, "wiremorph", {"board"}, env);
-  ASSERT_EQ(r.code, 0) << r.out;
-  r = tst_runprogram(pack, "defmake", {"parts.def", "laylib.ddb"}, env);
-  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_NO_FATAL_FAILURE(pkgtest::packable(pack, env));
   std::string bin = tst_programpath("partmap_harness");
   bin.erase(bin.rfind('/') + 1);
   r = tst_runprogram(pack, "partmap_harness", {"*runpacka*", bin, "board.ddb"}, env);

@@ -161,18 +161,21 @@ const char *rte_gridname(int code) {
   return g ? g->name : "";
 }
 
-void rte_deflayers(int n) {
+void rte_deflayermap(int n, RteLayerMap *m) {
   assert(n >= 2 && n <= RTE_ROUTERLAYERS);
-  RteLayerMap &m = rte_lp().layers;
-  clearlayers(m);
+  clearlayers(*m);
   for (int i = 0; i < n; ++i) {
-    int dir = i % 2 == 0 ? 1 : 2;
-    m.rlayer[i] = i;
-    m.dir[i] = dir;
-    m.llayer[i] = i;
-    r_setlayat(i, dir);
+    m->rlayer[i] = i;
+    m->dir[i] = i % 2 == 0 ? 1 : 2;
+    m->llayer[i] = i;
   }
-  m.count = n;
+  m->count = n;
+}
+
+void rte_deflayers(int n) {
+  RteLayerMap &m = rte_lp().layers;
+  rte_deflayermap(n, &m);
+  for (int i = 0; i < n; ++i) r_setlayat(i, m.dir[i]);
 }
 
 int rte_readlayers(int h) {

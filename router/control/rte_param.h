@@ -110,8 +110,11 @@ void rte_initparams();
 double rte_gridvalue(int code, double current);
 // rte_gridname: the resolution list's entry of code -2..9 ("" for another code).
 const char *rte_gridname(int code);
-// rte_deflayers: the default layer table for n (2..16) router layers: layout layer i in router
-// layer i, direction 1 for even and 2 for odd i, each told to the engine (r_setlayat).
+// rte_deflayermap: the default layer table for n (2..16) router layers into *m: layout layer i
+// in router layer i, direction 1 for even and 2 for odd i; the other entries -1.
+void rte_deflayermap(int n, RteLayerMap *m);
+// rte_deflayers: the default layer table (rte_deflayermap) as the layout's, each layer's
+// direction told to the engine (r_setlayat).
 void rte_deflayers(int n);
 
 // rte_saveparams: writes rte_lp() as the class 301 element name of file (opened read/write,

@@ -102,11 +102,7 @@ struct Compiler {
     rte_batch().fill(RteBatchStep());
     steps = 0;
     layout = RteLayoutParams();
-    // The default layer table of two layers (rte_deflayers without telling the engine).
-    layout.layers.rlayer.fill(-1), layout.layers.dir.fill(-1), layout.layers.llayer.fill(-1);
-    for (int i = 0; i < 2; ++i)
-      layout.layers.rlayer[i] = i, layout.layers.dir[i] = 1 + i, layout.layers.llayer[i] = i;
-    layout.layers.count = 2;
+    rte_deflayermap(2, &layout.layers);  // the engine is not told
     return 0;
   }
   // A length of the layout settings (RTE_UNIT): the standard clearance or trace width.

@@ -1920,6 +1920,12 @@ void rte_straighten(int route);
 // rte_pointmeets: the point g (a path end of the width, on its layer) meets the copper of route q:
 // the two overlap by more than 0.01 units (as the conversion's end snap asks); 1 when it does.
 int rte_pointmeets(const RteRoute &q, const RteGeoPt &g, double width);
+// rte_spike: the step (ux, uy) followed by the step (vx, vy) (engine units, both longer than
+// 0.01) turns back by more than a right angle (the cosine of the turn below -0.05): a spike, an
+// acid trap on etching. 0 when it does not; 2 when one step is at most half the width long (the
+// segment that replaces the two lies within their copper), else 1 (the new segment must keep
+// its clearance).
+int rte_spike(double ux, double uy, double vx, double vy, double width);
 // rte_slide: the end point E's first segment (to P1; axis-parallel only) kept on its line and
 // the first bend moved to where a later segment (within a grid of the line) meets it, when the
 // two new segments keep their clearance; a diagonal segment preferred. *unchanged cleared and

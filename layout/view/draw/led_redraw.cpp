@@ -40,6 +40,29 @@ bool inview(const LdmNode *n, const ViewCells &c) {
   return ldm_rastercmp(n->RLX, n->RUX, c.x1, c.x2) && ldm_rastercmp(n->RLY, n->RUY, c.y1, c.y2);
 }
 
+// The work area cleared and its background drawn into a drawing path left open: the power
+// layers' visibility scanned, the work frame, the origin and the grids.
+void drawbackground() {
+  vis_clearscreen();
+  vis_pathopen();
+  led_scanpowvis();
+  led_drawworkframe();
+  led_draworigin();
+  led_drawgrids();
+}
+
+// Every live node inside the view that take(node) accepts, in draw mode 2 (events pumped after
+// each).
+template <class Take>
+void drawlive(Take take) {
+  ViewCells cells = viewcells();
+  for (LdmNode *n = ldm_tab.livehead; n; n = n->next) {
+    if (!take(n) || !inview(n, cells)) continue;
+    led_drawnode(n, 2);
+    led_pump();
+  }
+}
+
 LedRedrawStats g_stats;
 
 // One run over a chunk of the live list: nodes from first, at most count of them.
@@ -99,12 +122,7 @@ int led_redraw() {
   }
   if (vis_snap.gridmode == 3) led_cmdhelpers().buildsnapgrid();
   int size = led_displistsize();
-  vis_clearscreen();
-  vis_pathopen();
-  led_scanpowvis();
-  led_drawworkframe();
-  led_draworigin();
-  led_drawgrids();
+  drawbackground();
   if (led_shellops().drawmarks) led_shellops().drawmarks();
   ViewCells cells = viewcells();
   int chunk = size + 1;
@@ -143,20 +161,11 @@ int led_redrawnotraces() {
     s.suppressed = 2;
     return 0;
   }
-  vis_clearscreen();
-  vis_pathopen();
-  led_scanpowvis();
-  led_drawworkframe();
-  led_draworigin();
-  led_drawgrids();
-  ViewCells cells = viewcells();
-  for (LdmNode *n = ldm_tab.livehead; n; n = n->next) {
+  drawbackground();
+  drawlive([](LdmNode *n) {
     const LdmEntry *e = ldm_entry(n->POOL);
-    if (e && (e->TYP == LDM_ITEM_LINE || e->TYP == LDM_ITEM_UREF)) continue;
-    if (!inview(n, cells)) continue;
-    led_drawnode(n, 2);
-    led_pump();
-  }
+    return !(e && (e->TYP == LDM_ITEM_LINE || e->TYP == LDM_ITEM_UREF));
+  });
   vis_pathclose();
   return 0;
 }
@@ -244,12 +253,7 @@ int led_redrawflagged(int flags, LdmNode *node) {
   }
   if (!flags) return 0;
   vis_pathopen();
-  ViewCells cells = viewcells();
-  for (LdmNode *n = ldm_tab.livehead; n; n = n->next) {
-    if (!(n->flags & flags) || !inview(n, cells)) continue;
-    led_drawnode(n, 2);
-    led_pump();
-  }
+  drawlive([flags](LdmNode *n) { return (n->flags & flags) != 0; });
   vis_pathclose();
   return 0;
 }

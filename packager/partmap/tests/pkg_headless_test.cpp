@@ -7,10 +7,10 @@
 // database, the file left as it was.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "pkg_demoboard.h"
 #include "tst_files.h"
 #include "tst_run.h"
 
@@ -19,28 +19,17 @@ namespace {
 TEST(Headless, AutomaticRunEndsAfterTheRun) {
   for (const char *p : {"cfgbake", "fremdin", "wiremorph", "defmake", "partmap"})
     ASSERT_TRUE(tst_needprogram(p));
-  const char *src = std::getenv("VUX_SOURCE_DIR");
-  const std::string root = std::string(src ? src : ".") + "/demo/";
   TstDir dir("pkgheadless.");
   const std::string work = dir.path();
   const std::vector<std::string> env = {
       "VUX_CFGBAKE=" + work + "/cfgbake.dat", "QT_QPA_PLATFORM=offscreen",
       "XDG_DATA_HOME=" + work + "/xdg", "XDG_RUNTIME_DIR=" + work, "VUXTMP=" + work};
-  TstRun r = tst_runprogram(work, "cfgbake", {root + "setup/cfgbake.def"}, env);
-  ASSERT_EQ(r.code, 0) << r.out;
-  ASSERT_EQ(tst_writefile(work + "/board.cdi", tst_readfile(root + "board.cdi")), 0);
-  r = tst_runprogram(work, "fremdin", {"board"}, env);
-  ASSERT_EQ(r.code, 0) << r.out;
-  ASSERT_EQ(tst_writefile(work + "/board.net", tst_readfile(root + "blinker.net")), 0);
-  ASSERT_EQ(tst_writefile(work + "/parts.def", tst_readfile(root + "parts.def")), 0);
-  r = tst_runprogram(work, "wiremorph", {"board"}, env);
-  ASSERT_EQ(r.code, 0) << r.out;
-  r = tst_runprogram(work, "defmake", {"parts.def", "laylib.ddb"}, env);
-  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_NO_FATAL_FAILURE(pkgtest::demoboard(work, env));
+  ASSERT_NO_FATAL_FAILURE(pkgtest::packable(work, env));
   std::string bin = tst_programpath("partmap");
   bin.erase(bin.rfind('/') + 1);
 
-  r = tst_runprogram(work, "partmap", {"*runpacka*", bin, "board.ddb"}, env);
+  TstRun r = tst_runprogram(work, "partmap", {"*runpacka*", bin, "board.ddb"}, env);
   EXPECT_EQ(r.code, 0) << r.out;
   const std::string log = tst_readfile(work + "/vux.log");
   EXPECT_NE(log.find("Layout Elementname ............: 'board'"), std::string::npos) << log;

@@ -98,10 +98,8 @@ void rte_penmove(double x, double y, int type, int mode, int layer, double width
     // spike: an acid trap on etching) with a leg of at most half the width is dropped; the
     // segment from the last point emitted to the new point lies within the copper of the two.
     // (The gridless modes take spikes out of the stored geometry with the clearance check.)
-    const double ex = p.px - p.ex, ey = p.py - p.ey;
-    const double le = std::hypot(ex, ey), ld = std::hypot(dx, dy);
-    if (rte_en.p36 == 0 && p.type == 0 && p.cont && !p.disponly && le > 0.01 && ld > 0.01 &&
-        ex * dx + ey * dy < -0.05 * le * ld && std::fmin(le, ld) <= p.width / 2 + 0.01) {
+    if (rte_en.p36 == 0 && p.type == 0 && p.cont && !p.disponly &&
+        rte_spike(p.px - p.ex, p.py - p.ey, dx, dy, p.width) == 2) {
       p.lx = x - p.ex, p.ly = y - p.ey;
       p.px = x, p.py = y, p.type = type;
       return;

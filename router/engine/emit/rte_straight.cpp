@@ -75,10 +75,8 @@ void dropspikes(RteRoute &rt, int *n, int *unchanged, int route) {
       continue;
     }
     const RteGeoPt &a = g[k - 1], &b = g[k], &c = g[k + 1];
-    const double la = seglen(a, b), lc = seglen(b, c);
-    const double dot = (b.x - a.x) * (c.x - b.x) + (b.y - a.y) * (c.y - b.y);
-    if (la <= 0.01 || lc <= 0.01 || dot >= -0.05 * la * lc ||
-        (std::fmin(la, lc) > rt.width / 2 + 0.01 && !segfree(rt, a.x, a.y, c.x, c.y, b.layer))) {
+    const int spike = rte_spike(b.x - a.x, b.y - a.y, c.x - b.x, c.y - b.y, rt.width);
+    if (spike == 0 || (spike == 1 && !segfree(rt, a.x, a.y, c.x, c.y, b.layer))) {
       ++k;
       continue;
     }
@@ -293,6 +291,12 @@ void rte_flatten(int route, int *unchanged) {
     --n;
   }
   rt.ngeo = n;
+}
+
+int rte_spike(double ux, double uy, double vx, double vy, double width) {
+  const double lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);
+  if (lu <= 0.01 || lv <= 0.01 || ux * vx + uy * vy >= -0.05 * lu * lv) return 0;
+  return std::fmin(lu, lv) <= width / 2 + 0.01 ? 2 : 1;
 }
 
 int rte_pointmeets(const RteRoute &q, const RteGeoPt &g, double width) {
