@@ -15,9 +15,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 struct Out : CvwOut {
-  void xy(double x, double y, const char *end) {
-    put("X%ldY%ld%s", cvw_drltofile(x), cvw_drltofile(y), end);
-  }
+  void xy(double x, double y, const char *end) { put("X%ldY%ld%s", len(x), len(y), end); }
   // Closes the file: 0, or -1 when a write or the close failed.
   int close() {
     int r = ok && !std::ferror(f) ? 0 : -1;
@@ -48,8 +46,12 @@ bool create(Out &o, const char *filename) {
 // The unit of drill and rout data: the unit of drlplotunit, stated once in the header (the
 // unit line "INCH,TZ" or "METRIC,TZ,000.000", then the number format as the comment
 // ";FILE_FORMAT=i:d"), and the unit of the tool diameters too. A drlplotunit that is no decimal
-// step of an inch or a millimetre is written as inches without a stated format.
-CvwDecUnit drlunit() { return cvw_decunit(cvw_set.drlplotunit); }
+// step of an inch or a millimetre (a free length) is written as inches of 6 decimals, the holes
+// on the steps of drlplotunit.
+CvwFileUnit drlunit() {
+  static constexpr int kLo[2] = {0, 0};
+  return cvw_fileunit(cvw_set.drlplotunit, kLo, 8);
+}
 
 // Sieb & Meyer coordinates: 0.01 mm, stated in the header as drill data of format 3:2 metric.
 constexpr CvwDecUnit kSmUnit = {1, 2};
@@ -66,7 +68,7 @@ void headstart(Out &o, const CvwDecUnit &u) {
     for (int i = 0; i < u.decimals; i++) o.put("0");
     o.put("\n");
   }
-  if (u.decimals >= 0) o.put(";FILE_FORMAT=%d:%d\n", u.metric ? 3 : 2, u.decimals);
+  o.put(";FILE_FORMAT=%d:%d\n", u.metric ? 3 : 2, u.decimals);
 }
 
 // A tool diameter in the file's unit: millimetres to 0.001, inches to 0.000001.
@@ -120,7 +122,8 @@ void drillheader(Out &o, const CvwDecUnit &u) {
 }
 
 void excellon(Out &o, int dclass) {
-  drillheader(o, drlunit());
+  o.unit = drlunit();
+  drillheader(o, o.unit.dec);
   toolbodies(o, dclass, holecount,
              [&](const CvwTool &tl, int h) { o.xy(tl.holes[h].x, tl.holes[h].y, "\n"); });
   o.put("M30\n");
@@ -173,7 +176,7 @@ void routarc(Out &o, const GeoPoint &s, const GeoPoint &c, const GeoPoint &e) {
   const char *g = c.type == GEO_PT_CCW ? "3" : "2";
   double ex = e.x - c.x, ey = e.y - c.y, sx = s.x - c.x, sy = s.y - c.y;
   double r = std::sqrt(ex * ex + ey * ey);
-  long rr = cvw_drltofile(r);
+  long rr = o.len(r);
   double a = std::atan2(ey, ex) - std::atan2(sy, sx);
   if (a > kPi) a -= 2 * kPi;
   if (a < -kPi) a += 2 * kPi;
@@ -198,7 +201,7 @@ void routpath(Out &o, const GeoPoint *p, int n, int g) {
   if (circle(p, n, &cx, &cy, &r)) {
     o.put("G%d\nG32", g);
     o.xy(cx, cy, "");
-    o.put("A%ld\n", cvw_drltofile(r));
+    o.put("A%ld\n", o.len(r));
     return;
   }
   o.put("G00");
@@ -222,7 +225,8 @@ int cvw_writerout(const char *filename, int dclass) {
   Out o;
   if (!create(o, filename)) return -1;
   const CvwArray<CvwTool *> &tools = cvw_model.tools;
-  const CvwDecUnit u = drlunit();
+  o.unit = drlunit();
+  const CvwDecUnit &u = o.unit.dec;
   headstart(o, u);
   for (int t = 0; t < tools.count; t++)
     if (tools[t]->paths.count) {

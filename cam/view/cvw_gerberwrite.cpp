@@ -25,20 +25,27 @@ void range(const CvwArray<int> &start, int count, int i, int *s, int *e) {
   *e = i + 1 < start.count ? start[i + 1] : count;
 }
 
-// The header of extended Gerber: the comment, the coordinate format and the unit once (when
-// plotunit is a decimal step of an inch with 2 to 6 decimals or of a millimetre with 3 to 6),
-// then the thermal macros and the aperture definitions in that unit (inches when the format is
-// not stated).
+// The unit of Gerber coordinates: plotunit's. Extended Gerber states it (format and unit once,
+// then the apertures in it); a plotunit that is no step of 2 to 6 decimals of an inch or 3 to 6 of
+// a millimetre (the formats readers take) is written as the nearest such unit, or as 2.6 inch for
+// a free length, the coordinates on the steps of plotunit. Standard Gerber has its format in the
+// aperture table, in plotunit.
+CvwFileUnit gerberunit() {
+  const double u = cvw_set.plotunit;
+  static constexpr int kLo[2] = {2, 3};
+  if (cvw_set.extgerber == 1) return cvw_fileunit(u, kLo, 6);
+  return {cvw_decunit(u), u, u};
+}
+
+// The header of extended Gerber: the comment, the coordinate format and the unit, then the
+// thermal macros and the aperture definitions in that unit.
 void header(Out &o) {
   const CvwSettings &s = cvw_set;
   o.put("G04 VUX CAM-View Output*\n");
-  CvwDecUnit u = cvw_decunit(s.plotunit);
-  bool stated = u.metric ? u.decimals >= 3 && u.decimals <= 6 : u.decimals >= 2 && u.decimals <= 6;
-  if (stated) {
-    int ab = (u.metric ? 30 : 20) + u.decimals;
-    o.put("%%FSLAX%dY%d*%%\n%s\n", ab, ab, u.metric ? "%MOMM*%" : "%MOIN*%");
-  }
-  const double k = stated && u.metric ? CVW_TOMM : 1 / CVW_INCH;  // file unit per internal unit
+  const CvwDecUnit &u = o.unit.dec;
+  int ab = (u.metric ? 30 : 20) + u.decimals;
+  o.put("%%FSLAX%dY%d*%%\n%s\n", ab, ab, u.metric ? "%MOMM*%" : "%MOIN*%");
+  const double k = u.metric ? CVW_TOMM : 1 / CVW_INCH;  // file unit per internal unit
   for (int d = 10; d < CVW_DCODES; d++) {
     const CvwDcode &r = cvw_model.dcodes[d];
     if (used(d) && r.type == CMP_APT_THERMAL)
@@ -63,19 +70,19 @@ void header(Out &o) {
 void polyline(Out &o, const GeoPoint *p, int n, bool area) {
   const CvwSettings &s = cvw_set;
   if (area) o.put("G36*\n");
-  long lx = cvw_togerber(p[0].x), ly = cvw_togerber(p[0].y);
+  long lx = o.len(p[0].x), ly = o.len(p[0].y);
   o.put("X%ldY%ldD02*\n", lx, ly);
   bool first = true;
   for (int i = 1; i < n; i++, first = false) {
     bool arc = p[i].type != GEO_PT_CORNER && i < n - 1;
     const GeoPoint &e = arc ? p[i + 1] : p[i];
-    long x = cvw_togerber(e.x), y = cvw_togerber(e.y);
+    long x = o.len(e.x), y = o.len(e.y);
     if (arc) o.put("G0%d", p[i].type == GEO_PT_CCW ? 3 : 2);
     if (!(s.optimize == 1 && x == lx)) o.put("X%ld", x);
     if (!(s.optimize == 1 && y == ly)) o.put("Y%ld", y);
     if (arc) {
-      long ii = cvw_togerber((double)p[i].x - p[i - 1].x);
-      long jj = cvw_togerber((double)p[i].y - p[i - 1].y);
+      long ii = o.len((double)p[i].x - p[i - 1].x);
+      long jj = o.len((double)p[i].y - p[i - 1].y);
       if (s.arcmode == 1) ii = std::labs(ii), jj = std::labs(jj);
       o.put("I%ldJ%ld", ii, jj);
     }
@@ -104,7 +111,7 @@ void body(Out &o, int d, int layer) {
     if (ds[k]->kind != 0 || ds[k]->flashlayer != layer) continue;
     range(r.flashstart, r.flashes.count, ds[k]->index, &s, &e);
     for (int f = s; f < e; f++, first = false) {
-      long x = cvw_togerber(r.flashes[f].x), y = cvw_togerber(r.flashes[f].y);
+      long x = o.len(r.flashes[f].x), y = o.len(r.flashes[f].y);
       if (first || !(cvw_set.optimize == 1 && x == lx)) o.put("X%ld", x);
       if (first || !(cvw_set.optimize == 1 && y == ly)) o.put("Y%ld", y);
       o.put("D03*\n");
@@ -117,12 +124,14 @@ void body(Out &o, int d, int layer) {
 
 int cvw_gerberbody(std::FILE *f, int dcode, int layer) {
   Out o{f};
+  o.unit = gerberunit();
   body(o, dcode, layer);
   return o.ok ? 0 : -1;
 }
 
 int cvw_gerberstream(std::FILE *f, int layer) {
   Out o{f};
+  o.unit = gerberunit();
   if (cvw_set.extgerber == 1) header(o);
   o.put("G01*\nG54D10*\nX0Y0D02*\nG90*\n%s\n", cvw_set.arcmode == 1 ? "G74*" : "G75*");
   for (int d = 10; d < CVW_DCODES && o.ok; d++)

@@ -55,3 +55,18 @@ long cvw_tofileunits(double perunit, double v) {
   constexpr double kMax = 4e18;
   return r > kMax ? (long)kMax : (r < -kMax ? (long)-kMax : (r == r ? (long)r : 0));
 }
+
+CvwFileUnit cvw_fileunit(double chosen, const int lo[2], int hi) {
+  CvwDecUnit d = cvw_decunit(chosen);
+  if (d.decimals < 0) d = {0, 6};
+  if (d.decimals < lo[d.metric]) d.decimals = lo[d.metric];
+  if (d.decimals > hi) d.decimals = hi;
+  const double per = cvw_decplotunit(d.metric, d.decimals);
+  const bool same = std::fabs(chosen - per) <= 1e-6 * per;
+  return {d, same ? chosen : per, chosen};
+}
+
+long cvw_tofile(const CvwFileUnit &fu, double v) {
+  if (fu.grid == fu.perunit) return cvw_tofileunits(fu.perunit, v);
+  return cvw_tofileunits(fu.perunit, cvw_tofileunits(fu.grid, v) / fu.grid);
+}

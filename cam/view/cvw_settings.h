@@ -79,3 +79,19 @@ double cvw_decplotunit(int metric, int decimals);
 // unit, floor(perunit * v + 0.5); values beyond the range of a file number (damaged input)
 // saturated at +-4e18, 0 for a value not a number.
 long cvw_tofileunits(double perunit, double v);
+
+// The unit a writer writes and states for the chosen file units per internal unit: the chosen
+// unit itself when it is a decimal step of lo[metric] to hi decimals; a coarser decimal step as
+// the same system's step of lo decimals, a finer one as that of hi (a reader knows no other);
+// a unit of no decimal step (one entered as a free length) as inches of 6 decimals. The
+// coordinates are rounded to the chosen unit's steps first, so that they lie where the chosen
+// unit puts them, then written in the stated unit.
+struct CvwFileUnit {
+  CvwDecUnit dec;  // the unit stated and written
+  double perunit;  // file units of dec per internal unit
+  double grid;     // the chosen file units per internal unit
+};
+CvwFileUnit cvw_fileunit(double chosen, const int lo[2], int hi);
+// cvw_tofile: internal units v as an integer of file unit fu (rounded to fu.grid first; exactly
+// cvw_tofileunits(fu.perunit, v) when the chosen unit is the stated one).
+long cvw_tofile(const CvwFileUnit &fu, double v);

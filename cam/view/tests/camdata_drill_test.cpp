@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "cvw_drill.h"
 #include "cvw_fixture.h"
@@ -256,11 +257,12 @@ TEST(DrillWrite, ExcellonSiebMeyerAndClasses) {
   EXPECT_EQ(written([](const char *f) { return cvw_writeexcellon(f, 0, 1, 0); }),
             "M48\nFMAT,2\nVER,1\nMETRIC,TZ,000.000\n;FILE_FORMAT=3:3\nT1C0.800\nT2C1.000\n"
             "ICI,OFF\n%\nG90\nT1\nX0Y0\nX25400Y0\nM30\n");
-  // A unit of no decimal step: inches without a stated format.
+  // A unit of no decimal step (a free length, 1/480 inch): the hole on its step (4 internal
+  // units), written in inches of 6 decimals with that format stated.
   cvw_set.drlplotunit = 0.5;
   EXPECT_EQ(written([](const char *f) { return cvw_writeexcellon(f, 1, 1, 0); }),
-            "M48\nFMAT,2\nVER,1\nINCH,TZ\nT1C0.031496\nT2C0.039370\nICI,OFF\n%\nG90\nT2\nX2Y2\n"
-            "M30\n");
+            "M48\nFMAT,2\nVER,1\nINCH,TZ\n;FILE_FORMAT=2:6\nT1C0.031496\nT2C0.039370\nICI,OFF\n%\n"
+            "G90\nT2\nX4167Y4167\nM30\n");
   EXPECT_EQ(written([](const char *f) { return cvw_writetools(f); }),
             "/* Bohrer(Nummer) Bohrdurchmesser(mm) */\n\n  1  0.80\n  2  1.00\n\n");
   TstDir dir("cvwdw");
@@ -345,6 +347,20 @@ TEST(DrillRead, TheEarlierWrittenFormReadsAsBefore) {
   EXPECT_EQ(old,
             "T1 d=0.813 holes: 9600.000,9600.000/0 19200.000,9600.000/0\n"
             "T2 d=1.016 holes: 14400.000,19200.000/0\n");
+  // The earlier form of a free length (1/480 inch, "INCH,TZ" without a format) read in that
+  // setting, and the form written now (2.6 inch on the same steps): the same holes.
+  cvwfx::reset();
+  cvw_set.plotunit = 0.5;
+  cvwfx::drill(
+      "M48\nFMAT,2\nVER,1\nINCH,TZ\nT1C0.031496\nICI,OFF\n%\nG90\nT1\nX2Y2\nX-480Y960\nM30\n");
+  const std::string free = cvwfx::dumpdrill();
+  EXPECT_EQ(free, "T1 d=0.800 holes: 4.000,4.000/0 -960.000,1920.000/0\n");
+  cvwfx::reset();
+  cvwfx::drill(
+      "M48\nFMAT,2\nVER,1\nINCH,TZ\n;FILE_FORMAT=2:6\nT1C0.031496\nICI,OFF\n%"
+      "\nG90\nT1\nX4167Y4167\n"
+      "X-1000000Y2000000\nM30\n");
+  EXPECT_EQ(cvwfx::dumpdrill(), free);
 }
 
 TEST(DrillWrite, ExcellonOutputReadsBack) {
@@ -404,6 +420,54 @@ TEST(DrillWrite, RoutPaths) {
                 "G00X100Y0\nG42\nM15\nG03X-71Y71A100\nG03X0Y-100A100\nM16\n"
                 "G00X100Y0\nG41\nM15\nG02X-100Y0A100\nG02X100Y0A100\nG01X0Y10\nM16\n"
                 "G40\nM30\n");
+}
+
+// Drill and rout data in units of no decimal step (free lengths: 1/480 inch, 0.025 mm, 1/2880
+// inch) state 2.6 inch; read back, every hole lies on the step of the chosen unit where that
+// unit puts it (within half a step of 2.6 inch), and written again in the chosen unit the text
+// is the same.
+TEST(DrillWrite, FreeLengthUnitsStateInchesOfSixDecimals) {
+  const char *model = "M48\nMETRIC\nT1C0.800\nT2C1.270\n%\nT1\nX1000Y2000\nX-1234Y5\nT2\nX77Y-9\n";
+  const char *paths =
+      "M48\nMETRIC\nCP,3,2.000\n%\nT3\nG00X0Y0\nG41\nM15\nG01X1000Y0\n"
+      "G03X2000Y1000A1000\nM16\nG40\nG32X500Y500A100\nM30\n";
+  const double sixdec = cvw_decplotunit(0, 6);
+  for (double u : {0.5, 1 / (0.025 * CVW_MM), 3.0}) {
+    const std::string what = "unit " + std::to_string(u);
+    for (int rout = 0; rout < 2; rout++) {
+      cvwfx::reset();
+      cvwfx::drill(rout ? paths : model);
+      std::vector<CvwHole> snapped;
+      for (int t = 0; t < cvw_model.tools.count; t++)
+        for (int h = 0; h < cvw_model.tools[t]->holes.count; h++) {
+          CvwHole c = cvw_model.tools[t]->holes[h];
+          c.x = (float)(std::floor(c.x * u + 0.5) / u),
+          c.y = (float)(std::floor(c.y * u + 0.5) / u);
+          snapped.push_back(c);
+        }
+      cvw_set.drlplotunit = u;
+      auto write = [rout](const char *f) { return cvw_writeexcellon(f, 0, 1, rout); };
+      const std::string out = written(write);
+      EXPECT_NE(out.find("\nINCH,TZ\n;FILE_FORMAT=2:6\n"), std::string::npos) << what << out;
+      cvwfx::reset();
+      ASSERT_EQ(cvwfx::drill(out), 1) << what << out;
+      EXPECT_DOUBLE_EQ(cvw_set.drlplotunit, sixdec) << what;
+      if (!rout) {
+        size_t k = 0;
+        for (int t = 0; t < cvw_model.tools.count; t++)
+          for (int h = 0; h < cvw_model.tools[t]->holes.count; h++, k++) {
+            ASSERT_LT(k, snapped.size()) << what;
+            EXPECT_NEAR(cvw_model.tools[t]->holes[h].x, snapped[k].x, 0.5 / sixdec + 1e-4) << what;
+            EXPECT_NEAR(cvw_model.tools[t]->holes[h].y, snapped[k].y, 0.5 / sixdec + 1e-4) << what;
+          }
+        EXPECT_EQ(k, snapped.size()) << what;
+      } else {
+        EXPECT_NE(out.find("\nG32"), std::string::npos) << what << "\n" << out;
+      }
+      cvw_set.drlplotunit = u;
+      EXPECT_EQ(written(write), out) << what;
+    }
+  }
 }
 
 TEST(HoleSort, NearestNextHoleTiesByTurnDatasetsApart) {

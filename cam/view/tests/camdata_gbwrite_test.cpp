@@ -93,21 +93,36 @@ std::vector<std::pair<std::string, bool>> blocks(const std::string &text) {
   return out;
 }
 
-// Every unit the writer can state: the format and the unit once, before every aperture and
-// draw; no D02 without a coordinate; M02 the last block. The files of the earlier form broke
-// each rule (%MOIN*% twice with the format after the apertures, bare "D02*", a "*" after M02).
+// Every unit the writer can state, and units it states as the nearest format readers take
+// (0.1 inch and 0.01 mm as 2.2 inch and 3.3 mm, 10^-7 inch as 2.6 inch, free lengths of 1/480
+// inch and 0.025 mm as 2.6 inch): the format and the unit once, before every aperture and draw;
+// no D02 without a coordinate; M02 the last block. The files of the earlier form broke each rule
+// (%MOIN*% twice with the format after the apertures, bare "D02*", a "*" after M02, no format
+// for a unit of another step).
 TEST(GerberWrite, FormatAndUnitOnceBeforeAperturesNoBareD02NothingAfterM02) {
-  for (int fmt = -1; fmt < 8; fmt++) {
+  struct Case {
+    double plotunit;
+    int ab;  // the format's digits "FSLAX<ab>"
+  };
+  std::vector<Case> cases = {{0.10416666666666667, 22},
+                             {cvw_decplotunit(0, 1), 22},
+                             {cvw_decplotunit(1, 2), 33},
+                             {cvw_decplotunit(0, 7), 26},
+                             {0.5, 26},
+                             {1 / (0.025 * CVW_MM), 26}};
+  for (int fmt = 0; fmt < 8; fmt++)
+    cases.push_back({cvw_formats[fmt].plotunit, fmt < 4 ? 23 + fmt : 29 + fmt});
+  for (const Case &c : cases) {
     cvwfx::reset();
     ASSERT_EQ(cvwfx::gerber(kModel, 1), 1);
-    cvw_set.plotunit = fmt < 0 ? 0.10416666666666667 : cvw_formats[fmt].plotunit;
+    cvw_set.plotunit = c.plotunit;
     auto b = blocks(cvwfx::writegerber(1));
-    std::string what = "format " + std::to_string(fmt);
+    std::string what = "plotunit " + std::to_string(c.plotunit);
     ASSERT_GE(b.size(), 4u) << what;
     EXPECT_EQ(b[0].first, "G04 VUX CAM-View Output") << what;
-    int ab = fmt < 0 ? 22 : (fmt < 4 ? 23 + fmt : 29 + fmt);
-    EXPECT_EQ(b[1].first, "FSLAX" + std::to_string(ab) + "Y" + std::to_string(ab) + "*") << what;
-    EXPECT_EQ(b[2].first, fmt >= 4 ? "MOMM*" : "MOIN*") << what;
+    EXPECT_EQ(b[1].first, "FSLAX" + std::to_string(c.ab) + "Y" + std::to_string(c.ab) + "*")
+        << what;
+    EXPECT_EQ(b[2].first, c.ab >= 30 ? "MOMM*" : "MOIN*") << what;
     int units = 0;
     for (const auto &[text, param] : b) {
       units += param && (text.rfind("MO", 0) == 0 || text.rfind("FS", 0) == 0);
@@ -117,6 +132,43 @@ TEST(GerberWrite, FormatAndUnitOnceBeforeAperturesNoBareD02NothingAfterM02) {
     }
     EXPECT_EQ(units, 2) << what;
     EXPECT_EQ(b.back().first, "M02") << what;
+  }
+}
+
+// Extended Gerber in a unit of no decimal step (a free length of 1/480 inch) read back: every
+// point on the step of that unit where it puts it, within half a step of 2.6 inch; standard
+// Gerber stays in the chosen unit (its format is in the aperture table).
+TEST(GerberWrite, FreeLengthUnitPointsOnItsSteps) {
+  const double u = 0.5, sixdec = cvw_decplotunit(0, 6);
+  cvwfx::reset();
+  ASSERT_EQ(cvwfx::gerber(kModel, 1), 1);
+  cvw_set.plotunit = u;
+  cvw_set.extgerber = 0;
+  EXPECT_NE(cvwfx::writegerber(1).find("\nX48Y0D01*\n"), std::string::npos);  // 0.1 inch
+  cvw_set.extgerber = 1;
+  const std::string text = cvwfx::writegerber(1);
+  EXPECT_NE(text.find("\nX100000Y0D01*\n"), std::string::npos) << text;
+  std::vector<GeoPoint> snapped;
+  auto points = [](std::vector<GeoPoint> *out) {
+    for (int d = 0; d < CVW_DCODES; d++) {
+      const CvwDcode &r = cvw_model.dcodes[d];
+      for (int l = 0; l < r.lines.count; l++)
+        for (int i = 0; i < r.linepoints[l]; i++) out->push_back(r.lines[l].pts[i]);
+      for (int f = 0; f < r.flashes.count; f++) out->push_back({r.flashes[f].x, r.flashes[f].y, 0});
+    }
+  };
+  points(&snapped);
+  for (GeoPoint &p : snapped)
+    p.x = (float)(std::floor(p.x * u + 0.5) / u), p.y = (float)(std::floor(p.y * u + 0.5) / u);
+  cvwfx::reset();
+  ASSERT_EQ(cvwfx::gerber(text, 1), 1) << text;
+  EXPECT_DOUBLE_EQ(cvw_set.plotunit, sixdec);
+  std::vector<GeoPoint> read;
+  points(&read);
+  ASSERT_EQ(read.size(), snapped.size());
+  for (size_t i = 0; i < read.size(); i++) {
+    EXPECT_NEAR(read[i].x, snapped[i].x, 0.5 / sixdec + 1e-4) << i;
+    EXPECT_NEAR(read[i].y, snapped[i].y, 0.5 / sixdec + 1e-4) << i;
   }
 }
 

@@ -1,7 +1,8 @@
 // Every form in which the CAM view writes Gerber and drill data, read by the two independent
 // readers of the suite's manufacturing data checks (gerbv and tracespace through
-// scripts/gerbread/gerbread.mjs): extended Gerber in each format of the format menu, optimised
-// and in quarter arcs; Excellon drill data in each decimal drill unit; Sieb & Meyer data; rout
+// scripts/gerbread/gerbread.mjs): extended Gerber in each format of the format menu, in other
+// decimal steps and in a free length, optimised and in quarter arcs; Excellon drill data in each
+// decimal drill unit and in a free length; Sieb & Meyer data; rout
 // data and standard Gerber, which no reader reads as written and which the check states as
 // exceptions. Each file is read back by the CAM view's own reader too: the same data again.
 #include <gtest/gtest.h>
@@ -66,17 +67,21 @@ TEST(GerbreadArtscope, BothReadersReadEveryWrittenForm) {
   TstDir dir("gerbreadart");
   std::vector<std::string> files;
 
-  // Extended Gerber in every format of the menu and in 2.2 inch (another format), optimised, in
-  // quarter arcs; standard Gerber.
+  // Extended Gerber in every format of the menu, in 2.2 inch and 0.01 mm (other decimal steps)
+  // and in a free length of 1/480 inch (written as 2.6 inch on its steps, so not the model
+  // again), optimised, in quarter arcs; standard Gerber.
   struct GerberCase {
     std::string name;
     double unit;  // file units per internal unit, 0 for the start format
     int optimize, arcmode, extended;
   };
+  const double freelength = 0.5;
   std::vector<GerberCase> gerbers = {{"optimized.gbr", 0, 1, 0, 1},
                                      {"quadrant.gbr", 0, 0, 1, 1},
                                      {"standard.gbr", 0, 0, 0, 0},
-                                     {"format22.gbr", 0.10416666666666667, 0, 0, 1}};
+                                     {"format22.gbr", 0.10416666666666667, 0, 0, 1},
+                                     {"mm2.gbr", cvw_decplotunit(1, 2), 0, 0, 1},
+                                     {"freelength.gbr", freelength, 0, 0, 1}};
   for (int f = 0; f < 8; f++)
     gerbers.push_back({"format" + std::to_string(f) + ".gbr", cvw_formats[f].plotunit, 0, 0, 1});
   loadmodel();
@@ -89,15 +94,15 @@ TEST(GerbreadArtscope, BothReadersReadEveryWrittenForm) {
     const std::string file = dir.file(g.name);
     ASSERT_EQ(cvw_writegerber(file.c_str(), 1), 0);
     files.push_back(file);
-    if (!g.extended || g.optimize) continue;  // no apertures to read; merged draws
+    if (!g.extended || g.optimize || g.unit == freelength) continue;  // see above
     cvwfx::reset();
     ASSERT_EQ(cvwfx::gerber(tst_readfile(file), 1), 1) << cvwfx::lasterror();
     EXPECT_EQ(cvwfx::dumpgerber(), model);
   }
 
-  // Excellon drill data in every decimal drill unit (the formats of the menu and 0.01 mm), Sieb
-  // & Meyer data, rout data; each read back by the CAM view.
-  std::vector<double> units = {2.645833333333333};
+  // Excellon drill data in every decimal drill unit (the formats of the menu and 0.01 mm) and in
+  // a free length, Sieb & Meyer data, rout data; each read back by the CAM view.
+  std::vector<double> units = {2.645833333333333, freelength};
   for (int f = 0; f < 8; f++) units.push_back(cvw_formats[f].plotunit);
   const std::string tools = dir.file("tools.txt");
   for (size_t u = 0; u < units.size(); u++) {
