@@ -46,10 +46,11 @@ bool create(Out &o, const char *filename) {
 // The unit of drill and rout data: the unit of drlplotunit, stated once in the header (the
 // unit line "INCH,TZ" or "METRIC,TZ,000.000", then the number format as the comment
 // ";FILE_FORMAT=i:d"), and the unit of the tool diameters too. A drlplotunit that is no decimal
-// step of an inch or a millimetre (a free length) is written as inches of 6 decimals, the holes
-// on the steps of drlplotunit.
+// step of an inch or a millimetre (a free length) is written as inches of 6 decimals, whole
+// millimetres as 0.1 mm (a unit line "METRIC,TZ,000." reads as inches to some readers), the
+// holes on the steps of drlplotunit.
 CvwFileUnit drlunit() {
-  static constexpr int kLo[2] = {0, 0};
+  static constexpr int kLo[2] = {0, 1};
   return cvw_fileunit(cvw_set.drlplotunit, kLo, 8);
 }
 

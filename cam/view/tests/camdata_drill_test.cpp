@@ -263,6 +263,11 @@ TEST(DrillWrite, ExcellonSiebMeyerAndClasses) {
   EXPECT_EQ(written([](const char *f) { return cvw_writeexcellon(f, 1, 1, 0); }),
             "M48\nFMAT,2\nVER,1\nINCH,TZ\n;FILE_FORMAT=2:6\nT1C0.031496\nT2C0.039370\nICI,OFF\n%\n"
             "G90\nT2\nX4167Y4167\nM30\n");
+  // Whole millimetres: stated as 0.1 mm.
+  cvw_set.drlplotunit = cvw_decplotunit(1, 0);
+  EXPECT_EQ(written([](const char *f) { return cvw_writeexcellon(f, 0, 1, 0); }),
+            "M48\nFMAT,2\nVER,1\nMETRIC,TZ,000.0\n;FILE_FORMAT=3:1\nT1C0.800\nT2C1.000\nICI,OFF\n"
+            "%\nG90\nT1\nX0Y0\nX250Y0\nM30\n");
   EXPECT_EQ(written([](const char *f) { return cvw_writetools(f); }),
             "/* Bohrer(Nummer) Bohrdurchmesser(mm) */\n\n  1  0.80\n  2  1.00\n\n");
   TstDir dir("cvwdw");

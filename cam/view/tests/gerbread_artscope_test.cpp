@@ -100,9 +100,9 @@ TEST(GerbreadArtscope, BothReadersReadEveryWrittenForm) {
     EXPECT_EQ(cvwfx::dumpgerber(), model);
   }
 
-  // Excellon drill data in every decimal drill unit (the formats of the menu and 0.01 mm) and in
-  // a free length, Sieb & Meyer data, rout data; each read back by the CAM view.
-  std::vector<double> units = {2.645833333333333, freelength};
+  // Excellon drill data in every decimal drill unit (the formats of the menu, 0.01 mm, 1 mm) and
+  // in a free length, Sieb & Meyer data, rout data; each read back by the CAM view.
+  std::vector<double> units = {2.645833333333333, freelength, cvw_decplotunit(1, 0)};
   for (int f = 0; f < 8; f++) units.push_back(cvw_formats[f].plotunit);
   const std::string tools = dir.file("tools.txt");
   for (size_t u = 0; u < units.size(); u++) {
