@@ -30,8 +30,9 @@
 //   rout data (Excellon router paths: "CP,n,d" tools, G00/G01/G02/G03/G32 with M15/M16):
 //     gerbv 2.9 has no rout mode (each rout code "Unsupported", the "CP" tool undefined) and
 //     tracespace 5 does not know "CP" tool definitions; neither draws a router path;
-//   standard Gerber (RS-274D, no "%FS" statement): the format and the apertures are not in the
-//     file but in the plotter's aperture table (written apart), so no reader can size its draws.
+//   standard Gerber (RS-274D, no "%" parameter block, so no "%FS" statement): the format and the
+//     apertures are not in the file but in the plotter's aperture table (written apart), so no
+//     reader can size its draws.
 // Exit code 0 when all agree, 1 when a reader failed or a comparison is off (each on a line
 // starting "MISMATCH"), 2 on usage.
 import {spawnSync} from 'node:child_process'
@@ -231,7 +232,9 @@ function exception(kind, text) {
         'neither reader draws router paths, so they are not compared',
       complaints: ROUT_COMPLAINTS,
     }
-  if (kind === 'gerber' && !/%FS/.test(text))
+  // Standard Gerber has no parameter block at all: extended Gerber without "%FS" is compared
+  // (and fails on gerbv's "Missing format").
+  if (kind === 'gerber' && !/%/.test(text))
     return {
       reason:
         'standard Gerber (RS-274D): format and apertures are in the aperture table written ' +

@@ -137,3 +137,36 @@ TEST(GerbreadArtscope, BothReadersReadEveryWrittenForm) {
 }
 
 }  // namespace
+
+// The check itself on the forms the CAM view wrote before: extended Gerber without a format
+// statement (a free length) is compared and fails on gerbv's complaint, drill data of whole
+// millimetres under "METRIC,TZ,000." fails on the readers' 25.4 times different holes; standard
+// Gerber (no parameter block) is stated as the exception and passes.
+TEST(GerbreadArtscope, EarlierFormsFailTheCheckStandardGerberIsTheException) {
+  GERBREAD_NEED();
+  TstDir dir("gerbreadold");
+  struct Case {
+    const char *name, *text;
+    int code;
+    const char *said;
+  };
+  const Case cases[] = {
+      {"noformat.gbr",
+       "G04 VUX CAM-View Output*\n%ADD10C,0.01000*%\nG01*\nG54D10*\nX0Y0D02*\nG90*\nG75*\n"
+       "G54D10*\nX0Y0D02*\nX480Y0D01*\nD02*\nX0Y0D02*\nG54D10*\nM02*\n",
+       1, "MISMATCH noformat.gbr: gerbv: Missing format"},
+      {"wholemm.drl",
+       "M48\nFMAT,2\nVER,1\nMETRIC,TZ,000.\n;FILE_FORMAT=3:0\nT1C0.800\nICI,OFF\n%\nG90\nT1\n"
+       "X25Y0\nM30\n",
+       1, "MISMATCH wholemm.drl gerbv against tracespace: no counterpart of the hole at 25.0000"},
+      {"standard.gbr", "G01*\nG54D10*\nX0Y0D02*\nG90*\nG75*\nX0Y0D02*\nX480Y0D01*\nM02*\n", 0,
+       "EXCEPTION standard.gbr: standard Gerber"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(tst_writefile(dir.file(c.name), c.text), 0);
+    lyttest::Child r = gerbreadfx::read(dir.path(), {dir.file(c.name)});
+    EXPECT_EQ(r.code, c.code) << r.out;
+    EXPECT_NE(r.out.find(c.said), std::string::npos) << r.out;
+  }
+}
