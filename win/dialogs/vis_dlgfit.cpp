@@ -2,6 +2,7 @@
 #include "vis_dlgfit.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +51,50 @@ bool vis_dlgbuttons(double y, const char *text, int action, const char *tip, dou
           vis_dialadd(VIS_DK_BUTTON, 0, action, 0, 0, 0, 0, tip, 0, x, y, 0, 0, text) >= 0);
 }
 
+std::string vis_dlgwrap(const char *text, double cols, int *lines) {
+  std::string out, line;
+  int n = 1;
+  const char *c = text ? text : "";
+  while (*c) {
+    while (*c == ' ') ++c;
+    const char *e = c;
+    while (*e && *e != ' ') ++e;
+    if (e == c) break;
+    // A word without a letter or digit (the ":" closing a heading) stays with the one before.
+    while (*e == ' ') {
+      const char *f = e;
+      while (*f == ' ') ++f;
+      const char *g = f;
+      bool plain = *f != 0;
+      for (; *g && *g != ' '; ++g) plain = plain && !std::isalnum(static_cast<unsigned char>(*g));
+      if (!plain) break;
+      e = g;
+    }
+    const std::string word(c, e);
+    const std::string longer = line.empty() ? word : line + " " + word;
+    if (!line.empty() && vis_dlglabelneed(longer.c_str()) > cols) {
+      out += line + "\n";
+      ++n;
+      line = word;
+    } else {
+      line = longer;
+    }
+    c = e;
+  }
+  out += line;
+  if (lines) *lines = n;
+  return out;
+}
+
+double vis_dlglabelrows(int lines) {
+  const VisDialMetrics m = vis_dlgmetrics();
+  int avg = 0, h = 0, descent = 0;
+  plq_fontmetrics(vis_dlgfont(0), &avg, &h, &descent);
+  // A further line in pixels, as rows of R * buy / 8 pixels.
+  const double rowpx = std::max(m.R * m.buy / 8.0, 1.0);
+  return 0.6875 + std::max(lines - 1, 0) * std::ceil(h * 1.15) / rowpx;
+}
+
 void vis_dlgscreencols(double *cols, double *rows) {
   const VisDialMetrics m = vis_dlgmetrics();
   int fw = 0, fh = 0;
@@ -85,8 +130,11 @@ std::vector<std::string> slotfaults(int slot, int maxw, int maxh) {
   if (!dlg || !items) return out;
   auto name = [&](int id) {
     for (int i = 0; i < n; ++i)
-      if (items[i].ctlid == id)
-        return std::to_string(i) + " '" + vis_dlgplain(items[i].label) + "'";
+      if (items[i].ctlid == id) {
+        std::string label = vis_dlgplain(items[i].label);  // one line: a heading's lines joined
+        std::replace(label.begin(), label.end(), '\n', ' ');
+        return std::to_string(i) + " '" + label + "'";
+      }
     return "control " + std::to_string(id);
   };
   int tab = 0;

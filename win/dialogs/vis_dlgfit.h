@@ -20,6 +20,19 @@ bool vis_dlgbuttons(double y, const char *text, int action, const char *tip, dou
 // font's letters are wider than a column).
 double vis_dlglabelneed(const char *text);
 
+// vis_dlgbuttonneed: the columns a push button showing text takes in the dialog font (as the
+// engine's layout widens it to its text).
+double vis_dlgbuttonneed(const char *text);
+
+// vis_dlgwrap: text broken into lines ("\n" between them) at its spaces so that each line's
+// vis_dlglabelneed stays within cols where a break allows it: a line takes words while they fit,
+// a word alone wider than cols stays whole on its line. *lines (when non-null) receives the
+// number of lines. For headings over narrow columns (lists side by side).
+std::string vis_dlgwrap(const char *text, double cols, int *lines);
+// vis_dlglabelrows: the rows a label of lines lines takes in the dialog font (one line: the
+// engine's label height of 0.6875 rows; each further line one line spacing more).
+double vis_dlglabelrows(int lines);
+
 // vis_dlgscreencols: the columns and rows of a dialog's client area that the screen's work area
 // holds (the dialog's frame taken off), for dialogs that lay out as many entries as fit.
 void vis_dlgscreencols(double *cols, double *rows);

@@ -204,14 +204,22 @@ int runpartdialog(char *field, bool patterns, bool construct) {
 
   Adder a;
   // Labels are given widths so that a long text is cut at the control beside it.
-  a.add(VIS_DK_LABEL, 0, 0, 0, nullptr, 0, 0, 0, 20, 0, led_msg(LED_M_SELLABEL));
-  g_pd.field = a.add(VIS_DK_TEXT | (patterns ? VIS_DF_LOWERINPUT : VIS_DF_NAMEINPUT), 0, 0, 0,
-                     field, NAMELEN, 20, 0, 18, 0, nullptr);
+  // The field starts where the label's text ends (a later column would move every column
+  // right of it as far).
+  // The next free name's button, wider than a column, ends before the third button column; the
+  // field between them (never narrower than 10 columns).
+  const double fx = std::max(20.0, vis_dlglabelneed(led_msg(LED_M_SELLABEL)));
+  const double bx =
+      patterns ? 2 * c : std::min(2 * c, 3 * c - 1 - vis_dlgbuttonneed(led_msg(LED_M_SELNEXTFREE)));
+  a.add(VIS_DK_LABEL, 0, 0, 0, nullptr, 0, 0, 0, fx, 0, led_msg(LED_M_SELLABEL));
+  g_pd.field =
+      a.add(VIS_DK_TEXT | (patterns ? VIS_DF_LOWERINPUT : VIS_DF_NAMEINPUT), 0, 0, 0, field,
+            NAMELEN, fx, 0, std::max(10.0, std::min(18.0, bx - fx - 1)), 0, nullptr);
   if (patterns)
-    a.add(VIS_DK_BUTTON, 0, LED_PSEL_GRPSEL, 0, nullptr, 0, 2 * c, 0, c - 3, 0,
+    a.add(VIS_DK_BUTTON, 0, LED_PSEL_GRPSEL, 0, nullptr, 0, bx, 0, c - 3, 0,
           led_msg(LED_M_SELGRPSEL));
   else
-    a.add(VIS_DK_BUTTON, 0, LED_PSEL_NEXTFREE, 0, nullptr, 0, 2 * c, 0, 0, 0,
+    a.add(VIS_DK_BUTTON, 0, LED_PSEL_NEXTFREE, 0, nullptr, 0, std::max(bx, fx + 11), 0, 0, 0,
           led_msg(LED_M_SELNEXTFREE));
   a.add(VIS_DK_BUTTON, 0, LED_PSEL_PATSEL, 0, nullptr, 0, 3 * c, 0, c - 3, 0,
         led_msg(LED_M_SELPATSEL));
@@ -226,14 +234,25 @@ int runpartdialog(char *field, bool patterns, bool construct) {
   a.add(VIS_DK_BUTTON, 0, LED_PSEL_ALLDESEL, 0, nullptr, 0, 4 * c, 1.2, c - 3, 0,
         led_msg(LED_M_SELALLDESEL));
   a.add(VIS_DK_HLINE, 0, 0, 0, nullptr, 0, 0, 2.4, w, 0, nullptr);
+  // A heading wider than its column goes over two lines; the lists then start lower.
+  std::string heads[PART_LISTS];
+  int lines = 1;
+  for (int k = 0; k < PART_LISTS; ++k) {
+    int n = 1;
+    heads[k] = vis_dlgwrap(led_msg(LED_M_SELCOL0 + k), c - 2, &n);
+    lines = std::max(lines, n);
+  }
+  const double down = vis_dlglabelrows(lines) - vis_dlglabelrows(1);
   for (int k = 1; k < PART_LISTS; ++k)
     a.add(VIS_DK_VLINE, 0, 0, 0, nullptr, 0, k * c - 1.5, 2.4, 0, lh + 1, nullptr);
   for (int k = 0; k < PART_LISTS; ++k)
-    a.add(VIS_DK_LABEL, 0, 0, 0, nullptr, 0, k * c, 2.4, c - 2, 0, led_msg(LED_M_SELCOL0 + k));
+    a.add(VIS_DK_LABEL, 0, 0, 0, nullptr, 0, k * c, 2.4, c - 2,
+          lines > 1 ? vis_dlglabelrows(lines) : 0, heads[k].c_str());
   const unsigned listflags = VIS_DK_LIST | VIS_DF_DBLCLKOK | VIS_DF_HSCROLL | VIS_DF_REPORTSEL;
   for (int k = 0; k < PART_LISTS; ++k) {
     int action = k == 2 && construct ? LED_PSEL_CONSTRUCT : 0;
-    a.add(listflags, g_pd.field, action, -1, nullptr, 0, k * c, 3.2, c - 3, lh, nullptr);
+    a.add(listflags, g_pd.field, action, -1, nullptr, 0, k * c, 3.2 + down, c - 3, lh - down,
+          nullptr);
     if (k == 2) {
       for (size_t i = 0; i < cons.size(); ++i) {
         char row[VIS_DLG_LABELLEN + 1];
