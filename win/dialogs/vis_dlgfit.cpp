@@ -104,6 +104,12 @@ void vis_dlgscreencols(double *cols, double *rows) {
   *rows = (wa.bottom - wa.top - fh) / std::max(m.R * m.buy / 8.0, 1.0);
 }
 
+double vis_dlgrowfit(double rows) {
+  double cols = 0, fit = 0;
+  vis_dlgscreencols(&cols, &fit);
+  return rows > 0 && fit > 0 ? std::min(1.0, fit / rows) : 1.0;
+}
+
 int vis_dlglabelpx(int font, const char *const *texts, int n) {
   int w = 0;
   for (int k = 0; k < n; ++k) {

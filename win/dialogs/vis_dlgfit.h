@@ -37,6 +37,10 @@ double vis_dlglabelrows(int lines);
 // holds (the dialog's frame taken off), for dialogs that lay out as many entries as fit.
 void vis_dlgscreencols(double *cols, double *rows);
 
+// vis_dlgrowfit: the factor (at most 1) by which a dialog of rows rows spaces its rows closer so
+// that it fits the screen's work area (vis_dlgscreencols).
+double vis_dlgrowfit(double rows);
+
 // vis_dlglabelpx: the pixels a label column needs in font (a font number of plq_window.h): the
 // widest of texts ("&" marks dropped) plus one average character of space before the controls.
 int vis_dlglabelpx(int font, const char *const *texts, int n);
