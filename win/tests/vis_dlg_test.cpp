@@ -582,6 +582,16 @@ TEST_F(Dlg, HeadingsGoOverLinesWithinTheirColumns) {
   }
 }
 
+TEST_F(Dlg, RowsSpaceCloserOnlyWhereTheScreenIsTooLow) {
+  double cols = 0, rows = 0;
+  vis_dlgscreencols(&cols, &rows);
+  ASSERT_GT(rows, 4.0);
+  struct Case {
+    double rows, fit;
+  } cases[] = {{4, 1.0}, {rows, 1.0}, {2 * rows, 0.5}, {4 * rows, 0.25}, {0, 1.0}};
+  for (const Case &c : cases) EXPECT_DOUBLE_EQ(vis_dlgrowfit(c.rows), c.fit) << c.rows;
+}
+
 TEST_F(Dlg, TabPagesShowExactlyTheirItems) {
   okcancel();
   int t = vis_dialadd(VIS_DK_TAB, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 1, 30, 4, nullptr);
