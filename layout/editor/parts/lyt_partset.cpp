@@ -26,6 +26,7 @@
 #include "utl_text.h"
 #include "vis_dlg.h"
 #include "vis_dlgfit.h"
+#include "vis_init.h"
 #include "vis_input.h"
 #include "vis_mbox.h"
 #include "vis_msgline.h"
@@ -276,7 +277,9 @@ int seldialog(int key, const std::vector<std::string> &keys, char *field) {
   }
   add(VIS_DK_HLINE, 0, 0, nullptr, 0, 0, h - 2.2, w, 0, nullptr);
   add(VIS_DK_OK, 0, 0, nullptr, 0, 0.5, h - 1.7, 0, 0, nullptr);
-  add(VIS_DK_CANCEL, 0, 0, nullptr, 0, 6, h - 1.7, 0, 0, nullptr);
+  // Cancel after OK's text (a column left of the others would move all of them right).
+  add(VIS_DK_CANCEL, 0, 0, nullptr, 0,
+      std::max(6.0, 1 + vis_dlgbuttonneed(vis_libtext(VIS_TXT_OK))), h - 1.7, 0, 0, nullptr);
   if (!ok) {
     vis_dialclr();
     return -3;
