@@ -162,10 +162,12 @@ std::vector<std::string> vis_dlglayoutfaults(int maxw, int maxh) {
   return slotfaults(0, maxw, maxh);
 }
 
-void vis_dlgcheckshown(int slot, const char *title) {
-  const char *file = std::getenv("VUX_DLGCHECK");
-  if (!file || !*file) return;
-  const std::vector<std::string> faults = slotfaults(slot, 1024, 768);
+namespace {
+
+// Appends the check's record of the platform dialog dlg (its faults) to the file of
+// VUX_DLGCHECK.
+void recordshown(const char *file, int dlg, const char *title,
+                 const std::vector<std::string> &faults) {
   std::FILE *f = std::fopen(file, "a");
   if (!f) return;
   // With VUX_DLGCHECKPNG naming a folder, the dialog as shown goes there too, as the file
@@ -176,7 +178,7 @@ void vis_dlgcheckshown(int slot, const char *title) {
   const char *dir = std::getenv("VUX_DLGCHECKPNG");
   std::vector<uint32_t> px;
   int w = 0, h = 0;
-  if (dir && *dir && plq_dlggrab(vis_dialwindow(slot), &px, &w, &h) == 0) {
+  if (dir && *dir && plq_dlggrab(dlg, &px, &w, &h) == 0) {
     const std::string path = std::string(dir) + "/" + std::to_string(shown) + ".png";
     if (plq_savepng(path.c_str(), px.data(), w, h) == 0)
       picture = " picture " + std::to_string(shown);
@@ -185,4 +187,24 @@ void vis_dlgcheckshown(int slot, const char *title) {
                faults.empty() ? ": sound" : ":");
   for (const std::string &t : faults) std::fprintf(f, "  %s\n", t.c_str());
   std::fclose(f);
+}
+
+}  // namespace
+
+void vis_dlgcheckshown(int slot, const char *title) {
+  const char *file = std::getenv("VUX_DLGCHECK");
+  if (!file || !*file) return;
+  recordshown(file, vis_dialwindow(slot), title, slotfaults(slot, 1024, 768));
+}
+
+void vis_dlgcheckwindow(int dlg, const char *title) {
+  const char *file = std::getenv("VUX_DLGCHECK");
+  if (!file || !*file) return;
+  // A control named by its text where it shows one, else by its id.
+  auto name = [dlg](int id) {
+    std::string text = plq_dlggettext(dlg, id);
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text.empty() ? "control " + std::to_string(id) : "'" + vis_dlgplain(text.c_str()) + "'";
+  };
+  recordshown(file, dlg, title, plq_dlgfaults(dlg, 1024, 768, name));
 }

@@ -59,3 +59,6 @@ std::vector<std::string> vis_dlglayoutfaults(int maxw, int maxh);
 // shown is checked against a 1024 x 768 screen and "dialog 'TITLE': sound" or "dialog 'TITLE':"
 // with its faults, one indented line each, appended to that file. Without it nothing happens.
 void vis_dlgcheckshown(int slot, const char *title);
+// vis_dlgcheckwindow: the same check and record for a platform dialog dlg (plq_dialog.h) that a
+// program lays out and runs itself, just shown: its controls named by their texts.
+void vis_dlgcheckwindow(int dlg, const char *title);
