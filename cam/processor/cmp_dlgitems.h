@@ -70,8 +70,10 @@ struct Items {
     add(VIS_DK_LABEL, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, y, 0, "Einheiten :");
     int u = radios(12, y, unit, unitaction, {"mm", "mil"}, {kUnitMm, kUnitMil}, 7);
     add(VIS_DK_HLINE, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, y + 1.3, width, nullptr);
-    add(VIS_DK_OK, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, nullptr);
-    add(VIS_DK_CANCEL, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, nullptr);
+    // OK and Cancel on the row of "Defaults Speichern", as in the drill dialog (at the top left
+    // they lay over the first label and over each other).
+    add(VIS_DK_OK, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, y + 1.6, 0, nullptr);
+    add(VIS_DK_CANCEL, 0, 0, 0, 0, 0, 0, nullptr, 0, 7, y + 1.6, 0, nullptr);
     double bw = vis_dialtextlen(0, kDefaults) + 4;
     button(width - bw - 1, y + 1.6, bw, saveaction, kDefaults, kDefaultsTip);
     return u;

@@ -696,6 +696,11 @@ int ste_dialog() {
   int dlg = ste_builddialog();
   if (dlg < 0) return -1;
   plq_dlgstart(dlg);
+  {
+    char title[CFB_PATHLEN + 1];
+    dialogtitle(title);
+    vis_dlgcheckwindow(dlg, title);  // the layout check over all dialogs, when it runs
+  }
   d.unanswered = 0;
   while (!d.done) {
     if (d.passhook) d.passhook();

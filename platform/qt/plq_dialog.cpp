@@ -1201,13 +1201,17 @@ std::vector<std::string> plq_dlgfaults(int dlg, int maxw, int maxh,
     const QRect r = c.w->geometry();
     const QString text = showntext(c);
     const QFontMetrics fm(c.w->font());
-    const int tw = text.isEmpty() ? 0 : fm.horizontalAdvance(text);
+    // A text of several lines: its widest line.
+    int tw = 0;
+    for (const QString &line : text.split('\n')) tw = std::max(tw, fm.horizontalAdvance(line));
     QRect extent = r;
     switch (c.cls) {
       case PLQ_CTL_STATIC:
-        // A text is cut at its control's edge.
-        if (!text.contains('\n') && tw > r.width())
-          out.push_back(named(c.id) + " narrower than its text");
+        // A text is cut at its control's edges.
+        if (tw > r.width()) out.push_back(named(c.id) + " narrower than its text");
+        if (text.contains('\n') &&
+            int(text.count('\n')) * fm.lineSpacing() + fm.height() > r.height())
+          out.push_back(named(c.id) + " lower than its text");
         // What a user sees of a label is its text, from the top left (the control is
         // transparent): its box beyond the text's lines covers nothing.
         extent.setWidth(std::min(r.width(), std::max(tw, 1)));

@@ -10,6 +10,7 @@
 #include "rte_ctl.h"
 #include "rte_param.h"
 #include "vis_dlg.h"
+#include "vis_dlgfit.h"
 #include "vis_mbox.h"
 #include "vis_msgline.h"
 #include "vis_prompt.h"
@@ -68,10 +69,14 @@ struct Geom {
 constexpr Geom kLyt{1.1, 24, 12, 8, 36, 5, 57, 14, 0, 19.0, 23, 31, 7, 20.5, 11, false};
 constexpr Geom kCompact{1.0, 25, 10, 4, 34, 4, 56, 15, 51, 17.6, 60, 67, 6, 17.6, 5, true};
 
-bool build(const OptValues &v, OptItems *ix) {
+// The dialog's size in columns and rows before its rows are spaced to fit the screen.
+constexpr double kWidth = 74, kHeight = 22;
+
+// fit: the factor the rows are spaced by (vis_dlgrowfit).
+bool build(const OptValues &v, OptItems *ix, double fit) {
   if (vis_dialclr() != 0) return false;
   const Geom &g = rte_dlgplaces().arrangement ? kCompact : kLyt;
-  auto row = [&g](int k) { return k * g.pitch; };
+  auto row = [&g, fit](int k) { return k * g.pitch * fit; };
   bool ok = true;
   auto add = [&ok](unsigned flags, int aux, int action, int ival, double rmin, double rval,
                    double x, double y, double w, const char *label) {
@@ -165,16 +170,17 @@ bool build(const OptValues &v, OptItems *ix) {
     ix->dir[k] = add(VIS_DK_COMBO, 0, 0, v.rows[k].dir, 0, 0, g.dirx, y, g.dirw, nullptr);
     for (int d = 0; d < 4; ++d) add(VIS_DK_COMBOENTRY, 0, 0, d, 0, 0, 0, 0, 0, kDirs[d]);
   }
-  add(VIS_DK_LABEL, 0, 0, 0, 0, 0, g.unitx, g.unity, 0, "Einheiten :");
-  ix->unit = add(VIS_DK_RADIO, 0, ACT_UNIT, v.unit, 0, 0, g.radiox, g.unity, g.radiow, "mm");
-  add(VIS_DK_RADIONEXT, 2, ACT_UNIT, 0, 0, 0, g.radio2x, g.unity, g.radiow, "mil");
-  add(VIS_DK_OK, 0, 0, 0, 0, 0, 0, g.oky, 0, nullptr);
-  add(VIS_DK_CANCEL, 0, 0, 0, 0, 0, g.cancelx, g.oky, 0, nullptr);
+  add(VIS_DK_LABEL, 0, 0, 0, 0, 0, g.unitx, g.unity * fit, 0, "Einheiten :");
+  ix->unit = add(VIS_DK_RADIO, 0, ACT_UNIT, v.unit, 0, 0, g.radiox, g.unity * fit, g.radiow, "mm");
+  add(VIS_DK_RADIONEXT, 2, ACT_UNIT, 0, 0, 0, g.radio2x, g.unity * fit, g.radiow, "mil");
+  const double oky = g.oky * fit;
+  add(VIS_DK_OK, 0, 0, 0, 0, 0, 0, oky, 0, nullptr);
+  add(VIS_DK_CANCEL, 0, 0, 0, 0, 0, g.cancelx, oky, 0, nullptr);
   if (g.frame) {
-    if (ok && vis_dialadd(VIS_DK_VLINE, 0, 0, 0, 0, 0, 0, nullptr, 0, 49.5, 0, 0, g.oky - 0.4,
-                          nullptr) < 0)
+    if (ok &&
+        vis_dialadd(VIS_DK_VLINE, 0, 0, 0, 0, 0, 0, nullptr, 0, 49.5, 0, 0, oky - 0.4, nullptr) < 0)
       ok = false;
-    add(VIS_DK_HLINE, 0, 0, 0, 0, 0, 0, g.oky - 0.4, 72, nullptr);
+    add(VIS_DK_HLINE, 0, 0, 0, 0, 0, 0, oky - 0.4, 72, nullptr);
   }
   return ok;
 }
@@ -303,13 +309,16 @@ int rte_optionsdialog() {
   for (;;) {
     OptItems ix;
     if (vis_dialclr() != 0) return -1;  // a queued answer waits: no dialog, as cancelled
-    if (!build(v, &ix)) {
+    // Rows spaced closer on a screen too low for the dialog, never closer than a control's
+    // height (three quarters of a row) allows.
+    const double fit = std::max(vis_dlgrowfit(kHeight), 0.8);
+    if (!build(v, &ix, fit)) {
       vis_errnomem();
       return -1;
     }
     const int old = v.code;
     const int r = rte_dialask(rte_dlgplaces().options, "Router Optionsparameter", v.unit,
-                              kUnitsPerMm, 74, 22);
+                              kUnitsPerMm, kWidth, kHeight * fit);
     if (r < 0) return r;
     v = readback(v, ix);
     switch (r) {

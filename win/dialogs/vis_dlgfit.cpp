@@ -2,6 +2,7 @@
 #include "vis_dlgfit.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +51,50 @@ bool vis_dlgbuttons(double y, const char *text, int action, const char *tip, dou
           vis_dialadd(VIS_DK_BUTTON, 0, action, 0, 0, 0, 0, tip, 0, x, y, 0, 0, text) >= 0);
 }
 
+std::string vis_dlgwrap(const char *text, double cols, int *lines) {
+  std::string out, line;
+  int n = 1;
+  const char *c = text ? text : "";
+  while (*c) {
+    while (*c == ' ') ++c;
+    const char *e = c;
+    while (*e && *e != ' ') ++e;
+    if (e == c) break;
+    // A word without a letter or digit (the ":" closing a heading) stays with the one before.
+    while (*e == ' ') {
+      const char *f = e;
+      while (*f == ' ') ++f;
+      const char *g = f;
+      bool plain = *f != 0;
+      for (; *g && *g != ' '; ++g) plain = plain && !std::isalnum(static_cast<unsigned char>(*g));
+      if (!plain) break;
+      e = g;
+    }
+    const std::string word(c, e);
+    const std::string longer = line.empty() ? word : line + " " + word;
+    if (!line.empty() && vis_dlglabelneed(longer.c_str()) > cols) {
+      out += line + "\n";
+      ++n;
+      line = word;
+    } else {
+      line = longer;
+    }
+    c = e;
+  }
+  out += line;
+  if (lines) *lines = n;
+  return out;
+}
+
+double vis_dlglabelrows(int lines) {
+  const VisDialMetrics m = vis_dlgmetrics();
+  int avg = 0, h = 0, descent = 0;
+  plq_fontmetrics(vis_dlgfont(0), &avg, &h, &descent);
+  // A further line in pixels, as rows of R * buy / 8 pixels.
+  const double rowpx = std::max(m.R * m.buy / 8.0, 1.0);
+  return 0.6875 + std::max(lines - 1, 0) * std::ceil(h * 1.15) / rowpx;
+}
+
 void vis_dlgscreencols(double *cols, double *rows) {
   const VisDialMetrics m = vis_dlgmetrics();
   int fw = 0, fh = 0;
@@ -57,6 +102,12 @@ void vis_dlgscreencols(double *cols, double *rows) {
   const PlqRect wa = plq_workarea(PlqRect{0, 0, m.screenw, m.screenh});
   *cols = (wa.right - wa.left - fw) / std::max(m.C * m.bux / 4.0, 1.0);
   *rows = (wa.bottom - wa.top - fh) / std::max(m.R * m.buy / 8.0, 1.0);
+}
+
+double vis_dlgrowfit(double rows) {
+  double cols = 0, fit = 0;
+  vis_dlgscreencols(&cols, &fit);
+  return rows > 0 && fit > 0 ? std::min(1.0, fit / rows) : 1.0;
 }
 
 int vis_dlglabelpx(int font, const char *const *texts, int n) {
@@ -85,8 +136,11 @@ std::vector<std::string> slotfaults(int slot, int maxw, int maxh) {
   if (!dlg || !items) return out;
   auto name = [&](int id) {
     for (int i = 0; i < n; ++i)
-      if (items[i].ctlid == id)
-        return std::to_string(i) + " '" + vis_dlgplain(items[i].label) + "'";
+      if (items[i].ctlid == id) {
+        std::string label = vis_dlgplain(items[i].label);  // one line: a heading's lines joined
+        std::replace(label.begin(), label.end(), '\n', ' ');
+        return std::to_string(i) + " '" + label + "'";
+      }
     return "control " + std::to_string(id);
   };
   int tab = 0;
@@ -108,10 +162,12 @@ std::vector<std::string> vis_dlglayoutfaults(int maxw, int maxh) {
   return slotfaults(0, maxw, maxh);
 }
 
-void vis_dlgcheckshown(int slot, const char *title) {
-  const char *file = std::getenv("VUX_DLGCHECK");
-  if (!file || !*file) return;
-  const std::vector<std::string> faults = slotfaults(slot, 1024, 768);
+namespace {
+
+// Appends the check's record of the platform dialog dlg (its faults) to the file of
+// VUX_DLGCHECK.
+void recordshown(const char *file, int dlg, const char *title,
+                 const std::vector<std::string> &faults) {
   std::FILE *f = std::fopen(file, "a");
   if (!f) return;
   // With VUX_DLGCHECKPNG naming a folder, the dialog as shown goes there too, as the file
@@ -122,7 +178,7 @@ void vis_dlgcheckshown(int slot, const char *title) {
   const char *dir = std::getenv("VUX_DLGCHECKPNG");
   std::vector<uint32_t> px;
   int w = 0, h = 0;
-  if (dir && *dir && plq_dlggrab(vis_dialwindow(slot), &px, &w, &h) == 0) {
+  if (dir && *dir && plq_dlggrab(dlg, &px, &w, &h) == 0) {
     const std::string path = std::string(dir) + "/" + std::to_string(shown) + ".png";
     if (plq_savepng(path.c_str(), px.data(), w, h) == 0)
       picture = " picture " + std::to_string(shown);
@@ -131,4 +187,24 @@ void vis_dlgcheckshown(int slot, const char *title) {
                faults.empty() ? ": sound" : ":");
   for (const std::string &t : faults) std::fprintf(f, "  %s\n", t.c_str());
   std::fclose(f);
+}
+
+}  // namespace
+
+void vis_dlgcheckshown(int slot, const char *title) {
+  const char *file = std::getenv("VUX_DLGCHECK");
+  if (!file || !*file) return;
+  recordshown(file, vis_dialwindow(slot), title, slotfaults(slot, 1024, 768));
+}
+
+void vis_dlgcheckwindow(int dlg, const char *title) {
+  const char *file = std::getenv("VUX_DLGCHECK");
+  if (!file || !*file) return;
+  // A control named by its text where it shows one, else by its id.
+  auto name = [dlg](int id) {
+    std::string text = plq_dlggettext(dlg, id);
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text.empty() ? "control " + std::to_string(id) : "'" + vis_dlgplain(text.c_str()) + "'";
+  };
+  recordshown(file, dlg, title, plq_dlgfaults(dlg, 1024, 768, name));
 }

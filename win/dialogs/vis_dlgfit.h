@@ -20,9 +20,26 @@ bool vis_dlgbuttons(double y, const char *text, int action, const char *tip, dou
 // font's letters are wider than a column).
 double vis_dlglabelneed(const char *text);
 
+// vis_dlgbuttonneed: the columns a push button showing text takes in the dialog font (as the
+// engine's layout widens it to its text).
+double vis_dlgbuttonneed(const char *text);
+
+// vis_dlgwrap: text broken into lines ("\n" between them) at its spaces so that each line's
+// vis_dlglabelneed stays within cols where a break allows it: a line takes words while they fit,
+// a word alone wider than cols stays whole on its line. *lines (when non-null) receives the
+// number of lines. For headings over narrow columns (lists side by side).
+std::string vis_dlgwrap(const char *text, double cols, int *lines);
+// vis_dlglabelrows: the rows a label of lines lines takes in the dialog font (one line: the
+// engine's label height of 0.6875 rows; each further line one line spacing more).
+double vis_dlglabelrows(int lines);
+
 // vis_dlgscreencols: the columns and rows of a dialog's client area that the screen's work area
 // holds (the dialog's frame taken off), for dialogs that lay out as many entries as fit.
 void vis_dlgscreencols(double *cols, double *rows);
+
+// vis_dlgrowfit: the factor (at most 1) by which a dialog of rows rows spaces its rows closer so
+// that it fits the screen's work area (vis_dlgscreencols).
+double vis_dlgrowfit(double rows);
 
 // vis_dlglabelpx: the pixels a label column needs in font (a font number of plq_window.h): the
 // widest of texts ("&" marks dropped) plus one average character of space before the controls.
@@ -42,3 +59,6 @@ std::vector<std::string> vis_dlglayoutfaults(int maxw, int maxh);
 // shown is checked against a 1024 x 768 screen and "dialog 'TITLE': sound" or "dialog 'TITLE':"
 // with its faults, one indented line each, appended to that file. Without it nothing happens.
 void vis_dlgcheckshown(int slot, const char *title);
+// vis_dlgcheckwindow: the same check and record for a platform dialog dlg (plq_dialog.h) that a
+// program lays out and runs itself, just shown: its controls named by their texts.
+void vis_dlgcheckwindow(int dlg, const char *title);

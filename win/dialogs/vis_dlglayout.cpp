@@ -365,6 +365,14 @@ double vis_dlglabelneed(const char *text) {
   return textneed(it, VIS_DK_LABEL) / std::max(m.C * m.bux / 4.0, 1.0) + kGap;
 }
 
+double vis_dlgbuttonneed(const char *text) {
+  const VisDialMetrics m = vis_dlgmetrics();
+  VisDialItem it{};
+  it.flags = VIS_DK_BUTTON;
+  std::snprintf(it.label, sizeof it.label, "%s", text ? text : "");
+  return textneed(it, VIS_DK_BUTTON) / std::max(m.C * m.bux / 4.0, 1.0);
+}
+
 VisDlgCols vis_dlgcols(const std::vector<VisDialItem> &items, double width,
                        const VisDialMetrics &m) {
   VisDlgCols out;

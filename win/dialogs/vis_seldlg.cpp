@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -14,6 +15,7 @@
 #include "utl_text.h"
 #include "vis_dberr.h"
 #include "vis_dlg.h"
+#include "vis_dlgfit.h"
 #include "vis_elemlist.h"
 #include "vis_filedlg.h"
 #include "vis_iact.h"
@@ -216,6 +218,12 @@ std::string title(const char *prompt, int limit) {
 // The dialog size: the stored size of the key, else the default; at least the minimum.
 void dialsize(int key, double defw, double defh, double minw, double minh, double *w, double *h) {
   if (key < 0 || vis_dialgetpos(key, w, h) != 0) *w = defw, *h = defh;
+  // Never larger than the screen holds: the preview's picture and the list are laid out to the
+  // size given, and a dialog the screen makes smaller would cut them.
+  double sw = 0, sh = 0;
+  vis_dlgscreencols(&sw, &sh);
+  if (sw > 0) *w = std::min(*w, std::floor(sw));
+  if (sh > 0) *h = std::min(*h, std::floor(sh));
   *w = std::max(*w, minw);
   *h = std::max(*h, minh);
 }

@@ -526,6 +526,72 @@ TEST_F(Dlg, ColumnsGiveWayToTheirTexts) {
   }
 }
 
+TEST_F(Dlg, HeadingsGoOverLinesWithinTheirColumns) {
+  // The dialog font's letters are 8 pixels, a column 8 pixels: a line of n letters needs n + 1
+  // columns (its text, 4 pixels of space and half a column before the next control).
+  struct Case {
+    const char *text;
+    double cols;
+    const char *want;
+    int lines;
+  } cases[] = {
+      {"Platziert, unselektiert :", 16, "Platziert,\nunselektiert :", 2},
+      {"Konstruktive :", 16, "Konstruktive :", 1},
+      {"Unplatziert, selektiert :", 40, "Unplatziert, selektiert :", 1},
+      // The ":" stays with its word even where that line is wider than the column.
+      {"Platziert, selektiert :", 12, "Platziert,\nselektiert :", 2},
+      {"Teilnamenlistenbeschreibung", 5, "Teilnamenlistenbeschreibung", 1},
+      {"a  b c", 2, "a\nb\nc", 3},
+      {"", 10, "", 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    int lines = 0;
+    EXPECT_EQ(vis_dlgwrap(c.text, c.cols, &lines), c.want);
+    EXPECT_EQ(lines, c.lines);
+  }
+  EXPECT_GT(vis_dlglabelrows(2), vis_dlglabelrows(1));
+
+  // Three lists under headings of two lines: the layout is sound; the same heading in a label of
+  // one line's height is a fault.
+  struct Dialog {
+    bool tall;
+    std::vector<std::string> faults;
+  } dialogs[] = {{true, {}},
+                 {false,
+                  {"0 'Platziert, unselektiert :' lower than its text",
+                   "1 'Platziert, unselektiert :' lower than its text",
+                   "2 'Platziert, unselektiert :' lower than its text"}}};
+  for (const Dialog &d : dialogs) {
+    SCOPED_TRACE(d.tall);
+    vis_dialclr();
+    int lines = 0;
+    const std::string head = vis_dlgwrap("Platziert, unselektiert :", 16, &lines);
+    const double rows = vis_dlglabelrows(lines), down = rows - vis_dlglabelrows(1);
+    for (int k = 0; k < 3; ++k)
+      vis_dialadd(VIS_DK_LABEL, 0, 0, 0, 0, 0, 0, nullptr, 0, 18 * k, 0, 16, d.tall ? rows : 0,
+                  head.c_str());
+    for (int k = 0; k < 3; ++k)
+      vis_dialadd(VIS_DK_LIST, 0, 0, 0, 0, 0, 0, nullptr, 0, 18 * k, 1 + down, 16, 3, nullptr);
+    vis_dialadd(VIS_DK_OK, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 4.5 + down, 0, 0, nullptr);
+    script.push_back([&] {
+      EXPECT_EQ(vis_dlglayoutfaults(1024, 768), d.faults);
+      plq_dlgsynthclick(win(), VIS_DLG_IDOK);
+    });
+    EXPECT_EQ(ask(54, 5.5 + down), 0);
+  }
+}
+
+TEST_F(Dlg, RowsSpaceCloserOnlyWhereTheScreenIsTooLow) {
+  double cols = 0, rows = 0;
+  vis_dlgscreencols(&cols, &rows);
+  ASSERT_GT(rows, 4.0);
+  struct Case {
+    double rows, fit;
+  } cases[] = {{4, 1.0}, {rows, 1.0}, {2 * rows, 0.5}, {4 * rows, 0.25}, {0, 1.0}};
+  for (const Case &c : cases) EXPECT_DOUBLE_EQ(vis_dlgrowfit(c.rows), c.fit) << c.rows;
+}
+
 TEST_F(Dlg, TabPagesShowExactlyTheirItems) {
   okcancel();
   int t = vis_dialadd(VIS_DK_TAB, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 1, 30, 4, nullptr);

@@ -16,7 +16,9 @@
 
 #include "ddb.h"
 #include "plq_dialog.h"
+#include "plq_window.h"
 #include "vis_dlg.h"
+#include "vis_dlgfit.h"
 #include "vis_iact.h"
 #include "vis_init.h"
 #include "vis_mbox.h"
@@ -500,6 +502,29 @@ TEST_F(SelDlg, PreviewFollowsTheSelectedRow) {
   EXPECT_GT(previews[0].w, 20.0);
   EXPECT_EQ(previews[1].name, "p3") << "the selected row's element";
   EXPECT_EQ(vis_lib.preview, nullptr) << "cleared on exit";
+}
+
+TEST_F(SelDlg, PreviewStaysInsideTheDialogOnTheScreen) {
+  // Four information lines and the picture below them in the dialog's standard size, more rows
+  // than the test's screen holds: the dialog takes the screen's size and the picture ends inside.
+  previews.clear();
+  vis_setpreviewcall(recordpreview, 4);
+  std::vector<std::string> faults;
+  step([&faults] {
+    int sw = 0, sh = 0, wmm = 0, hmm = 0;
+    plq_screensize(&sw, &sh, &wmm, &hmm);
+    for (const std::string &f : vis_dlglayoutfaults(sw, sh))
+      if (f.find("outside") != std::string::npos || f.find("larger") != std::string::npos)
+        faults.push_back(f);
+    plq_dlgsynthclick(win(), VIS_DLG_IDCANCEL);
+  });
+  EXPECT_EQ(vis_askelemname(name, file.c_str(), 101), -1);
+  EXPECT_EQ(faults, std::vector<std::string>{});
+  ASSERT_FALSE(previews.empty());
+  double cols = 0, rows = 0;
+  vis_dlgscreencols(&cols, &rows);
+  EXPECT_LT(previews[0].h, rows) << "the picture's rows";
+  EXPECT_LT(previews[0].w, cols) << "the picture's columns";
 }
 
 TEST_F(SelDlg, QueuedAnswersTakeTheTextPromptOfLibraryParts) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <string>
 
 #include "ldm_net.h"
 #include "ldm_table.h"
@@ -24,6 +25,8 @@
 #include "lyt_textlist.h"
 #include "utl_text.h"
 #include "vis_dlg.h"
+#include "vis_dlgfit.h"
+#include "vis_init.h"
 #include "vis_input.h"
 #include "vis_mbox.h"
 #include "vis_msgline.h"
@@ -234,17 +237,31 @@ int seldialog(int key, const std::vector<std::string> &keys, char *field) {
     ok = ok && i >= 0;
     return i;
   };
-  add(VIS_DK_LABEL, 0, 0, nullptr, 0, 0.5, 0, 20, 0, kMsg[mac ? M_MACLABEL : M_BLKLABEL]);
-  int f = add(VIS_DK_TEXT | (mac ? VIS_DF_LOWERINPUT : 0u), 0, 0, field, kNameLen, 21, 0, 18, 0,
+  // The field starts where the label's text ends (a later column would move every column
+  // right of it as far).
+  const double fx = std::max(21.0, 0.5 + vis_dlglabelneed(kMsg[mac ? M_MACLABEL : M_BLKLABEL]));
+  add(VIS_DK_LABEL, 0, 0, nullptr, 0, 0.5, 0, fx - 1, 0, kMsg[mac ? M_MACLABEL : M_BLKLABEL]);
+  int f = add(VIS_DK_TEXT | (mac ? VIS_DF_LOWERINPUT : 0u), 0, 0, field, kNameLen, fx, 0, 18, 0,
               nullptr);
   add(VIS_DK_HLINE, 0, 0, nullptr, 0, 0, 1.4, w, 0, nullptr);
   static constexpr int kHead[4] = {0, 1, 3, 4};  // the part selection dialog's state headings
+  // A heading wider than its column goes over two lines; the lists then start lower.
+  std::string heads[5];
+  int lines = 1;
+  for (int col = 0; col < 5; ++col) {
+    int n = 1;
+    heads[col] = vis_dlgwrap(
+        col ? led_msg(LED_M_SELCOL0 + kHead[col - 1]) : kMsg[mac ? M_MACLIST : M_BLKLIST], c, &n);
+    lines = std::max(lines, n);
+  }
+  const double down = vis_dlglabelrows(lines) - vis_dlglabelrows(1);
   for (int col = 0; col < 5; ++col) {
     const double x = 0.5 + col * step;
     if (col) add(VIS_DK_VLINE, 0, 0, nullptr, 0, x - 1.4, 1.4, 0, lh + 1.4, nullptr);
-    add(VIS_DK_LABEL, 0, 0, nullptr, 0, x, 1.6, c, 0,
-        col ? led_msg(LED_M_SELCOL0 + kHead[col - 1]) : kMsg[mac ? M_MACLIST : M_BLKLIST]);
-    add(VIS_DK_LIST | VIS_DF_HSCROLL, col ? -1 : f, -1, nullptr, 0, x, 2.6, c, lh, nullptr);
+    add(VIS_DK_LABEL, 0, 0, nullptr, 0, x, 1.6, c, lines > 1 ? vis_dlglabelrows(lines) : 0,
+        heads[col].c_str());
+    add(VIS_DK_LIST | VIS_DF_HSCROLL, col ? -1 : f, -1, nullptr, 0, x, 2.6 + down, c, lh - down,
+        nullptr);
     if (col == 0) {
       for (size_t i = 0; i < keys.size(); ++i)
         add(VIS_DK_ROW, 0, int(i), nullptr, 0, 0, 0, 0, 0, keys[i].c_str());
@@ -260,7 +277,9 @@ int seldialog(int key, const std::vector<std::string> &keys, char *field) {
   }
   add(VIS_DK_HLINE, 0, 0, nullptr, 0, 0, h - 2.2, w, 0, nullptr);
   add(VIS_DK_OK, 0, 0, nullptr, 0, 0.5, h - 1.7, 0, 0, nullptr);
-  add(VIS_DK_CANCEL, 0, 0, nullptr, 0, 6, h - 1.7, 0, 0, nullptr);
+  // Cancel after OK's text (a column left of the others would move all of them right).
+  add(VIS_DK_CANCEL, 0, 0, nullptr, 0,
+      std::max(6.0, 1 + vis_dlgbuttonneed(vis_libtext(VIS_TXT_OK))), h - 1.7, 0, 0, nullptr);
   if (!ok) {
     vis_dialclr();
     return -3;

@@ -192,8 +192,23 @@ void dialogsize(int key, double minw, double minh, double *w, double *h) {
 // be cleared.
 int runpartdialog(char *field, bool patterns, bool construct) {
   if (vis_dialclr() != 0) return -1;  // an answer was queued meanwhile: no dialog
+  // The button columns (third to fifth) as wide as the widest button text needs and ending at
+  // the right edge where the columns' width is too narrow for it; the next free name's button,
+  // wider than a column, ends before the fourth column. The field starts where its label's text
+  // ends (a later column would move every column right of it as far) and ends before the first
+  // button column (never narrower than 10 columns). The dialog is at least as wide as these
+  // need, where the screen holds it.
+  double need = 0;
+  for (int m : {LED_M_SELGRPSEL, LED_M_SELGRPDESEL, LED_M_SELPATSEL, LED_M_SELPATDESEL,
+                LED_M_SELALLSEL, LED_M_SELALLDESEL})
+    need = std::max(need, vis_dlgbuttonneed(led_msg(m)));
+  const double fx = std::max(20.0, vis_dlglabelneed(led_msg(LED_M_SELLABEL)));
+  const double first = patterns ? need + 3 : vis_dlgbuttonneed(led_msg(LED_M_SELNEXTFREE)) + 1;
+  double sw = 0, sh = 0;
+  vis_dlgscreencols(&sw, &sh);
+  const double minw = std::max(PART_MINW, std::min(fx + 11 + first + 2 * need + 5.2, sw));
   double w, h;
-  dialogsize(LED_DLG_PARTSEL, PART_MINW, PART_MINH, &w, &h);
+  dialogsize(LED_DLG_PARTSEL, minw, PART_MINH, &w, &h);
   const double c = (w + 0.8) * 0.2, lh = h - 5.2;
   std::vector<Placed> cons = constructive();
   int width = 0;
@@ -202,38 +217,60 @@ int runpartdialog(char *field, bool patterns, bool construct) {
   for (const Placed &p : cons) width = std::max(width, int(p.name.size()));
   ++width;
 
+  const double bw = std::max(c - 3, need);
+  double bx[PART_LISTS];
+  bx[4] = std::min(4 * c, w - 2.2 - bw);
+  bx[3] = std::min(3 * c, bx[4] - 3 - bw);
+  bx[2] = std::min(2 * c, bx[3] - first);
+  // On a screen too narrow for them the buttons keep their order right of the field.
+  bx[2] = std::max(bx[2], fx + 11);
+  bx[3] = std::max(bx[3], bx[2] + first);
+  bx[4] = std::max(bx[4], bx[3] + bw + 3);
+
   Adder a;
   // Labels are given widths so that a long text is cut at the control beside it.
-  a.add(VIS_DK_LABEL, 0, 0, 0, nullptr, 0, 0, 0, 20, 0, led_msg(LED_M_SELLABEL));
-  g_pd.field = a.add(VIS_DK_TEXT | (patterns ? VIS_DF_LOWERINPUT : VIS_DF_NAMEINPUT), 0, 0, 0,
-                     field, NAMELEN, 20, 0, 18, 0, nullptr);
+  a.add(VIS_DK_LABEL, 0, 0, 0, nullptr, 0, 0, 0, fx, 0, led_msg(LED_M_SELLABEL));
+  g_pd.field =
+      a.add(VIS_DK_TEXT | (patterns ? VIS_DF_LOWERINPUT : VIS_DF_NAMEINPUT), 0, 0, 0, field,
+            NAMELEN, fx, 0, std::max(10.0, std::min(18.0, bx[2] - fx - 1)), 0, nullptr);
   if (patterns)
-    a.add(VIS_DK_BUTTON, 0, LED_PSEL_GRPSEL, 0, nullptr, 0, 2 * c, 0, c - 3, 0,
+    a.add(VIS_DK_BUTTON, 0, LED_PSEL_GRPSEL, 0, nullptr, 0, bx[2], 0, bw, 0,
           led_msg(LED_M_SELGRPSEL));
   else
-    a.add(VIS_DK_BUTTON, 0, LED_PSEL_NEXTFREE, 0, nullptr, 0, 2 * c, 0, 0, 0,
+    a.add(VIS_DK_BUTTON, 0, LED_PSEL_NEXTFREE, 0, nullptr, 0, bx[2], 0, 0, 0,
           led_msg(LED_M_SELNEXTFREE));
-  a.add(VIS_DK_BUTTON, 0, LED_PSEL_PATSEL, 0, nullptr, 0, 3 * c, 0, c - 3, 0,
+  a.add(VIS_DK_BUTTON, 0, LED_PSEL_PATSEL, 0, nullptr, 0, bx[3], 0, bw, 0,
         led_msg(LED_M_SELPATSEL));
-  a.add(VIS_DK_BUTTON, 0, LED_PSEL_ALLSEL, 0, nullptr, 0, 4 * c, 0, c - 3, 0,
+  a.add(VIS_DK_BUTTON, 0, LED_PSEL_ALLSEL, 0, nullptr, 0, bx[4], 0, bw, 0,
         led_msg(LED_M_SELALLSEL));
   if (patterns)
-    a.add(VIS_DK_BUTTON, 0, LED_PSEL_GRPDESEL, 0, nullptr, 0, 2 * c, 1.2, c - 3, 0,
+    a.add(VIS_DK_BUTTON, 0, LED_PSEL_GRPDESEL, 0, nullptr, 0, bx[2], 1.2, bw, 0,
           led_msg(LED_M_SELGRPDESEL));
-  g_pd.info = a.add(VIS_DK_LABEL, 0, 0, 0, nullptr, 0, 0, 1.2, patterns ? 2 * c : 3 * c, 0, "");
-  a.add(VIS_DK_BUTTON, 0, LED_PSEL_PATDESEL, 0, nullptr, 0, 3 * c, 1.2, c - 3, 0,
+  g_pd.info = a.add(VIS_DK_LABEL, 0, 0, 0, nullptr, 0, 0, 1.2, patterns ? bx[2] : bx[3], 0, "");
+  a.add(VIS_DK_BUTTON, 0, LED_PSEL_PATDESEL, 0, nullptr, 0, bx[3], 1.2, bw, 0,
         led_msg(LED_M_SELPATDESEL));
-  a.add(VIS_DK_BUTTON, 0, LED_PSEL_ALLDESEL, 0, nullptr, 0, 4 * c, 1.2, c - 3, 0,
+  a.add(VIS_DK_BUTTON, 0, LED_PSEL_ALLDESEL, 0, nullptr, 0, bx[4], 1.2, bw, 0,
         led_msg(LED_M_SELALLDESEL));
   a.add(VIS_DK_HLINE, 0, 0, 0, nullptr, 0, 0, 2.4, w, 0, nullptr);
+  // A heading wider than its column goes over two lines; the lists then start lower.
+  std::string heads[PART_LISTS];
+  int lines = 1;
+  for (int k = 0; k < PART_LISTS; ++k) {
+    int n = 1;
+    heads[k] = vis_dlgwrap(led_msg(LED_M_SELCOL0 + k), c - 2, &n);
+    lines = std::max(lines, n);
+  }
+  const double down = vis_dlglabelrows(lines) - vis_dlglabelrows(1);
   for (int k = 1; k < PART_LISTS; ++k)
     a.add(VIS_DK_VLINE, 0, 0, 0, nullptr, 0, k * c - 1.5, 2.4, 0, lh + 1, nullptr);
   for (int k = 0; k < PART_LISTS; ++k)
-    a.add(VIS_DK_LABEL, 0, 0, 0, nullptr, 0, k * c, 2.4, c - 2, 0, led_msg(LED_M_SELCOL0 + k));
+    a.add(VIS_DK_LABEL, 0, 0, 0, nullptr, 0, k * c, 2.4, c - 2,
+          lines > 1 ? vis_dlglabelrows(lines) : 0, heads[k].c_str());
   const unsigned listflags = VIS_DK_LIST | VIS_DF_DBLCLKOK | VIS_DF_HSCROLL | VIS_DF_REPORTSEL;
   for (int k = 0; k < PART_LISTS; ++k) {
     int action = k == 2 && construct ? LED_PSEL_CONSTRUCT : 0;
-    a.add(listflags, g_pd.field, action, -1, nullptr, 0, k * c, 3.2, c - 3, lh, nullptr);
+    a.add(listflags, g_pd.field, action, -1, nullptr, 0, k * c, 3.2 + down, c - 3, lh - down,
+          nullptr);
     if (k == 2) {
       for (size_t i = 0; i < cons.size(); ++i) {
         char row[VIS_DLG_LABELLEN + 1];
@@ -252,7 +289,9 @@ int runpartdialog(char *field, bool patterns, bool construct) {
   }
   a.add(VIS_DK_HLINE, 0, 0, 0, nullptr, 0, 0, lh + 3.3, w, 0, nullptr);
   a.add(VIS_DK_OK, 0, 0, 0, nullptr, 0, 0, lh + 3.8, 0, 0, nullptr);
-  a.add(VIS_DK_CANCEL, 0, 0, 0, nullptr, 0, 5, lh + 3.8, 0, 0, nullptr);
+  // Cancel after OK's text (a column left of the others would move all of them right).
+  a.add(VIS_DK_CANCEL, 0, 0, 0, nullptr, 0,
+        std::max(5.0, vis_dlgbuttonneed(vis_libtext(VIS_TXT_OK)) + 0.5), lh + 3.8, 0, 0, nullptr);
   if (a.failed) {
     vis_dialclr();
     return NOMEM;

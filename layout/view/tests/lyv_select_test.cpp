@@ -73,11 +73,15 @@ int idof(int item) {
   return it && item >= 0 && item < n ? it[item].ctlid : 0;
 }
 // Index of the first item of this label (or of kind kind), -1 when none.
+// The item showing label; a heading's line breaks read as the spaces they replace.
 int itemof(const char *label) {
   int n;
   VisDialItem *it = items(&n);
-  for (int i = 0; it && i < n; ++i)
-    if (std::strcmp(it[i].label, label) == 0) return i;
+  for (int i = 0; it && i < n; ++i) {
+    std::string shown = it[i].label;
+    std::replace(shown.begin(), shown.end(), '\n', ' ');
+    if (shown == label) return i;
+  }
   return -1;
 }
 int kindat(unsigned kind, int which = 0) {
