@@ -1915,8 +1915,12 @@ void rte_drawroute(int route, int mode);
 // (never a path's start or end or a point beside a via or pad point); a changed route is indexed
 // anew.
 // A straightening that would move the copper away from an end of another route of the net on it
-// (a T-junction) is made without the slides, or not at all.
+// (a T-junction), or a slide that would move it beyond a cell from such an end near it (out of
+// the conversion's end snap), is made without the slides, or not at all.
 void rte_straighten(int route);
+// rte_pointdist: the distance (engine units) from the point g to the centre line of route q's
+// paths on g's layer (vias and pad points left out); 1e30 when none lies on it.
+double rte_pointdist(const RteRoute &q, const RteGeoPt &g);
 // rte_pointmeets: the point g (a path end of the width, on its layer) meets the copper of route q:
 // the two overlap by more than 0.01 units (as the conversion's end snap asks); 1 when it does.
 int rte_pointmeets(const RteRoute &q, const RteGeoPt &g, double width);
