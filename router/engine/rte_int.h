@@ -1753,7 +1753,9 @@ void rte_viastraighten(int net, double clearance, double width);
 // point; corners become points (in gridless modes 2 and up with their off-grid shifts,
 // rte_bufrun); a via gives the point where the way enters its footprint, a pin-centre point -1
 // when its centre lies off that cell, the via point (flag 0x20, x its item), and where the way
-// leaves the footprint a pin-centre point -2 and the exit point. Flag 0x0200 cuts the corners
+// leaves the footprint a pin-centre point -2 and the exit point (a way that leaves the footprint
+// on its layer before the change and comes back enters it where it comes back, the way round it
+// written as traces and corners). Flag 0x0200 cuts the corners
 // (rte_cutcorner); the via approaches are straightened. Fatal 1039 for a negative arrival,
 // 1041 and 1047 for a walk leaving the matrix, 1042 and 1045 for a cell without search mark,
 // 1043 for a copper-area end reached by a via, 1046 for a layer change outside the next via.
