@@ -1753,7 +1753,9 @@ void rte_viastraighten(int net, double clearance, double width);
 // point; corners become points (in gridless modes 2 and up with their off-grid shifts,
 // rte_bufrun); a via gives the point where the way enters its footprint, a pin-centre point -1
 // when its centre lies off that cell, the via point (flag 0x20, x its item), and where the way
-// leaves the footprint a pin-centre point -2 and the exit point. Flag 0x0200 cuts the corners
+// leaves the footprint a pin-centre point -2 and the exit point (a way that leaves the footprint
+// on its layer before the change and comes back enters it where it comes back, the way round it
+// written as traces and corners). Flag 0x0200 cuts the corners
 // (rte_cutcorner); the via approaches are straightened. Fatal 1039 for a negative arrival,
 // 1041 and 1047 for a walk leaving the matrix, 1042 and 1045 for a cell without search mark,
 // 1043 for a copper-area end reached by a via, 1046 for a layer change outside the next via.
@@ -1915,8 +1917,12 @@ void rte_drawroute(int route, int mode);
 // (never a path's start or end or a point beside a via or pad point); a changed route is indexed
 // anew.
 // A straightening that would move the copper away from an end of another route of the net on it
-// (a T-junction) is made without the slides, or not at all.
+// (a T-junction), or a slide that would move it beyond a cell from such an end near it (out of
+// the conversion's end snap), is made without the slides, or not at all.
 void rte_straighten(int route);
+// rte_pointdist: the distance (engine units) from the point g to the centre line of route q's
+// paths on g's layer (vias and pad points left out); 1e30 when none lies on it.
+double rte_pointdist(const RteRoute &q, const RteGeoPt &g);
 // rte_pointmeets: the point g (a path end of the width, on its layer) meets the copper of route q:
 // the two overlap by more than 0.01 units (as the conversion's end snap asks); 1 when it does.
 int rte_pointmeets(const RteRoute &q, const RteGeoPt &g, double width);

@@ -299,7 +299,8 @@ int rte_spike(double ux, double uy, double vx, double vy, double width) {
   return std::fmin(lu, lv) <= width / 2 + 0.01 ? 2 : 1;
 }
 
-int rte_pointmeets(const RteRoute &q, const RteGeoPt &g, double width) {
+double rte_pointdist(const RteRoute &q, const RteGeoPt &g) {
+  double best = 1e30;
   for (int i = 0; i + 1 < q.ngeo; ++i) {
     const RteGeoPt &a = q.geo[i], &b = q.geo[i + 1];
     if ((a.flags & 0x20) || (b.flags & 0x10) || ((a.flags | b.flags) & 0x40) ||
@@ -308,18 +309,27 @@ int rte_pointmeets(const RteRoute &q, const RteGeoPt &g, double width) {
     const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
     double t = len2 > 0 ? ((g.x - a.x) * dx + (g.y - a.y) * dy) / len2 : 0;
     t = t < 0 ? 0 : t > 1 ? 1 : t;
-    if (std::hypot(a.x + t * dx - g.x, a.y + t * dy - g.y) < (width + q.width) / 2 - 0.01) return 1;
+    best = std::fmin(best, std::hypot(a.x + t * dx - g.x, a.y + t * dy - g.y));
   }
-  return 0;
+  return best;
+}
+
+int rte_pointmeets(const RteRoute &q, const RteGeoPt &g, double width) {
+  return rte_pointdist(q, g) < (width + q.width) / 2 - 0.01;
 }
 
 namespace {
 
-// The ends of the net's other routes (no via or pad point) that meet the route's copper: a
-// T-junction of the net on this route, which its straightening must not move away from.
+// The ends of the net's other routes (no via or pad point) that meet the route's copper or lie
+// within a cell of its centre line, where the conversion's end snap joins them to it (a run
+// shifted by half a cell leaves the end of a route on its grid line exactly touching, not
+// meeting): a T-junction of the net on this route, which its straightening must not move away
+// from. An end that meets stays meeting; one within the snap's reach stays within it under the
+// slides, which move a run by up to a cell (the other steps move copper by less than the width).
 struct HeldEnd {
   RteGeoPt g;
-  double width;
+  double limit;
+  bool meets;
 };
 
 std::vector<HeldEnd> heldends(int route) {
@@ -329,16 +339,23 @@ std::vector<HeldEnd> heldends(int route) {
   for (int o = e.nets.at(rt.net)->firstroute; o >= 0; o = e.routes.at(o)->next) {
     const RteRoute &q = *e.routes.at(o);
     if (o == route || (q.flags & RTE_RT_DELETED) || !q.geo || q.ngeo < 2) continue;
-    for (const RteGeoPt *g : {&q.geo[0], &q.geo[q.ngeo - 1]})
-      if (!(g->flags & 0x40) && rte_pointmeets(rt, *g, q.width)) held.push_back({*g, q.width});
+    const double meet = (rt.width + q.width) / 2 - 0.01;
+    for (const RteGeoPt *g : {&q.geo[0], &q.geo[q.ngeo - 1]}) {
+      if (g->flags & 0x40) continue;
+      const double d = rte_pointdist(rt, *g);
+      if (d < meet)
+        held.push_back({*g, meet, true});
+      else if (d < e.cell)
+        held.push_back({*g, (double)e.cell, false});
+    }
   }
   return held;
 }
 
-bool stillheld(int route, const std::vector<HeldEnd> &held) {
+bool stillheld(int route, const std::vector<HeldEnd> &held, bool slides) {
   const RteRoute &rt = *rte_en.routes.at(route);
   for (const HeldEnd &h : held)
-    if (!rte_pointmeets(rt, h.g, h.width)) return false;
+    if ((h.meets || slides) && !(rte_pointdist(rt, h.g) < h.limit)) return false;
   return true;
 }
 
@@ -368,7 +385,7 @@ void rte_straighten(int route) {
     }
     rte_flatten(route, &unchanged);
     if (!unchanged) rte_routeindex(route);
-    if (unchanged || stillheld(route, held)) return;
+    if (unchanged || stillheld(route, held, slides)) return;
     rte_emitroute(route, 2);
     e.routes.at(route)->stale = 0;
   }

@@ -212,6 +212,15 @@ void rte_traceback(int arrival, int planeend, int net, int flags, double clearan
   // layer changes come in the order of the first walk, each with its via item.
   int x = s.rx, y = s.ry, layer = s.rl, code = arrival, dir = -1, move = -1;
   int next = 0, inside = -1, fx = x, fy = y;
+  // Entered before its layer change, a via's footprint may be left again on the same layer (the
+  // way cuts a corner cell that the footprint leaves out) and entered once more where the change
+  // is made: the first entry is taken back (its via point would place the via twice), and the
+  // cells walked since are walked again as the way outside the via.
+  struct Step {
+    int x, y, code;
+  };
+  int entry = -1, entrymove = -1;  // buffer count before the entry's via points; the move before
+  RteTemp<Step> walked;            // the cells walked since that entry
   auto leave = [&] {
     if (offvia(vias.base[inside], fx, fy)) rte_rpappend(RTE_RP_PIN, -2, fy, layer, 0);
     w.lx = w.ly = -1;
@@ -220,9 +229,23 @@ void rte_traceback(int arrival, int planeend, int net, int flags, double clearan
   };
   auto enter = [&](int item) {
     w.plain(x, y, layer, true);
+    entry = e.rpbuf.count, entrymove = move;
+    walked.count = 0;
     if (offvia(vias.base[item], x, y)) rte_rpappend(RTE_RP_PIN, -1, y, layer, 0);
     rte_rpappend(RTE_RP_ITEM, item, 0, layer, 0);
     inside = item;
+  };
+  auto takeback = [&] {
+    e.rpbuf.count = entry;
+    inside = -1, entry = -1;
+    int prev = entrymove;
+    for (int i = 0; i < walked.count; ++i) {
+      const Step &c = walked.base[i];
+      if (prev >= 0 && c.code != prev) w.plain(c.x, c.y, layer, true);
+      if (c.x != s.rx || c.y != s.ry || layer != s.rl)
+        rte_cellwrite(c.x, c.y, layer, RTE_TRACE + c.code);
+      prev = c.code;
+    }
   };
   for (long steps = 0;; ++steps) {
     if (steps > limit) rte_fatal(1045, x, y, layer, 1);
@@ -234,7 +257,12 @@ void rte_traceback(int arrival, int planeend, int net, int flags, double clearan
     }
     // Leaving the via's footprint: the exit from its last footprint cell; entering the next
     // via's: the point before it, its centre and the via point.
-    if (inside >= 0 && !onvia(vias.base[inside], x, y, layer)) leave();
+    if (inside >= 0 && !onvia(vias.base[inside], x, y, layer)) {
+      if (entry >= 0)
+        takeback();
+      else
+        leave();
+    }
     if (inside < 0 && next < changes.count && onvia(vias.base[changes.base[next]], x, y, layer))
       enter(changes.base[next]);
     if (layerchange(code)) {
@@ -247,12 +275,14 @@ void rte_traceback(int arrival, int planeend, int net, int flags, double clearan
         if (inside >= 0) fx = x, fy = y, leave();
         enter(item);
       }
+      entry = -1;
       fx = x, fy = y;
       layer = it.layer;
       dir = code & 3;
       continue;
     }
     if (inside >= 0) fx = x, fy = y;
+    if (entry >= 0) *rte_push(&walked, 16) = Step{x, y, code};
     dir = code;
     if (inside < 0 && steps > 0) {
       if (move >= 0 && code != move) w.plain(x, y, layer, true);

@@ -929,6 +929,52 @@ TEST_F(RouteTraceBack, AWayTurningBackThroughAViaOnACrossedCell) {
   for (int y : {17, 19}) EXPECT_NE(code(20, y, 0) & 0xE0, RTE_TRACE) << y;
 }
 
+TEST_F(RouteTraceBack, AWayLeavingAViaFootprintBeforeItsLayerChange) {
+  // From the end (26, 20) on layer 0 the way runs along row 20 onto the footprint of the via at
+  // (20, 20) (cells 20..21 x 20..21) at (21, 20), leaves it round (21, 19) .. (19, 19) and
+  // (19, 20), comes back onto it at (20, 20), where it changes to layer 1, and runs along
+  // column 20 to the start (20, 26). The via goes into the points once, entered where the way
+  // comes onto its footprint for the change, and the cells of the way round it are written as
+  // its traces (before, the first entry stayed too and the via was placed twice: internal error
+  // 1092 when the route was stored).
+  setup();
+  set(20, 26, 0x70, 1);
+  run(20, 25, 20, 21, 1);
+  set(20, 20, RTE_REACHED | 0x04 | 1, 1);  // the via noted, arrived from y + 1
+  set(20, 20, RTE_REACHED | 0x0C | 1, 0);  // the layer change
+  set(19, 20, RTE_REACHED | 2, 0);
+  set(19, 19, RTE_REACHED | 1, 0);
+  run(20, 19, 21, 19);
+  set(21, 20, RTE_REACHED | 0, 0);
+  run(22, 20, 25, 20);
+  set(26, 20, 0x68, 0);
+  result(26, 20, 0, 1);
+  ASSERT_EQ(traceback(3), 0) << rt_number();
+  ASSERT_EQ(rte_en.k.viaitems.count, 1);
+  const RteViaItem it = rte_en.k.viaitems.base[0];
+  EXPECT_EQ(std::make_tuple(it.x, it.y, it.layer), std::make_tuple(20, 20, 1));
+  EXPECT_EQ(points(), (Pts{{0, 26, 20, 0},
+                           {0, 21, 20, 0},
+                           {0, 21, 19, 0},
+                           {0, 19, 19, 0},
+                           {0, 19, 20, 0},
+                           {0, 20, 20, 0},
+                           {RTE_RP_PIN, -1, 20, 0},
+                           {RTE_RP_ITEM, 0, 0, 0},
+                           {RTE_RP_PIN, -2, 21, 1},
+                           {0, 20, 21, 1},
+                           {0, 20, 26, 1}}));
+  EXPECT_EQ(follow(21, 19, 0), std::make_tuple(20, 20)) << "the way round the via written";
+  int via = -1;
+  ASSERT_EQ(rt_frame([&] {
+              rte_rpfinish(net_, 60, -1, 1);
+              via = rte_en.rpbuf.base[7].x;
+            }),
+            0)
+      << rt_number();
+  EXPECT_EQ(rte_objat(20, 20, 0), via);
+}
+
 TEST_F(RouteTraceBack, ThirtyThreeVias) {
   setup();
   rte_par.val[2] = 40;

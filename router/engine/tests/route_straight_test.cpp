@@ -1,7 +1,8 @@
 // Straightening of routed paths in the gridless modes: an end's first bend slid onto the pad
 // line where free, zigzags flattened only in gridless mode 1 and only where the new segments
 // keep their clearance, points on a straight line dropped, via points never touched; the
-// display of a route.
+// display of a route; a slide that would take a run out of reach of a route end on it.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,52 @@ TEST_F(RouteStraighten, DrawingARoute) {
     fakehost().calls.clear();
     ASSERT_EQ(rt_frame([&] { rte_drawroute(r, 1); }), 0);
     EXPECT_TRUE(fakehost().calls.empty());
+  }
+}
+
+TEST_F(RouteStraighten, AnEndTouchingAShiftedRunStaysJoined) {
+  // A run shifted half a cell off its grid line (gridless mode 3 rounds shifts to half cells)
+  // with the end of another route of the net on its grid point: the end's copper touches the
+  // run's exactly (width 60, 60 apart) and the end snap joins it when that route is emitted
+  // again. The slide of the run's pad end would move the run a further half cell away, out of
+  // the snap's reach: with the end there the slide is not made and the write-back leaves the
+  // end on the run's copper; without it the run goes onto the pad line.
+  for (bool tee : {false, true}) {
+    SCOPED_TRACE(tee);
+    rte_testreset();
+    fakehost_install();
+    ASSERT_EQ(r_setpar(36, 3), 0);
+    ASSERT_EQ(r_setpar(23, 2), 0);  // no chamfers: the geometry as the points give it
+    net_ = rt_pinboard();
+    ASSERT_GE(net_, 0);
+    auto make = [&](const std::vector<std::array<int, 3>> &pts, int ka) {
+      int r = -1;
+      EXPECT_EQ(rt_frame([&] {
+                  rte_en.rpbuf.count = 0;
+                  for (const auto &p : pts) rte_rpappend(0, p[0], p[1], 0, p[2]);
+                  rte_rpclose();
+                  r = rte_routenew(-1, 1, ka, -1, RTE_TK_OBJ, -1, 60, 0, 0, 0, 0, net_);
+                  rte_straighten(r);
+                }),
+                0)
+          << rt_number();
+      return r;
+    };
+    // The pad end (2400, 2400), a step up to the run at y = 2460 (grid row 21 less 60), down
+    // at x = 3000: straightened alone, the run slides onto the pad's line y = 2400.
+    const int run =
+        make({{20, 20, 0}, {21, 20, 0}, {21, 21, 0}, {25, 21, -60}, {25, 24, 0}}, RTE_TK_OBJ);
+    EXPECT_EQ(points(run), (std::vector<XY>{{2400, 2400}, {3000, 2400}, {3000, 2880}}));
+    if (!tee) continue;
+    // The other route ends on the run's grid point (23, 21): 120 from the slid run, beyond the
+    // snap's reach, so it ends at (2760, 2520).
+    const int end = make({{23, 21, 0}, {23, 26, 0}}, RTE_TK_ROUTE);
+    rte_en.nets.at(net_)->multi = 1;
+    ASSERT_EQ(rt_frame([] { rte_drawnets(1); }), 0) << rt_number();
+    const RteRoute &e = *rte_en.routes.at(end);
+    EXPECT_EQ(rte_pointmeets(*rte_en.routes.at(run), e.geo[0], e.width), 1)
+        << e.geo[0].x << " " << e.geo[0].y;
+    EXPECT_EQ(points(run).size(), 5u) << "the run stays at y = 2460";
   }
 }
 
