@@ -155,8 +155,11 @@ TEST_F(Display, PolylinesByApertureType) {
     EXPECT_EQ(count(recs, "drawpoly", c.colour, c.mode), c.polys) << c.what;
     EXPECT_EQ(count(recs, "strokeline", c.colour), c.strokes) << c.what;
     if (c.strokes) {  // the pen is the aperture
-      for (const VisRecord &r : recs)
-        if (r.op == "strokebegin") EXPECT_EQ(r.args[0], 10 * kMil) << c.what;
+      for (const VisRecord &r : recs) {
+        if (r.op == "strokebegin") {
+          EXPECT_EQ(r.args[0], 10 * kMil) << c.what;
+        }
+      }
     }
     if (c.polys == 0) {
       EXPECT_EQ(count(recs, "drawpoly", c.colour), 0) << c.what;
@@ -314,8 +317,11 @@ TEST_F(Display, HolesAndRoutPaths) {
   EXPECT_EQ(count(recs, "strokeline", 5), 6);
   EXPECT_EQ(count(recs, "strokesegment", 5), 4 * 2);
   EXPECT_EQ(count(recs, "drawline", 5), 2 * 1 + 2 * (2 + 3 + 4));
-  for (const VisRecord &r : recs)
-    if (r.op == "strokebegin") EXPECT_EQ(r.args[0], 0);
+  for (const VisRecord &r : recs) {
+    if (r.op == "strokebegin") {
+      EXPECT_EQ(r.args[0], 0);
+    }
+  }
   // A class of its own colour takes the master's colour away: no rout paths.
   led_setlaycolor(-13, 9);
   recs = redraw();

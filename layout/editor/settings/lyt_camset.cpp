@@ -150,6 +150,7 @@ int lyt_camadd(LytCamSet *c, const LytCamPlace *places) {
 
 void lyt_camtake(LytCamSet *c, const VisDialItem *items, int count) {
   assert(c && items);
+  (void)count;  // the item bounds are asserted only
   for (int k = 0; k < LYT_CAM_NLEN; ++k) {
     assert(c->lenitem[k] >= 0 && c->lenitem[k] < count);
     c->len[k] = items[c->lenitem[k]].rval;

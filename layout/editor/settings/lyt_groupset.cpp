@@ -67,7 +67,7 @@ int add(unsigned flags, int aux, int action, int ival, double x, double y, doubl
 int menulabel(const char *menutext, double x, double y) {
   char plain[kLabelMax + 1], l[kLabelMax + 1];
   vis_plainmenutext(plain, menutext ? menutext : "", kLabelMax);
-  std::snprintf(l, sizeof l, "%s :", plain);
+  if (std::snprintf(l, sizeof l, "%s :", plain) < 0) l[0] = '\0';  // a label cut at its length
   return add(VIS_DK_LABEL, 0, 0, 0, x, y, 0, 0, l);
 }
 // A radio group of two: the first button carries the group value.

@@ -137,7 +137,7 @@ int writebody(DdbHandle h, const char *name) {
   for (int t = 0; t < g_ctx.ntrees; t++) {
     if (g_ctx.groups[t] < 0) continue;
     char net[LDM_NAMELEN + 1];
-    std::snprintf(net, sizeof net, "@%0*d", width, g_ctx.groups[t] + 1);
+    if (std::snprintf(net, sizeof net, "@%0*d", width, g_ctx.groups[t] + 1) < 0) net[0] = '\0';
     if (ddb_writeint(h, kRecNet) != 0 || ddb_writestr(h, net, LDM_NAMELEN) != 0 ||
         ddb_writeint(h, g_ctx.groups[t]) != 0 || ddb_writeint(h, 0) != 0)
       return -1;

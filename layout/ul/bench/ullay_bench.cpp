@@ -171,7 +171,7 @@ int main(int argc, char **argv) {
   ldmfix::SynthBoard board = ldmfix::synthboard(params);
   if (ldmfix::writesynth(file, board) != 0) return std::fprintf(stderr, "writesynth\n"), 1;
   std::string bindir = std::filesystem::path(argv[0]).parent_path().string();
-  if (bindir.empty()) bindir = ".";
+  if (bindir.empty()) bindir.push_back('.');
   for (const Prog &p : progs) {
     std::string src = dir + "/" + p.name + ".opk";
     FILE *f = std::fopen(src.c_str(), "w");
