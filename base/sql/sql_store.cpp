@@ -174,12 +174,12 @@ int sqe_findentry(int h, int cls, const std::string &name) {
 }
 
 int sqe_putentry(int h, int cls, const std::string &name, const std::string &bytes) {
-  SqlJournal j{h, {}};
+  SqlJournal j{h, {}, {}};
   return j.write(cls, name, bytes) < 0 ? -1 : j.commit();
 }
 
 int sqe_dropentry(int h, int cls, const std::string &name) {
-  SqlJournal j{h, {}};
+  SqlJournal j{h, {}, {}};
   return j.point(cls, name, -1) < 0 ? -1 : j.commit();
 }
 
@@ -202,18 +202,43 @@ int SqlJournal::point(int cls, std::string name, int addr, int old) {
   // The room grows geometrically (reserving one more each time would copy the whole journal on
   // every change of a statement that makes many).
   if (swaps.size() == swaps.capacity()) swaps.reserve(std::max<size_t>(16, 2 * swaps.size()));
+  // So is the key map's edit (a stream pointed at is one the journal does not know; write
+  // tells it).
+  bool tracked = sqe_maptracks(cls);
+  if (tracked)
+    edits.push_back({addr < 0 ? SqlMapEdit::REMOVE : SqlMapEdit::UNKNOWN, cls, name, {}});
   int r = addr < 0   ? ddb_dirremove(h, name.c_str())
           : old >= 0 ? ddb_dirupdate(h, name.c_str(), addr)
                      : ddb_dirinsert(h, name.c_str(), addr);
-  if (r < 0) return -1;
+  if (r < 0) {
+    if (tracked) edits.pop_back();
+    return -1;
+  }
   swaps.push_back({cls, std::move(name), old >= 0 ? old : -1, addr});
   return 0;
+}
+
+// mapedit: the list of index entry bytes into the key map's edit of the change just made (an
+// edit left unknown drops the column's map at the commit).
+static void mapedit(SqlJournal *j, const std::string &bytes) {
+  SqlMapEdit &e = j->edits.back();
+  SqlReader rd(bytes);
+  int32_t n;
+  if (rd.getint(&n) < 0 || n < 1) return;
+  e.rows.resize(static_cast<size_t>(n));
+  for (int32_t &a : e.rows)
+    if (rd.getint(&a) < 0) return;
+  e.kind = SqlMapEdit::SET;
 }
 
 int SqlJournal::write(int cls, std::string name, const std::string &bytes, int old) {
   int addr = sqe_writestream(h, bytes);
   if (addr < 0) return -1;
-  if (point(cls, std::move(name), addr, old) == 0) return 0;
+  bool tracked = sqe_maptracks(cls);
+  if (point(cls, std::move(name), addr, old) == 0) {
+    if (tracked) mapedit(this, bytes);
+    return 0;
+  }
   sqe_ddbfail();
   ddb_datafree(h, addr);
   return -1;
@@ -225,10 +250,14 @@ int SqlJournal::insertnew(int cls, const std::string &name, const std::string &b
   // The record (room and name) before the change: it cannot fail after it.
   if (swaps.size() == swaps.capacity()) swaps.reserve(std::max<size_t>(16, 2 * swaps.size()));
   std::string kept = name;
+  bool tracked = sqe_maptracks(cls);
+  if (tracked) edits.push_back({SqlMapEdit::UNKNOWN, cls, name, {}});
   if (ddb_dirclass(h, cls) >= 0 && ddb_dirinsert(h, name.c_str(), addr) >= 0) {
     swaps.push_back({cls, std::move(kept), -1, addr});
+    if (tracked) mapedit(this, bytes);
     return 1;
   }
+  if (tracked) edits.pop_back();
   bool exists = ddb_error.code == DDB_ERR_EXISTS;
   if (exists) {
     *old = ddb_dirfoundaddr();
@@ -247,6 +276,7 @@ int SqlJournal::commit() {
   for (const Swap &sw : swaps)
     if (sw.oldaddr >= 0 && ddb_datafree(h, sw.oldaddr) < 0) r = -1;
   swaps.clear();
+  sqe_mapapply(edits);
   return r;
 }
 
@@ -274,6 +304,7 @@ void SqlJournal::undo() {
     if (r >= 0 && it->newaddr >= 0) ddb_datafree(h, it->newaddr);
   }
   swaps.clear();
+  edits.clear();
 }
 
 // ---- Id pool -------------------------------------------------------------------------------

@@ -173,6 +173,43 @@ TEST_F(SqlFaultTest, AllocationFailureOnTheCachedHandle) {
   for (const char *stmt : stmts) everyfailure(stmt, true);
 }
 
+// On the cached handle with the columns' key maps made, a statement with the n-th allocation
+// failing (its journal rolled back, or nothing changed yet) leaves selects answering as the
+// directory does: state() finds by the index exactly the rows there are, as before or as after
+// the statement, with the cache still open.
+TEST_F(SqlFaultTest, KeyMapsStayExactAfterAFailedStatement) {
+  const char *stmts[] = {"insert into t values (4, 'e');", "delete from t where k = 2;",
+                         "delete from t;", "index table t;"};
+  for (const char *stmt : stmts) {
+    fresh();
+    SqlRows before = state();
+    ASSERT_EQ(run(stmt), 0) << stmt;
+    SqlRows after = state();
+    int failures = 0;
+    for (long n = 1; n < 5000; ++n) {
+      SCOPED_TRACE(std::string(stmt) + " with allocation " + std::to_string(n) + " failing");
+      fresh();
+      ASSERT_EQ(run("cache write on;"), 0);
+      ASSERT_EQ(state(), before);  // the look-ups make the maps
+      ASSERT_EQ(sqe_g.colmaps.size(), 2u);
+      tst_failalloc(n);
+      int r = sqe_exec(db.c_str(), stmt, nullptr);
+      bool fired = tst_allocfired();
+      tst_failalloc(0);
+      SqlRows now = state();
+      EXPECT_EQ(sqe_cacheclose(), 0);
+      if (!fired) {
+        EXPECT_EQ(r, 0) << "code " << code() << " " << item();
+        EXPECT_EQ(now, after);
+        break;
+      }
+      ++failures;
+      EXPECT_TRUE(now == after || (r < 0 && now == before));  // a failed commit: after
+    }
+    EXPECT_GT(failures, 0) << stmt;
+  }
+}
+
 // A select run from the statement cache (a select of the same shape ran before it) with the
 // n-th allocation failing: out of memory or done, on the cached handle and without it, and the
 // next run gives the rows again.
