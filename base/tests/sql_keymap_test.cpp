@@ -48,8 +48,8 @@ const char *const fixedprobes[] = {
     "select k from t where k NEXTTO 149;",
     "select k from t where k PREVTO 0;",
     "select s from t where s = 'a somewhat longer text key 0007';",
-    "select s from t where s >= 'a somewhat longer text key 0100' AND "
-    "s < 'a somewhat longer text key 0120';",
+    ("select s from t where s >= 'a somewhat longer text key 0100' AND "
+     "s < 'a somewhat longer text key 0120';"),
     "select s from t where s LIKE 'a somewhat longer text key 01%';",
     "select s from t where s LIKE 'b1%';",
     "select s from t where s NEXTTO 'a somewhat longer text key 0050';",
