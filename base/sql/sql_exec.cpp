@@ -706,7 +706,7 @@ static int runindex(SqlStmt *st, int h) {
   }
   // The journal's room for every change at once, before the first one: no regrowth (and copy
   // of all records so far) in the middle of a large table.
-  SqlJournal j{h, {}, {}};
+  SqlJournal j{h, {}, {}, {}};
   j.swaps.reserve(changes);
   // A column whose class held no entry (an index built the first time, as after a load) gets
   // only new entries: they need no records, a failure (also an allocation failure unwinding the
@@ -758,7 +758,7 @@ static int runindex(SqlStmt *st, int h) {
         stale.push_back(*old);
       int at = -2;
       if (old != ex.end() && old->first == key) at = (old++)->second;
-      if (j.write(cls, key, bytes, at) < 0) return j.rollback();
+      if (j.write(cls, key, bytes, at, &list) < 0) return j.rollback();
     }
     stale.insert(stale.end(), old, ex.end());
     for (const auto &[key, at] : stale)
@@ -835,7 +835,7 @@ struct IndexEdit {
         r = j->point(e.cls, e.key, -1, en.found);
       } else {
         sqe_entrybytes(en.list, &bytes);
-        r = j->write(e.cls, e.key, bytes, en.found);
+        r = j->write(e.cls, e.key, bytes, en.found, &en.list);
       }
       if (r < 0) return -1;
     }
@@ -859,7 +859,7 @@ struct IndexEdit {
       int found = SQL_UNKNOWN;
       if (!existed) {
         sqe_entrybytes(list, &bytes);
-        int r = j->insertnew(e.cls, e.key, bytes, &found);
+        int r = j->insertnew(e.cls, e.key, bytes, &found, &list);
         if (r < 0) return -1;
         if (r == 1) continue;
       }
@@ -870,7 +870,7 @@ struct IndexEdit {
       existed = static_cast<unsigned char>(r);
       for (int a : list) cur.insert(std::lower_bound(cur.begin(), cur.end(), a), a);
       sqe_entrybytes(cur, &bytes);
-      if (j->write(e.cls, e.key, bytes, found) < 0) return -1;
+      if (j->write(e.cls, e.key, bytes, found, &cur) < 0) return -1;
     }
     return 0;
   }
@@ -883,7 +883,7 @@ static int runinsert(SqlStmt *st, int h) {
   if (t.nextrow > INT32_MAX) return sqe_fail(SQL_E_OTHER);
   int32_t rownum = static_cast<int32_t>(t.nextrow);
   std::string name = sqe_rowname(rownum);
-  SqlJournal j{h, {}, {}};
+  SqlJournal j{h, {}, {}, {}};
   // A row of that number (only in a damaged table: it follows the last row) makes the entry's
   // insert fail with "element exists"; the new stream is then freed again.
   if (j.write(t.cls, name, sqe_rowbytes(t, rownum, st->insrow), -2) < 0) return -1;
@@ -925,7 +925,7 @@ static int rundelete(SqlStmt *st, int h) {
         ed.note(t.cols[c].cls, sqe_cellkey(t.cols[c].type, t.cells[c]), addr);
     }
   }
-  SqlJournal j{h, {}, {}};
+  SqlJournal j{h, {}, {}, {}};
   if (ed.apply(true, &j) < 0) return j.rollback();
   for (auto &[cls, name] : names)
     if (j.point(cls, name, -1) < 0) return j.rollback();

@@ -247,7 +247,10 @@ struct SqlPrepared {
 class SqlColMap {
  public:
   // set: the rows of key (not empty; key "N" is not held); erase: key's entry, if any.
-  void set(std::string_view key, const std::vector<int> &rows);
+  void set(std::string_view key, const int *rows, size_t n);
+  void set(std::string_view key, const std::vector<int> &rows) {
+    set(key, rows.data(), rows.size());
+  }
   void erase(std::string_view key);
   // range: the rows of the keys lo..hi ("" = no bound) after those of out; prefix: of the keys
   // beginning with pre; neighbour: of the first key after (dir 0) or the last before (dir 1)
@@ -255,7 +258,6 @@ class SqlColMap {
   void range(std::string_view lo, std::string_view hi, std::vector<int> *out) const;
   void prefix(std::string_view pre, std::vector<int> *out) const;
   void neighbour(std::string_view key, int dir, bool inclusive, std::vector<int> *out) const;
-  size_t size() const { return count_; }
 
  private:
   enum { INLINE = 16 };
@@ -279,7 +281,7 @@ class SqlColMap {
   bool valid(Pos p) const { return p.b < blocks_.size(); }
   void step(Pos *p) const;
   void add(const Item &it, std::vector<int> *out) const;
-  void setrows(Item *it, const std::vector<int> &rows);
+  void setrows(Item *it, const int *rows, size_t n);
   void freeitem(const Item &it);
 
   std::vector<std::vector<Item>> blocks_;  // each non-empty and sorted; in key order
@@ -287,18 +289,17 @@ class SqlColMap {
   std::vector<std::string> tails_;
   std::vector<std::vector<int>> rests_;
   std::vector<int32_t> freetails_, freerests_;  // slots of those tables free for reuse
-  size_t count_ = 0;
 };
 
-// A change of an index entry made through a journal, applied to the column's key map when the
-// journal commits: the entry removed, pointed at the list rows, or pointed at a stream the
-// journal did not see (the column's map is dropped).
+// A change of an index entry made through a journal (the change swaps[swap] of the journal),
+// applied to the column's key map when the journal commits: the entry removed, pointed at the
+// rows editrows[at, at + n) of the journal, or pointed at a stream the journal did not see
+// (the column's map is dropped).
 struct SqlMapEdit {
   enum { REMOVE, SET, UNKNOWN };
+  uint32_t swap;
   int kind;
-  int cls;
-  std::string key;
-  std::vector<int> rows;
+  uint32_t at, n;
 };
 
 // Process-wide state of the engine (one statement at a time).
@@ -422,6 +423,7 @@ struct SqlJournal {
   int h;
   std::vector<Swap> swaps;
   std::vector<SqlMapEdit> edits;  // of columns with a key map, applied by commit
+  std::vector<int> editrows;
 
   // point: points (cls, name) at the stream at addr, entering it when absent; addr -1 removes
   // the entry (nothing to do when absent). old: the entry's current address as sqe_findentry
@@ -430,11 +432,15 @@ struct SqlJournal {
   // The name is kept in the journal (callers done with theirs may move it in).
   int point(int cls, std::string name, int addr, int old = SQL_UNKNOWN);
   // write: point at a new stream of bytes (freed again when pointing fails).
-  int write(int cls, std::string name, const std::string &bytes, int old = SQL_UNKNOWN);
+  // rows (write, insertnew): the list of an index entry's bytes, given to the column's key map
+  // (null: read from the bytes).
+  int write(int cls, std::string name, const std::string &bytes, int old = SQL_UNKNOWN,
+            const std::vector<int> *rows = nullptr);
   // insertnew: enters (cls, name), expected absent, pointing at a new stream of bytes, with one
   // directory descent. 1 entered; 0 the entry exists (*old its address; the new stream freed
   // again, nothing changed); -1 failure (nothing changed).
-  int insertnew(int cls, const std::string &name, const std::string &bytes, int *old);
+  int insertnew(int cls, const std::string &name, const std::string &bytes, int *old,
+                const std::vector<int> *rows = nullptr);
   int commit();
   void undo();     // points every entry back, newest first
   int rollback();  // returns -1, the reason of the failure recorded first (sqe_ddbfail)
@@ -503,8 +509,8 @@ int sqe_readclass(int h, int cls, SqlColMap *map);
 // sqe_mapdrop: the statement changed class cls in a way the maps do not follow.
 void sqe_mapset(int cls, std::unique_ptr<SqlColMap> made);
 void sqe_mapdrop(int cls);
-// sqe_mapapply: a journal's edits after its commit.
-void sqe_mapapply(std::vector<SqlMapEdit> &edits);
+// sqe_mapapply: a journal's edits at its commit (its changes done, their records still held).
+void sqe_mapapply(const SqlJournal &j);
 
 // ---- sql_scan.cpp ---------------------------------------------------------------------------
 

@@ -90,9 +90,9 @@ void SqlColMap::add(const Item &it, std::vector<int> *out) const {
   }
 }
 
-void SqlColMap::setrows(Item *it, const std::vector<int> &rows) {
+void SqlColMap::setrows(Item *it, const int *rows, size_t n) {
   it->first = rows[0];
-  if (rows.size() == 1) {
+  if (n == 1) {
     if (it->more >= 0) {
       rests_[it->more].clear();
       freerests_.push_back(it->more);
@@ -109,7 +109,7 @@ void SqlColMap::setrows(Item *it, const std::vector<int> &rows) {
       freerests_.pop_back();
     }
   }
-  rests_[it->more].assign(rows.begin() + 1, rows.end());
+  rests_[it->more].assign(rows + 1, rows + n);
 }
 
 void SqlColMap::freeitem(const Item &it) {
@@ -123,14 +123,16 @@ void SqlColMap::freeitem(const Item &it) {
   }
 }
 
-void SqlColMap::set(std::string_view key, const std::vector<int> &rows) {
-  assert(!rows.empty());
+void SqlColMap::set(std::string_view key, const int *rows, size_t n) {
+  assert(n > 0);
   if (key == "N") return;
-  Pos p = lowerbound(key);
   std::string_view tail;
   Item item{makekey(key, &tail), 0, -1};
+  // A key after every key (a load in key order) needs no search.
+  bool last = blocks_.empty() || cmp(item.key, tail, lasts_.back()) > 0;
+  Pos p = last ? Pos{blocks_.size(), 0} : lowerbound(key);
   if (valid(p) && cmp(item.key, tail, blocks_[p.b][p.i].key) == 0) {
-    setrows(&blocks_[p.b][p.i], rows);
+    setrows(&blocks_[p.b][p.i], rows, n);
     return;
   }
   if (!tail.empty()) {
@@ -143,7 +145,7 @@ void SqlColMap::set(std::string_view key, const std::vector<int> &rows) {
       freetails_.pop_back();
     }
   }
-  setrows(&item, rows);
+  setrows(&item, rows, n);
   if (blocks_.empty() || !valid(p)) {
     // After every key: into the last block, or a new one when it is full (a load in key order
     // fills its blocks whole).
@@ -166,7 +168,6 @@ void SqlColMap::set(std::string_view key, const std::vector<int> &rows) {
       blocks_[p.b].resize(SQL_MAPBLOCK / 2);
     }
   }
-  ++count_;
 }
 
 void SqlColMap::erase(std::string_view key) {
@@ -183,7 +184,6 @@ void SqlColMap::erase(std::string_view key) {
   } else {
     lasts_[p.b] = blk.back().key;
   }
-  --count_;
 }
 
 void SqlColMap::range(std::string_view lo, std::string_view hi, std::vector<int> *out) const {
@@ -291,21 +291,21 @@ void sqe_mapdrop(int cls) {
   sqe_g.colprobes.erase(cls);
 }
 
-void sqe_mapapply(std::vector<SqlMapEdit> &edits) {
+void sqe_mapapply(const SqlJournal &j) {
   try {
-    for (SqlMapEdit &e : edits) {
-      auto it = sqe_g.colmaps.find(e.cls);
+    for (const SqlMapEdit &e : j.edits) {
+      const SqlJournal::Swap &sw = j.swaps[e.swap];
+      auto it = sqe_g.colmaps.find(sw.cls);
       if (it == sqe_g.colmaps.end()) continue;
       SqlColMap &m = *it->second;
       switch (e.kind) {
-        case SqlMapEdit::REMOVE: m.erase(e.key); break;
-        case SqlMapEdit::SET: m.set(e.key, e.rows); break;
-        default: sqe_mapdrop(e.cls); break;
+        case SqlMapEdit::REMOVE: m.erase(sw.name); break;
+        case SqlMapEdit::SET: m.set(sw.name, j.editrows.data() + e.at, e.n); break;
+        default: sqe_mapdrop(sw.cls); break;
       }
     }
   } catch (const std::bad_alloc &) {  // the entries are changed: no map can stay
     sqe_g.colmaps.clear();
     sqe_g.colprobes.clear();
   }
-  edits.clear();
 }

@@ -174,12 +174,12 @@ int sqe_findentry(int h, int cls, const std::string &name) {
 }
 
 int sqe_putentry(int h, int cls, const std::string &name, const std::string &bytes) {
-  SqlJournal j{h, {}, {}};
+  SqlJournal j{h, {}, {}, {}};
   return j.write(cls, name, bytes) < 0 ? -1 : j.commit();
 }
 
 int sqe_dropentry(int h, int cls, const std::string &name) {
-  SqlJournal j{h, {}, {}};
+  SqlJournal j{h, {}, {}, {}};
   return j.point(cls, name, -1) < 0 ? -1 : j.commit();
 }
 
@@ -205,8 +205,11 @@ int SqlJournal::point(int cls, std::string name, int addr, int old) {
   // So is the key map's edit (a stream pointed at is one the journal does not know; write
   // tells it).
   bool tracked = sqe_maptracks(cls);
+  if (tracked && edits.size() == edits.capacity())
+    edits.reserve(std::max<size_t>(16, 2 * edits.size()));
   if (tracked)
-    edits.push_back({addr < 0 ? SqlMapEdit::REMOVE : SqlMapEdit::UNKNOWN, cls, name, {}});
+    edits.push_back({static_cast<uint32_t>(swaps.size()),
+                     addr < 0 ? SqlMapEdit::REMOVE : SqlMapEdit::UNKNOWN, 0, 0});
   int r = addr < 0   ? ddb_dirremove(h, name.c_str())
           : old >= 0 ? ddb_dirupdate(h, name.c_str(), addr)
                      : ddb_dirinsert(h, name.c_str(), addr);
@@ -218,25 +221,38 @@ int SqlJournal::point(int cls, std::string name, int addr, int old) {
   return 0;
 }
 
-// mapedit: the list of index entry bytes into the key map's edit of the change just made (an
-// edit left unknown drops the column's map at the commit).
-static void mapedit(SqlJournal *j, const std::string &bytes) {
+// mapedit: the list of index entry bytes (rows: as given) into the key map's edit of the change
+// just made (an edit left unknown drops the column's map at the commit).
+static void mapedit(SqlJournal *j, const std::string &bytes, const std::vector<int> *rows) {
   SqlMapEdit &e = j->edits.back();
+  if (j->editrows.empty()) j->editrows.reserve(64);
+  if (rows) {
+    if (rows->empty()) return;
+    e.at = static_cast<uint32_t>(j->editrows.size());
+    e.n = static_cast<uint32_t>(rows->size());
+    j->editrows.insert(j->editrows.end(), rows->begin(), rows->end());
+    e.kind = SqlMapEdit::SET;
+    return;
+  }
   SqlReader rd(bytes);
   int32_t n;
-  if (rd.getint(&n) < 0 || n < 1) return;
-  e.rows.resize(static_cast<size_t>(n));
-  for (int32_t &a : e.rows)
-    if (rd.getint(&a) < 0) return;
+  if (rd.getint(&n) < 0 || n < 1 || static_cast<size_t>(n) > bytes.size()) return;
+  size_t at = j->editrows.size();
+  j->editrows.resize(at + static_cast<size_t>(n));
+  for (size_t i = at; i < j->editrows.size(); ++i)
+    if (rd.getint(&j->editrows[i]) < 0) return;
+  e.at = static_cast<uint32_t>(at);
+  e.n = static_cast<uint32_t>(n);
   e.kind = SqlMapEdit::SET;
 }
 
-int SqlJournal::write(int cls, std::string name, const std::string &bytes, int old) {
+int SqlJournal::write(int cls, std::string name, const std::string &bytes, int old,
+                      const std::vector<int> *rows) {
   int addr = sqe_writestream(h, bytes);
   if (addr < 0) return -1;
   bool tracked = sqe_maptracks(cls);
   if (point(cls, std::move(name), addr, old) == 0) {
-    if (tracked) mapedit(this, bytes);
+    if (tracked) mapedit(this, bytes, rows);
     return 0;
   }
   sqe_ddbfail();
@@ -244,17 +260,20 @@ int SqlJournal::write(int cls, std::string name, const std::string &bytes, int o
   return -1;
 }
 
-int SqlJournal::insertnew(int cls, const std::string &name, const std::string &bytes, int *old) {
+int SqlJournal::insertnew(int cls, const std::string &name, const std::string &bytes, int *old,
+                          const std::vector<int> *rows) {
   int addr = sqe_writestream(h, bytes);
   if (addr < 0) return -1;
   // The record (room and name) before the change: it cannot fail after it.
   if (swaps.size() == swaps.capacity()) swaps.reserve(std::max<size_t>(16, 2 * swaps.size()));
   std::string kept = name;
   bool tracked = sqe_maptracks(cls);
-  if (tracked) edits.push_back({SqlMapEdit::UNKNOWN, cls, name, {}});
+  if (tracked && edits.size() == edits.capacity())
+    edits.reserve(std::max<size_t>(16, 2 * edits.size()));
+  if (tracked) edits.push_back({static_cast<uint32_t>(swaps.size()), SqlMapEdit::UNKNOWN, 0, 0});
   if (ddb_dirclass(h, cls) >= 0 && ddb_dirinsert(h, name.c_str(), addr) >= 0) {
     swaps.push_back({cls, std::move(kept), -1, addr});
-    if (tracked) mapedit(this, bytes);
+    if (tracked) mapedit(this, bytes, rows);
     return 1;
   }
   if (tracked) edits.pop_back();
@@ -275,8 +294,10 @@ int SqlJournal::commit() {
   int r = 0;
   for (const Swap &sw : swaps)
     if (sw.oldaddr >= 0 && ddb_datafree(h, sw.oldaddr) < 0) r = -1;
+  sqe_mapapply(*this);
   swaps.clear();
-  sqe_mapapply(edits);
+  edits.clear();
+  editrows.clear();
   return r;
 }
 
@@ -305,6 +326,7 @@ void SqlJournal::undo() {
   }
   swaps.clear();
   edits.clear();
+  editrows.clear();
 }
 
 // ---- Id pool -------------------------------------------------------------------------------

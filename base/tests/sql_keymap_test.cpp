@@ -144,7 +144,9 @@ class SqlKeymapTest : public SqlTest {
         out.back().push_back(c.rows);
       }
       mapped = mapped || !sqe_g.colmaps.empty();
-      if (cached && step.remapped) EXPECT_EQ(sqe_g.colmaps.size(), 3u);
+      if (cached && step.remapped) {
+        EXPECT_EQ(sqe_g.colmaps.size(), 3u);  // k, v and s: the columns looked up
+      }
     }
     // The cached run answered from maps; the other never had one.
     EXPECT_EQ(mapped, cached);
