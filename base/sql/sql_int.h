@@ -262,8 +262,10 @@ class SqlColMap {
  private:
   enum { INLINE = 16 };
   struct Key {
-    char head[INLINE];  // the key's first bytes, zero-padded (keys hold no zero byte)
-    int32_t tail;       // index in tails_ of the bytes after head, -1 none
+    // The key's first bytes, zero-padded (keys hold no zero byte), as two big-endian numbers:
+    // they compare as the bytes do.
+    uint64_t head[2];
+    int32_t tail;  // index in tails_ of the bytes after head, -1 none
   };
   struct Item {
     Key key;
@@ -277,6 +279,7 @@ class SqlColMap {
   int cmp(const Key &probe, std::string_view probetail, const Key &k) const;
   Key makekey(std::string_view key, std::string_view *tail) const;
   std::string text(const Key &k) const;
+  static void headbytes(const Key &k, char (&out)[INLINE]);
   Pos lowerbound(std::string_view key) const;  // first key >= key (b == blocks_.size(): none)
   bool valid(Pos p) const { return p.b < blocks_.size(); }
   void step(Pos *p) const;

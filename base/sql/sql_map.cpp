@@ -29,26 +29,50 @@ enum { SQL_MAPPROBES = 8 };
 
 // ---- SqlColMap ------------------------------------------------------------------------------
 
+// bigendian: the 8 bytes at p as a big-endian number.
+static uint64_t bigendian(const char *p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  v = __builtin_bswap64(v);
+#endif
+  return v;
+}
+
 SqlColMap::Key SqlColMap::makekey(std::string_view key, std::string_view *tail) const {
+  char b[INLINE] = {};
+  std::memcpy(b, key.data(), std::min<size_t>(key.size(), INLINE));
   Key k;
-  std::memset(k.head, 0, INLINE);
-  std::memcpy(k.head, key.data(), std::min<size_t>(key.size(), INLINE));
+  k.head[0] = bigendian(b);
+  k.head[1] = bigendian(b + 8);
   k.tail = -1;
   *tail = key.size() > INLINE ? key.substr(INLINE) : std::string_view();
   return k;
 }
 
+void SqlColMap::headbytes(const Key &k, char (&out)[INLINE]) {
+  for (int i = 0; i < 2; ++i) {
+    uint64_t v = k.head[i];
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    v = __builtin_bswap64(v);
+#endif
+    std::memcpy(out + 8 * i, &v, 8);
+  }
+}
+
 // cmp: probe (its head and the bytes after it) against k, as the keys compare bytewise: the
 // heads first (a shorter key's padding sorts before any byte), then the rest.
 int SqlColMap::cmp(const Key &probe, std::string_view probetail, const Key &k) const {
-  int c = std::memcmp(probe.head, k.head, INLINE);
-  if (c != 0) return c;
-  std::string_view t = k.tail >= 0 ? std::string_view(tails_[k.tail]) : std::string_view();
-  return probetail.compare(t);
+  for (int i = 0; i < 2; ++i)
+    if (probe.head[i] != k.head[i]) return probe.head[i] < k.head[i] ? -1 : 1;
+  if (k.tail < 0) return probetail.empty() ? 0 : 1;
+  return probetail.compare(tails_[k.tail]);
 }
 
 std::string SqlColMap::text(const Key &k) const {
-  std::string t(k.head, strnlen(k.head, INLINE));
+  char b[INLINE];
+  headbytes(k, b);
+  std::string t(b, strnlen(b, INLINE));
   if (k.tail >= 0) t += tails_[k.tail];
   return t;
 }
@@ -201,8 +225,9 @@ void SqlColMap::prefix(std::string_view pre, std::vector<int> *out) const {
   for (Pos p = lowerbound(pre); valid(p); step(&p)) {
     const Item &it = blocks_[p.b][p.i];
     // A key begins with pre when pre's bytes are its first ones.
-    size_t inl = std::min<size_t>(pre.size(), INLINE);
-    if (std::memcmp(it.key.head, pre.data(), inl) != 0) break;
+    char b[INLINE];
+    headbytes(it.key, b);
+    if (std::memcmp(b, pre.data(), std::min<size_t>(pre.size(), INLINE)) != 0) break;
     if (pre.size() > INLINE && text(it.key).compare(0, pre.size(), pre) != 0) break;
     add(it, out);
   }
