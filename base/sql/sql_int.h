@@ -303,6 +303,7 @@ struct SqlMapEdit {
   uint32_t swap;
   int kind;
   uint32_t at, n;
+  SqlColMap *map;  // the column's map (sqe_g.colmaps)
 };
 
 // Process-wide state of the engine (one statement at a time).
@@ -349,7 +350,11 @@ struct SqlState {
   std::unordered_map<int, std::unique_ptr<SqlColMap>> colmaps;
   std::unordered_map<int, long> colprobes;  // look-ups per column without a map, since emptied
   long mapgen = -1;
-  bool mapstmt = false;  // the current statement runs on the cached handle with the maps valid
+  bool mapstmt = false;
+  // Room of the journals' key map edits, handed from one statement's journal to the next.
+  std::vector<SqlMapEdit> spareedits;
+  std::vector<int>
+      sparerows;  // the current statement runs on the cached handle with the maps valid
 };
 extern SqlState sqe_g;
 
@@ -446,6 +451,7 @@ struct SqlJournal {
                 const std::vector<int> *rows = nullptr);
   int commit();
   void undo();     // points every entry back, newest first
+  void release();  // empties the key map edits, their room kept for the next journal
   int rollback();  // returns -1, the reason of the failure recorded first (sqe_ddbfail)
   // A journal that is neither committed nor rolled back (an allocation failure unwinding the
   // statement) rolls back.
@@ -498,8 +504,8 @@ void sqe_entrybytes(const std::vector<int> &list, std::string *out);  // into a 
 void sqe_mapopen();
 void sqe_mapclose(bool ok);
 void sqe_mapforget();
-// sqe_maptracks: the current statement keeps the map of column class cls (it exists).
-bool sqe_maptracks(int cls);
+// sqe_maptracks: the map of column class cls when the current statement keeps it, else null.
+SqlColMap *sqe_maptracks(int cls);
 // sqe_mapget: the map of class cls for a look-up by the current statement on handle h, before
 // it changed anything; rows: the table's row count at most (the cost of making the map from the
 // directory). *map null: no map to use (the caller reads the directory). 0, or -1 (failure

@@ -275,8 +275,10 @@ void sqe_mapforget() {
   sqe_g.mapstmt = false;
 }
 
-bool sqe_maptracks(int cls) {
-  return sqe_g.mapstmt && !sqe_g.colmaps.empty() && sqe_g.colmaps.count(cls) != 0;
+SqlColMap *sqe_maptracks(int cls) {
+  if (!sqe_g.mapstmt || sqe_g.colmaps.empty()) return nullptr;
+  auto it = sqe_g.colmaps.find(cls);
+  return it == sqe_g.colmaps.end() ? nullptr : it->second.get();
 }
 
 int sqe_mapget(int h, int cls, int64_t rows, const SqlColMap **map) {
@@ -317,20 +319,24 @@ void sqe_mapdrop(int cls) {
 }
 
 void sqe_mapapply(const SqlJournal &j) {
+  // A change to a stream the journal did not see drops its column's map, after the others.
+  std::vector<int> dropped;
   try {
+    for (const SqlMapEdit &e : j.edits)
+      if (e.kind == SqlMapEdit::UNKNOWN) dropped.push_back(j.swaps[e.swap].cls);
     for (const SqlMapEdit &e : j.edits) {
       const SqlJournal::Swap &sw = j.swaps[e.swap];
-      auto it = sqe_g.colmaps.find(sw.cls);
-      if (it == sqe_g.colmaps.end()) continue;
-      SqlColMap &m = *it->second;
-      switch (e.kind) {
-        case SqlMapEdit::REMOVE: m.erase(sw.name); break;
-        case SqlMapEdit::SET: m.set(sw.name, j.editrows.data() + e.at, e.n); break;
-        default: sqe_mapdrop(sw.cls); break;
-      }
+      if (!dropped.empty() && std::find(dropped.begin(), dropped.end(), sw.cls) != dropped.end())
+        continue;
+      if (e.kind == SqlMapEdit::REMOVE)
+        e.map->erase(sw.name);
+      else
+        e.map->set(sw.name, j.editrows.data() + e.at, e.n);
     }
   } catch (const std::bad_alloc &) {  // the entries are changed: no map can stay
     sqe_g.colmaps.clear();
     sqe_g.colprobes.clear();
+    return;
   }
+  for (int cls : dropped) sqe_mapdrop(cls);
 }

@@ -194,6 +194,13 @@ int sqe_clearclass(int h, int cls) {
 
 // ---- Journal of entry changes -------------------------------------------------------------
 
+// roomforedit: room for one more key map edit in j (the room a journal before left, or more).
+static void roomforedit(SqlJournal *j) {
+  if (j->edits.capacity() == 0) j->edits.swap(sqe_g.spareedits);
+  if (j->edits.size() == j->edits.capacity())
+    j->edits.reserve(std::max<size_t>(16, 2 * j->edits.size()));
+}
+
 int SqlJournal::point(int cls, std::string name, int addr, int old) {
   if (old == SQL_UNKNOWN) old = sqe_findentry(h, cls, name);
   if (old == -1 || ddb_dirclass(h, cls) < 0) return -1;
@@ -204,12 +211,13 @@ int SqlJournal::point(int cls, std::string name, int addr, int old) {
   if (swaps.size() == swaps.capacity()) swaps.reserve(std::max<size_t>(16, 2 * swaps.size()));
   // So is the key map's edit (a stream pointed at is one the journal does not know; write
   // tells it).
-  bool tracked = sqe_maptracks(cls);
-  if (tracked && edits.size() == edits.capacity())
-    edits.reserve(std::max<size_t>(16, 2 * edits.size()));
-  if (tracked)
+  SqlColMap *map = sqe_maptracks(cls);
+  bool tracked = map != nullptr;
+  if (tracked) {
+    roomforedit(this);
     edits.push_back({static_cast<uint32_t>(swaps.size()),
-                     addr < 0 ? SqlMapEdit::REMOVE : SqlMapEdit::UNKNOWN, 0, 0});
+                     addr < 0 ? SqlMapEdit::REMOVE : SqlMapEdit::UNKNOWN, 0, 0, map});
+  }
   int r = addr < 0   ? ddb_dirremove(h, name.c_str())
           : old >= 0 ? ddb_dirupdate(h, name.c_str(), addr)
                      : ddb_dirinsert(h, name.c_str(), addr);
@@ -225,7 +233,7 @@ int SqlJournal::point(int cls, std::string name, int addr, int old) {
 // just made (an edit left unknown drops the column's map at the commit).
 static void mapedit(SqlJournal *j, const std::string &bytes, const std::vector<int> *rows) {
   SqlMapEdit &e = j->edits.back();
-  if (j->editrows.empty()) j->editrows.reserve(64);
+  if (j->editrows.capacity() == 0) j->editrows.swap(sqe_g.sparerows);
   if (rows) {
     if (rows->empty()) return;
     e.at = static_cast<uint32_t>(j->editrows.size());
@@ -250,9 +258,9 @@ int SqlJournal::write(int cls, std::string name, const std::string &bytes, int o
                       const std::vector<int> *rows) {
   int addr = sqe_writestream(h, bytes);
   if (addr < 0) return -1;
-  bool tracked = sqe_maptracks(cls);
   if (point(cls, std::move(name), addr, old) == 0) {
-    if (tracked) mapedit(this, bytes, rows);
+    // The change just recorded has a key map edit when the column has a map.
+    if (!edits.empty() && edits.back().swap + 1 == swaps.size()) mapedit(this, bytes, rows);
     return 0;
   }
   sqe_ddbfail();
@@ -267,10 +275,12 @@ int SqlJournal::insertnew(int cls, const std::string &name, const std::string &b
   // The record (room and name) before the change: it cannot fail after it.
   if (swaps.size() == swaps.capacity()) swaps.reserve(std::max<size_t>(16, 2 * swaps.size()));
   std::string kept = name;
-  bool tracked = sqe_maptracks(cls);
-  if (tracked && edits.size() == edits.capacity())
-    edits.reserve(std::max<size_t>(16, 2 * edits.size()));
-  if (tracked) edits.push_back({static_cast<uint32_t>(swaps.size()), SqlMapEdit::UNKNOWN, 0, 0});
+  SqlColMap *map = sqe_maptracks(cls);
+  bool tracked = map != nullptr;
+  if (tracked) {
+    roomforedit(this);
+    edits.push_back({static_cast<uint32_t>(swaps.size()), SqlMapEdit::UNKNOWN, 0, 0, map});
+  }
   if (ddb_dirclass(h, cls) >= 0 && ddb_dirinsert(h, name.c_str(), addr) >= 0) {
     swaps.push_back({cls, std::move(kept), -1, addr});
     if (tracked) mapedit(this, bytes, rows);
@@ -294,10 +304,9 @@ int SqlJournal::commit() {
   int r = 0;
   for (const Swap &sw : swaps)
     if (sw.oldaddr >= 0 && ddb_datafree(h, sw.oldaddr) < 0) r = -1;
-  sqe_mapapply(*this);
+  if (!edits.empty()) sqe_mapapply(*this);
   swaps.clear();
-  edits.clear();
-  editrows.clear();
+  release();
   return r;
 }
 
@@ -325,8 +334,14 @@ void SqlJournal::undo() {
     if (r >= 0 && it->newaddr >= 0) ddb_datafree(h, it->newaddr);
   }
   swaps.clear();
+  release();
+}
+
+void SqlJournal::release() {
   edits.clear();
   editrows.clear();
+  if (edits.capacity() > sqe_g.spareedits.capacity()) edits.swap(sqe_g.spareedits);
+  if (editrows.capacity() > sqe_g.sparerows.capacity()) editrows.swap(sqe_g.sparerows);
 }
 
 // ---- Id pool -------------------------------------------------------------------------------
