@@ -293,8 +293,9 @@ int sqe_mapget(int h, int cls, int64_t rows, const SqlColMap **map) {
   if (++probes * SQL_MAPPROBES < rows) return 0;
   auto made = std::make_unique<SqlColMap>();
   if (sqe_readclass(h, cls, made.get()) < 0) return -1;
-  // Reading changes no block: the map is the class as the statement sees it.
-  assert(ddbg.blkgen == sqe_g.mapgen);
+  // A read-only handle that found the file changed by another program reads it anew (the
+  // generation moves): what was read may mix both, so it is not kept.
+  if (ddbg.blkgen != sqe_g.mapgen) return 0;
   sqe_g.colprobes.erase(cls);
   std::unique_ptr<SqlColMap> &kept = sqe_g.colmaps[cls];
   kept = std::move(made);
