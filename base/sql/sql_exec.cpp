@@ -84,6 +84,7 @@ static int begin(const char *file) {
   sqe_g.item.clear();
   sqe_g.handle = -1;
   sqe_g.opened = false;
+  sqe_g.mapstmt = false;
   try {
     const char *name = file ? file : "";
     if (sqe_g.file != name) sqe_g.file = name;  // a program's statements mostly name one file
@@ -151,6 +152,7 @@ static bool tabsettle(const SqlStmt &st, bool oncache) {
 // cacheclose: closes the cached database, if any.
 static int cacheclose() {
   tabforget();
+  sqe_mapforget();
   if (!sqe_g.cached) return 0;
   sqe_g.cached = false;
   int h = sqe_g.cachehandle;
@@ -188,6 +190,7 @@ int sqe_act_open(SqlStmt *, int write) {
   if (cacheusable(write)) {
     sqe_g.handle = sqe_g.cachehandle;
     sqe_g.stmtgen = ddbg.blkgen;
+    sqe_mapopen();
     return 0;
   }
   cacheclose();
@@ -606,6 +609,12 @@ static int runcreate(SqlStmt *st, int h) {
       ddb_dirinsert(h, t.name.c_str(), addr) < 0)
     return sqe_ddbfail();
   lease.keep = true;
+  // The columns' classes are empty (an id goes back to the pool only with its class emptied):
+  // their key maps start empty where the directory shows that.
+  for (const SqlColumn &c : t.cols)
+    if (ddb_dirclass(h, c.cls) >= 0 && ddb_dirnext(h, nullptr) < 0 &&
+        ddb_error.code == DDB_ERR_NOTFOUND)
+      sqe_mapset(c.cls, nullptr);
   return 0;
 }
 
@@ -613,6 +622,7 @@ static int runcreate(SqlStmt *st, int h) {
 // entries follow, and an id goes back to the pool only once its class is empty.
 static int rundrop(SqlStmt *st, int h) {
   const SqlTable &t = st->tables[0];
+  for (const SqlColumn &c : t.cols) sqe_mapdrop(c.cls);
   if (sqe_dropentry(h, DDB_CLASS_SQLCATALOG, t.name) < 0) return -1;
   for (const SqlColumn &c : t.cols)
     if (sqe_clearclass(h, c.cls) < 0 || sqe_freeid(h, c.cls) < 0) return -1;
@@ -624,6 +634,8 @@ static int rundrop(SqlStmt *st, int h) {
 // any more are removed. All in one journal: a failure leaves the indexes as they were.
 static int runindex(SqlStmt *st, int h) {
   SqlTable &t = st->tables[0];
+  // The columns' key maps are made anew from the entries written (below).
+  for (const SqlColumn &c : t.cols) sqe_mapdrop(c.cls);
   // Per column every (key, row address): the keys one after the other in one buffer, each
   // ended by a zero byte (keys hold none), so that a large table costs no string per key.
   // In the order of (key, address) the runs of equal keys are the new entries, in the
@@ -694,7 +706,7 @@ static int runindex(SqlStmt *st, int h) {
   }
   // The journal's room for every change at once, before the first one: no regrowth (and copy
   // of all records so far) in the middle of a large table.
-  SqlJournal j{h, {}};
+  SqlJournal j{h, {}, {}, {}};
   j.swaps.reserve(changes);
   // A column whose class held no entry (an index built the first time, as after a load) gets
   // only new entries: they need no records, a failure (also an allocation failure unwinding the
@@ -715,6 +727,9 @@ static int runindex(SqlStmt *st, int h) {
   fresh.classes.reserve(t.cols.size());
   std::vector<int> list;
   std::string bytes;
+  std::vector<std::unique_ptr<SqlColMap>> maps;  // the new entries
+  if (sqe_g.mapstmt)
+    for (size_t c = 0; c < t.cols.size(); ++c) maps.push_back(std::make_unique<SqlColMap>());
   for (size_t c = 0; c < t.cols.size(); ++c) {
     int cls = t.cols[c].cls;
     const Keys &k = keys[c];
@@ -727,6 +742,7 @@ static int runindex(SqlStmt *st, int h) {
       const char *key = k.key(k.pos(i));
       list.clear();
       for (; i < n && std::strcmp(k.key(k.pos(i)), key) == 0; ++i) list.push_back(k.addr[k.pos(i)]);
+      if (!maps.empty()) maps[c]->set(key, list);
       sqe_entrybytes(list, &bytes);
       if (ex.empty()) {
         int addr = sqe_writestream(h, bytes);
@@ -742,14 +758,16 @@ static int runindex(SqlStmt *st, int h) {
         stale.push_back(*old);
       int at = -2;
       if (old != ex.end() && old->first == key) at = (old++)->second;
-      if (j.write(cls, key, bytes, at) < 0) return j.rollback();
+      if (j.write(cls, key, bytes, at, &list) < 0) return j.rollback();
     }
     stale.insert(stale.end(), old, ex.end());
     for (const auto &[key, at] : stale)
       if (j.point(cls, key, -1, at) < 0) return j.rollback();
   }
   fresh.done = true;
-  return j.commit();
+  if (j.commit() < 0) return -1;
+  for (size_t c = 0; c < maps.size(); ++c) sqe_mapset(t.cols[c].cls, std::move(maps[c]));
+  return 0;
 }
 
 static int runcache(SqlStmt *st) {
@@ -817,7 +835,7 @@ struct IndexEdit {
         r = j->point(e.cls, e.key, -1, en.found);
       } else {
         sqe_entrybytes(en.list, &bytes);
-        r = j->write(e.cls, e.key, bytes, en.found);
+        r = j->write(e.cls, e.key, bytes, en.found, &en.list);
       }
       if (r < 0) return -1;
     }
@@ -841,7 +859,7 @@ struct IndexEdit {
       int found = SQL_UNKNOWN;
       if (!existed) {
         sqe_entrybytes(list, &bytes);
-        int r = j->insertnew(e.cls, e.key, bytes, &found);
+        int r = j->insertnew(e.cls, e.key, bytes, &found, &list);
         if (r < 0) return -1;
         if (r == 1) continue;
       }
@@ -852,7 +870,7 @@ struct IndexEdit {
       existed = static_cast<unsigned char>(r);
       for (int a : list) cur.insert(std::lower_bound(cur.begin(), cur.end(), a), a);
       sqe_entrybytes(cur, &bytes);
-      if (j->write(e.cls, e.key, bytes, found) < 0) return -1;
+      if (j->write(e.cls, e.key, bytes, found, &cur) < 0) return -1;
     }
     return 0;
   }
@@ -865,7 +883,7 @@ static int runinsert(SqlStmt *st, int h) {
   if (t.nextrow > INT32_MAX) return sqe_fail(SQL_E_OTHER);
   int32_t rownum = static_cast<int32_t>(t.nextrow);
   std::string name = sqe_rowname(rownum);
-  SqlJournal j{h, {}};
+  SqlJournal j{h, {}, {}, {}};
   // A row of that number (only in a damaged table: it follows the last row) makes the entry's
   // insert fail with "element exists"; the new stream is then freed again.
   if (j.write(t.cls, name, sqe_rowbytes(t, rownum, st->insrow), -2) < 0) return -1;
@@ -907,7 +925,7 @@ static int rundelete(SqlStmt *st, int h) {
         ed.note(t.cols[c].cls, sqe_cellkey(t.cols[c].type, t.cells[c]), addr);
     }
   }
-  SqlJournal j{h, {}};
+  SqlJournal j{h, {}, {}, {}};
   if (ed.apply(true, &j) < 0) return j.rollback();
   for (auto &[cls, name] : names)
     if (j.point(cls, name, -1) < 0) return j.rollback();
@@ -1152,6 +1170,12 @@ static void cachestmt(SqlStmt &st, size_t nlits, long tabver) {
   sqe_g.stmtcache[sqe_g.stmtkey] = std::move(prep);
 }
 
+// ownwork: st changes the file by the engine's own work alone (a select or help runs the
+// caller's result function, which may change it through another handle).
+static bool ownwork(const SqlStmt &st) {
+  return st.kind != SQL_KSELECT && st.kind != SQL_KHELP && st.kind != SQL_KHELPALL;
+}
+
 int sqe_exec(const char *file, const char *text, SqlResultFn fn) {
   if (sqe_g.stmt) return -1;  // called from a result function: refused, nothing touched
   if (begin(file) < 0) return -1;
@@ -1184,6 +1208,7 @@ int sqe_exec(const char *file, const char *text, SqlResultFn fn) {
       ok = false;
     }
     sqe_g.stmt = nullptr;
+    sqe_mapclose(ok && ownwork(st));
     bool settled = tabsettle(st, ok && sqe_g.handle >= 0 && !sqe_g.opened);
     prep->tabver = settled && st.kind == SQL_KSELECT ? sqe_g.tabver : -1;
     int r = finish(st, ok);
@@ -1205,6 +1230,7 @@ int sqe_exec(const char *file, const char *text, SqlResultFn fn) {
     ok = false;
   }
   sqe_g.stmt = nullptr;
+  sqe_mapclose(ok && ownwork(st));
   bool settled = tabsettle(st, ok && sqe_g.handle >= 0 && !sqe_g.opened);
   int r = finish(st, ok);
   if (ok && keyed && (st.kind == SQL_KSELECT || st.kind == SQL_KINSERT || st.kind == SQL_KQUICK)) {

@@ -46,6 +46,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -60,6 +61,7 @@ enum {
   SQL_TREEMAX = 400,        // depth of a where-tree
   SQL_PARSEMAX = 2000,      // parser states
   SQL_STREAMMAX = 1 << 26,  // bytes of one stream the engine reads (larger: damaged)
+  SQL_MAPBLOCK = 128,       // entries of a block of a key map (SqlColMap)
   SQL_UNKNOWN = -3          // an entry address not looked up yet (SqlJournal)
 };
 
@@ -235,6 +237,75 @@ struct SqlPrepared {
   long tabver = -1;
 };
 
+// Key map of a column: the column's index entries held in memory, key -> the rows' data
+// addresses (ascending), in the directory's key order (bytewise); the "N" entry is left out
+// (no look-up takes it). Only for the cached database: see SqlState::mapgen.
+// Layout: the entries in key order in blocks of at most SQL_MAPBLOCK, each entry 28 bytes (a
+// key's first 16 bytes inline, zero-padded, the rest of a longer key and the rows after a key's
+// first in side tables), with the last key of every block in one array. A look-up bisects that
+// array, then its block: few cache lines, which is what a look-up on a cold cache costs.
+class SqlColMap {
+ public:
+  // set: the rows of key (not empty; key "N" is not held); erase: key's entry, if any.
+  void set(std::string_view key, const int *rows, size_t n);
+  void set(std::string_view key, const std::vector<int> &rows) {
+    set(key, rows.data(), rows.size());
+  }
+  void erase(std::string_view key);
+  // range: the rows of the keys lo..hi ("" = no bound) after those of out; prefix: of the keys
+  // beginning with pre; neighbour: of the first key after (dir 0) or the last before (dir 1)
+  // key, with inclusive set a key equal to key counting.
+  void range(std::string_view lo, std::string_view hi, std::vector<int> *out) const;
+  void prefix(std::string_view pre, std::vector<int> *out) const;
+  void neighbour(std::string_view key, int dir, bool inclusive, std::vector<int> *out) const;
+
+ private:
+  enum { INLINE = 16 };
+  struct Key {
+    // The key's first bytes, zero-padded (keys hold no zero byte), as two big-endian numbers:
+    // they compare as the bytes do.
+    uint64_t head[2];
+    int32_t tail;  // index in tails_ of the bytes after head, -1 none
+  };
+  struct Item {
+    Key key;
+    int32_t first;  // the first row
+    int32_t more;   // index in rests_ of the rows after it, -1 none
+  };
+  // A position: block b, item i.
+  struct Pos {
+    size_t b, i;
+  };
+  int cmp(const Key &probe, std::string_view probetail, const Key &k) const;
+  Key makekey(std::string_view key, std::string_view *tail) const;
+  std::string text(const Key &k) const;
+  static void headbytes(const Key &k, char (&out)[INLINE]);
+  Pos lowerbound(std::string_view key) const;  // first key >= key (b == blocks_.size(): none)
+  bool valid(Pos p) const { return p.b < blocks_.size(); }
+  void step(Pos *p) const;
+  void add(const Item &it, std::vector<int> *out) const;
+  void setrows(Item *it, const int *rows, size_t n);
+  void freeitem(const Item &it);
+
+  std::vector<std::vector<Item>> blocks_;  // each non-empty and sorted; in key order
+  std::vector<Key> lasts_;                 // the last key of each block
+  std::vector<std::string> tails_;
+  std::vector<std::vector<int>> rests_;
+  std::vector<int32_t> freetails_, freerests_;  // slots of those tables free for reuse
+};
+
+// A change of an index entry made through a journal (the change swaps[swap] of the journal),
+// applied to the column's key map when the journal commits: the entry removed, pointed at the
+// rows editrows[at, at + n) of the journal, or pointed at a stream the journal did not see
+// (the column's map is dropped).
+struct SqlMapEdit {
+  enum { REMOVE, SET, UNKNOWN };
+  uint32_t swap;
+  int kind;
+  uint32_t at, n;
+  SqlColMap *map;  // the column's map (sqe_g.colmaps)
+};
+
 // Process-wide state of the engine (one statement at a time).
 struct SqlState {
   SqlErrState err{0, ""};
@@ -269,6 +340,21 @@ struct SqlState {
   std::unordered_map<std::string, std::unique_ptr<SqlPrepared>> stmtcache;
   std::string stmtkey;                // key of the current statement (reused)
   std::vector<std::string> stmtlits;  // its literal token texts (reused)
+  // Key maps of the cached database's columns, by column id (sql_map.cpp). They hold exactly
+  // the index entries of the file while the block generation is mapgen: a statement on the
+  // cached handle that finds it moved (any change the engine did not follow: another handle, a
+  // failed statement) empties them first. A column's map is made when its class is known to be
+  // empty (create), from the entries "index table" writes, or from the directory once the
+  // column's look-ups have cost about as much; the journal brings it up to date at each commit
+  // of the engine's own statements, whose success moves mapgen on.
+  std::unordered_map<int, std::unique_ptr<SqlColMap>> colmaps;
+  std::unordered_map<int, long> colprobes;  // look-ups per column without a map, since emptied
+  long mapgen = -1;
+  bool mapstmt = false;
+  // Room of the journals' key map edits, handed from one statement's journal to the next.
+  std::vector<SqlMapEdit> spareedits;
+  std::vector<int>
+      sparerows;  // the current statement runs on the cached handle with the maps valid
 };
 extern SqlState sqe_g;
 
@@ -344,6 +430,8 @@ struct SqlJournal {
   };
   int h;
   std::vector<Swap> swaps;
+  std::vector<SqlMapEdit> edits;  // of columns with a key map, applied by commit
+  std::vector<int> editrows;
 
   // point: points (cls, name) at the stream at addr, entering it when absent; addr -1 removes
   // the entry (nothing to do when absent). old: the entry's current address as sqe_findentry
@@ -352,13 +440,18 @@ struct SqlJournal {
   // The name is kept in the journal (callers done with theirs may move it in).
   int point(int cls, std::string name, int addr, int old = SQL_UNKNOWN);
   // write: point at a new stream of bytes (freed again when pointing fails).
-  int write(int cls, std::string name, const std::string &bytes, int old = SQL_UNKNOWN);
+  // rows (write, insertnew): the list of an index entry's bytes, given to the column's key map
+  // (null: read from the bytes).
+  int write(int cls, std::string name, const std::string &bytes, int old = SQL_UNKNOWN,
+            const std::vector<int> *rows = nullptr);
   // insertnew: enters (cls, name), expected absent, pointing at a new stream of bytes, with one
   // directory descent. 1 entered; 0 the entry exists (*old its address; the new stream freed
   // again, nothing changed); -1 failure (nothing changed).
-  int insertnew(int cls, const std::string &name, const std::string &bytes, int *old);
+  int insertnew(int cls, const std::string &name, const std::string &bytes, int *old,
+                const std::vector<int> *rows = nullptr);
   int commit();
   void undo();     // points every entry back, newest first
+  void release();  // empties the key map edits, their room kept for the next journal
   int rollback();  // returns -1, the reason of the failure recorded first (sqe_ddbfail)
   // A journal that is neither committed nor rolled back (an allocation failure unwinding the
   // statement) rolls back.
@@ -400,6 +493,33 @@ int sqe_readentry(int h, int cls, const std::string &key, std::vector<int> *list
                   int *entry = nullptr);
 std::string sqe_entrybytes(const std::vector<int> &list);
 void sqe_entrybytes(const std::vector<int> &list, std::string *out);  // into a reused buffer
+
+// ---- sql_map.cpp: key maps of the cached database's columns --------------------------------
+
+// sqe_mapopen: a statement takes the cached handle: the maps are emptied when the file changed
+// since they were valid, and serve the statement. sqe_mapclose: the statement has ended; ok: it
+// changed the file by the engine's own work alone (no failure, no outside code ran), all of it
+// through the journals or noted by sqe_mapset / sqe_mapdrop, so the maps hold the file as it
+// is. sqe_mapforget: empties them (the cached database closes).
+void sqe_mapopen();
+void sqe_mapclose(bool ok);
+void sqe_mapforget();
+// sqe_maptracks: the map of column class cls when the current statement keeps it, else null.
+SqlColMap *sqe_maptracks(int cls);
+// sqe_mapget: the map of class cls for a look-up by the current statement on handle h, before
+// it changed anything; rows: the table's row count at most (the cost of making the map from the
+// directory). *map null: no map to use (the caller reads the directory). 0, or -1 (failure
+// making it).
+int sqe_mapget(int h, int cls, int64_t rows, const SqlColMap **map);
+// sqe_readclass: every entry of index class cls but "N", read from the directory into *map
+// (sql_where.cpp). 0 or -1.
+int sqe_readclass(int h, int cls, SqlColMap *map);
+// sqe_mapset: the statement made class cls's entries, as made (null: the class is empty);
+// sqe_mapdrop: the statement changed class cls in a way the maps do not follow.
+void sqe_mapset(int cls, std::unique_ptr<SqlColMap> made);
+void sqe_mapdrop(int cls);
+// sqe_mapapply: a journal's edits at its commit (its changes done, their records still held).
+void sqe_mapapply(const SqlJournal &j);
 
 // ---- sql_scan.cpp ---------------------------------------------------------------------------
 

@@ -174,12 +174,12 @@ int sqe_findentry(int h, int cls, const std::string &name) {
 }
 
 int sqe_putentry(int h, int cls, const std::string &name, const std::string &bytes) {
-  SqlJournal j{h, {}};
+  SqlJournal j{h, {}, {}, {}};
   return j.write(cls, name, bytes) < 0 ? -1 : j.commit();
 }
 
 int sqe_dropentry(int h, int cls, const std::string &name) {
-  SqlJournal j{h, {}};
+  SqlJournal j{h, {}, {}, {}};
   return j.point(cls, name, -1) < 0 ? -1 : j.commit();
 }
 
@@ -194,6 +194,13 @@ int sqe_clearclass(int h, int cls) {
 
 // ---- Journal of entry changes -------------------------------------------------------------
 
+// roomforedit: room for one more key map edit in j (the room a journal before left, or more).
+static void roomforedit(SqlJournal *j) {
+  if (j->edits.capacity() == 0) j->edits.swap(sqe_g.spareedits);
+  if (j->edits.size() == j->edits.capacity())
+    j->edits.reserve(std::max<size_t>(16, 2 * j->edits.size()));
+}
+
 int SqlJournal::point(int cls, std::string name, int addr, int old) {
   if (old == SQL_UNKNOWN) old = sqe_findentry(h, cls, name);
   if (old == -1 || ddb_dirclass(h, cls) < 0) return -1;
@@ -202,33 +209,84 @@ int SqlJournal::point(int cls, std::string name, int addr, int old) {
   // The room grows geometrically (reserving one more each time would copy the whole journal on
   // every change of a statement that makes many).
   if (swaps.size() == swaps.capacity()) swaps.reserve(std::max<size_t>(16, 2 * swaps.size()));
+  // So is the key map's edit (a stream pointed at is one the journal does not know; write
+  // tells it).
+  SqlColMap *map = sqe_maptracks(cls);
+  bool tracked = map != nullptr;
+  if (tracked) {
+    roomforedit(this);
+    edits.push_back({static_cast<uint32_t>(swaps.size()),
+                     addr < 0 ? SqlMapEdit::REMOVE : SqlMapEdit::UNKNOWN, 0, 0, map});
+  }
   int r = addr < 0   ? ddb_dirremove(h, name.c_str())
           : old >= 0 ? ddb_dirupdate(h, name.c_str(), addr)
                      : ddb_dirinsert(h, name.c_str(), addr);
-  if (r < 0) return -1;
+  if (r < 0) {
+    if (tracked) edits.pop_back();
+    return -1;
+  }
   swaps.push_back({cls, std::move(name), old >= 0 ? old : -1, addr});
   return 0;
 }
 
-int SqlJournal::write(int cls, std::string name, const std::string &bytes, int old) {
+// mapedit: the list of index entry bytes (rows: as given) into the key map's edit of the change
+// just made (an edit left unknown drops the column's map at the commit).
+static void mapedit(SqlJournal *j, const std::string &bytes, const std::vector<int> *rows) {
+  SqlMapEdit &e = j->edits.back();
+  if (j->editrows.capacity() == 0) j->editrows.swap(sqe_g.sparerows);
+  if (rows) {
+    if (rows->empty()) return;
+    e.at = static_cast<uint32_t>(j->editrows.size());
+    e.n = static_cast<uint32_t>(rows->size());
+    j->editrows.insert(j->editrows.end(), rows->begin(), rows->end());
+    e.kind = SqlMapEdit::SET;
+    return;
+  }
+  SqlReader rd(bytes);
+  int32_t n;
+  if (rd.getint(&n) < 0 || n < 1 || static_cast<size_t>(n) > bytes.size()) return;
+  size_t at = j->editrows.size();
+  j->editrows.resize(at + static_cast<size_t>(n));
+  for (size_t i = at; i < j->editrows.size(); ++i)
+    if (rd.getint(&j->editrows[i]) < 0) return;
+  e.at = static_cast<uint32_t>(at);
+  e.n = static_cast<uint32_t>(n);
+  e.kind = SqlMapEdit::SET;
+}
+
+int SqlJournal::write(int cls, std::string name, const std::string &bytes, int old,
+                      const std::vector<int> *rows) {
   int addr = sqe_writestream(h, bytes);
   if (addr < 0) return -1;
-  if (point(cls, std::move(name), addr, old) == 0) return 0;
+  if (point(cls, std::move(name), addr, old) == 0) {
+    // The change just recorded has a key map edit when the column has a map.
+    if (!edits.empty() && edits.back().swap + 1 == swaps.size()) mapedit(this, bytes, rows);
+    return 0;
+  }
   sqe_ddbfail();
   ddb_datafree(h, addr);
   return -1;
 }
 
-int SqlJournal::insertnew(int cls, const std::string &name, const std::string &bytes, int *old) {
+int SqlJournal::insertnew(int cls, const std::string &name, const std::string &bytes, int *old,
+                          const std::vector<int> *rows) {
   int addr = sqe_writestream(h, bytes);
   if (addr < 0) return -1;
   // The record (room and name) before the change: it cannot fail after it.
   if (swaps.size() == swaps.capacity()) swaps.reserve(std::max<size_t>(16, 2 * swaps.size()));
   std::string kept = name;
+  SqlColMap *map = sqe_maptracks(cls);
+  bool tracked = map != nullptr;
+  if (tracked) {
+    roomforedit(this);
+    edits.push_back({static_cast<uint32_t>(swaps.size()), SqlMapEdit::UNKNOWN, 0, 0, map});
+  }
   if (ddb_dirclass(h, cls) >= 0 && ddb_dirinsert(h, name.c_str(), addr) >= 0) {
     swaps.push_back({cls, std::move(kept), -1, addr});
+    if (tracked) mapedit(this, bytes, rows);
     return 1;
   }
+  if (tracked) edits.pop_back();
   bool exists = ddb_error.code == DDB_ERR_EXISTS;
   if (exists) {
     *old = ddb_dirfoundaddr();
@@ -246,7 +304,9 @@ int SqlJournal::commit() {
   int r = 0;
   for (const Swap &sw : swaps)
     if (sw.oldaddr >= 0 && ddb_datafree(h, sw.oldaddr) < 0) r = -1;
+  if (!edits.empty()) sqe_mapapply(*this);
   swaps.clear();
+  release();
   return r;
 }
 
@@ -274,6 +334,14 @@ void SqlJournal::undo() {
     if (r >= 0 && it->newaddr >= 0) ddb_datafree(h, it->newaddr);
   }
   swaps.clear();
+  release();
+}
+
+void SqlJournal::release() {
+  edits.clear();
+  editrows.clear();
+  if (edits.capacity() > sqe_g.spareedits.capacity()) edits.swap(sqe_g.spareedits);
+  if (editrows.capacity() > sqe_g.sparerows.capacity()) editrows.swap(sqe_g.sparerows);
 }
 
 // ---- Id pool -------------------------------------------------------------------------------

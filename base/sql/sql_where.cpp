@@ -451,16 +451,22 @@ static void clearmarks(SqlCond *c) {
   clearmarks(c->right);
 }
 
-// The entries of the range a Lookup walks, before they are read (reused).
+// The entries of the range a Lookup walks, before they are read (reused); with names set, the
+// names of those entries too.
 static std::vector<int> entries;
+static std::vector<std::string> *names;
 
-// Collects the rows of index entries of one column.
+// Collects the rows of index entries of one column: from the column's key map where the
+// cached database has one (sql_map.cpp), else from the directory.
 struct Lookup {
   int h, cls;
   std::vector<int> *out;
+  int64_t rows = 0;  // the table's row count at most (whether a key map is worth making)
 
   // add: the addresses of the entry at addr, after those collected.
   int add(int addr) { return sqe_readlist(h, addr, out, true); }
+  // keymap: the column's key map, or null (-1: failure making it).
+  int keymap(const SqlColMap **map) const { return sqe_mapget(h, cls, rows, map); }
   // next: steps through the class; the found entry's address, -2 at its end.
   int step(int addr) {
     if (addr >= 0) return addr;
@@ -476,13 +482,26 @@ struct Lookup {
   }
   // take: an entry of a run of the directory cursor (ddbi_dirrun) is collected.
   static void take(void *, const char *key, int addr) {
-    if (key[0] != 'N' || key[1] != '\0') entries.push_back(addr);
+    if (key[0] == 'N' && key[1] == '\0') return;
+    entries.push_back(addr);
+    if (names) names->emplace_back(key);
   }
   // range: every entry with lo <= key <= hi ("" = no bound), except "N". The directory is walked
   // first (through the directory cursor, which nothing else moves meanwhile) and the entries
   // read after it (their blocks brought in together); a failure of the walk is reported after
   // the entries it reached were read, as when each was read at its step.
   int range(const std::string &lo, const std::string &hi) {
+    const SqlColMap *map;
+    if (keymap(&map) < 0) return -1;
+    if (map) {
+      map->range(lo, hi, out);
+      return 0;
+    }
+    return walk(lo, hi);
+  }
+  // walk: range from the directory; with into set, the entries go into that map (names set)
+  // instead of their rows after those collected.
+  int walk(const std::string &lo, const std::string &hi, SqlColMap *into = nullptr) {
     if (ddb_dirclass(h, cls) < 0) return -1;
     int addr = step(lo.empty() ? ddb_dirnext(h, nullptr) : ddb_dirfindge(h, lo.c_str()));
     entries.clear();
@@ -503,22 +522,34 @@ struct Lookup {
         addr = ddb_dirclass(h, cls) < 0 ? -1 : step(ddb_dirnext(h, copy));
       }
     }
-    if (addr != -1) return addall();
+    if (addr != -1) return addall(into);
     DdbError walk = ddb_error;
-    if (addall() < 0) return -1;
+    if (addall(into) < 0) return -1;
     ddb_error = walk;
     return -1;
   }
-  // addall: adds the entries walked.
-  int addall() {
+  // addall: adds the entries walked (into: as walk).
+  int addall(SqlColMap *into) {
+    std::vector<int> rows;
     for (size_t i = 0; i < entries.size(); ++i) {
       if (i % SQL_PREFETCHRUN == 0 && i + 1 < entries.size()) sqe_prefetch(h, entries, i);
-      if (add(entries[i]) < 0) return -1;
+      if (!into) {
+        if (add(entries[i]) < 0) return -1;
+      } else {
+        if (sqe_readlist(h, entries[i], &rows) < 0) return -1;
+        into->set((*names)[i], rows);
+      }
     }
     return 0;
   }
   // prefix: every entry whose key begins with pre.
   int prefix(const std::string &pre) {
+    const SqlColMap *map;
+    if (keymap(&map) < 0) return -1;
+    if (map) {
+      map->prefix(pre, out);
+      return 0;
+    }
     if (ddb_dirclass(h, cls) < 0) return -1;
     int addr = step(ddb_dirfindge(h, pre.c_str()));
     while (addr >= 0) {
@@ -533,6 +564,12 @@ struct Lookup {
   // neighbour: the first entry after (dir 0) or the last before (dir 1) key other than "N";
   // with inclusive set, an entry of the key itself counts.
   int neighbour(const std::string &key, int dir, bool inclusive) {
+    const SqlColMap *map;
+    if (keymap(&map) < 0) return -1;
+    if (map) {  // the map holds no "N"
+      map->neighbour(key, dir, inclusive, out);
+      return 0;
+    }
     if (ddb_dirclass(h, cls) < 0) return -1;
     const char *k = key.c_str();
     int addr = step(inclusive ? (dir ? ddb_dirfindle(h, k) : ddb_dirfindge(h, k))
@@ -546,6 +583,16 @@ struct Lookup {
     return addr == -1 ? -1 : 0;
   }
 };
+
+int sqe_readclass(int h, int cls, SqlColMap *map) {
+  std::vector<std::string> keys;
+  names = &keys;
+  struct Unset {
+    ~Unset() { names = nullptr; }
+  } unset;
+  Lookup lk{h, cls, nullptr};
+  return lk.walk("", "", map);
+}
 
 // KeyRange: the index keys lo..hi ("" = no bound) that hold every indexed row able to satisfy a
 // range comparison (=, <>, >, >=); empty when no value can. exact: the rows of those keys are
@@ -723,7 +770,7 @@ static int lookup(SqlStmt *st, int h, SqlCond *c, int slot, const Probe &p, std:
   *exact = true;
   if (!p.k.notnull) return 0;  // a comparison with NULL holds for no row
   const SqlColumn &column = st->tables[slot].cols[p.col];
-  Lookup lk{h, column.cls, list};
+  Lookup lk{h, column.cls, list, st->tables[slot].nextrow - 1};
   KeyRange &r = keyscratch.one;
   if (keyrange(column.type, c->op, p.colright, p.k, &r)) {
     *exact = r.empty || r.exact;
@@ -800,7 +847,7 @@ static int bothranges(SqlStmt *st, int h, SqlCond *c, int slot, std::vector<int>
   const std::string &hi = a.hi.empty() ? b.hi : b.hi.empty() ? a.hi : std::min(a.hi, b.hi);
   if (!lo.empty() && !hi.empty() && lo > hi) return 1;
   *exact = a.exact && b.exact;
-  Lookup lk{h, column.cls, list};
+  Lookup lk{h, column.cls, list, st->tables[slot].nextrow - 1};
   if (lk.range(lo, hi) < 0) return -1;
   if (!std::is_sorted(list->begin(), list->end())) std::sort(list->begin(), list->end());
   list->erase(std::unique(list->begin(), list->end()), list->end());

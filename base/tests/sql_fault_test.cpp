@@ -60,8 +60,13 @@ class SqlFaultTest : public SqlTest {
   // cached handle with cached, which is closed after each run): every run is refused as out of
   // memory or done, and leaves the table whole, as before or as after the statement.
   // With prime, that statement runs first each time (before "before" is taken) and the
-  // statement cache holds its shape when stmt runs.
-  void everyfailure(const char *stmt, bool cached, const char *prime = nullptr) {
+  // statement cache holds its shape when stmt runs. With mapped (on the cached handle), the
+  // columns' key maps are made before stmt runs, and the selects they answer after it (the
+  // cache still open) find what the directory holds. With inlayer, the n-th allocation of the
+  // file layer's buffers fails instead (a directory change refused half-way through the
+  // statement: its journal rolls back).
+  void everyfailure(const char *stmt, bool cached, const char *prime = nullptr, bool mapped = false,
+                    bool inlayer = false) {
     fresh();
     if (prime) {
       ASSERT_EQ(run(prime), 0) << prime;
@@ -80,24 +85,39 @@ class SqlFaultTest : public SqlTest {
         ASSERT_EQ(run(prime), 0);
         ASSERT_EQ(sqe_g.stmtcache.count(sqe_g.stmtkey), 1u);
       }
-      tst_failalloc(n);  // only the engine runs while armed (no result function)
+      if (mapped) {  // the look-ups make the maps
+        ASSERT_EQ(state(), before);
+        ASSERT_EQ(sqe_g.colmaps.size(), 2u);
+      }
+      // Only the engine runs while armed (no result function).
+      ddbg.faults.injected = 0;
+      inlayer ? ddbi_setallocfail(n) : tst_failalloc(n);
       int r = sqe_exec(db.c_str(), stmt, nullptr);
-      bool fired = tst_allocfired();
-      tst_failalloc(0);
+      bool fired = inlayer ? ddbg.faults.injected > 0 : tst_allocfired();
+      inlayer ? ddbi_setallocfail(0) : tst_failalloc(0);
+      int failcode = code();
+      std::string failitem = item();
+      SqlRows bymaps = mapped ? state() : SqlRows();
       if (cached) {
         EXPECT_EQ(sqe_cacheclose(), 0);
       }
       if (!fired) {
-        EXPECT_EQ(r, 0) << "code " << code() << " " << item();
+        EXPECT_EQ(r, 0) << "code " << failcode << " " << failitem;
+        if (mapped) {
+          EXPECT_EQ(bymaps, after);
+        }
         break;
       }
       ++failures;
       if (r < 0) {
-        EXPECT_EQ(code(), SQL_E_NOMEM);
+        EXPECT_EQ(failcode, SQL_E_NOMEM);
       }  // else the file layer did without it
       whole();
       SqlRows now = state();
       EXPECT_TRUE(now == before || now == after);
+      if (mapped) {
+        EXPECT_EQ(bymaps, now);
+      }
     }
     EXPECT_GT(failures, 0) << stmt;
   }
@@ -171,6 +191,20 @@ TEST_F(SqlFaultTest, AllocationFailureOnTheCachedHandle) {
   const char *stmts[] = {"insert into t values (4, 'e');", "delete from t where k = 2;",
                          "index table t;"};
   for (const char *stmt : stmts) everyfailure(stmt, true);
+}
+
+// On the cached handle with the columns' key maps made, a statement with the n-th allocation
+// of the engine or of the file layer failing (its journal rolled back, or nothing changed yet)
+// leaves the selects the maps answer finding what the directory holds, as before or as after
+// the statement.
+TEST_F(SqlFaultTest, KeyMapsStayExactAfterAFailedStatement) {
+  const char *stmts[] = {"insert into t values (4, 'e');", "delete from t where k = 2;",
+                         "delete from t;", "index table t;"};
+  for (const char *stmt : stmts)
+    for (bool inlayer : {false, true}) {
+      SCOPED_TRACE(inlayer ? "file layer" : "engine");
+      everyfailure(stmt, true, nullptr, true, inlayer);
+    }
 }
 
 // A select run from the statement cache (a select of the same shape ran before it) with the
