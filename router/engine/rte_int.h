@@ -1679,8 +1679,12 @@ int rte_findblock(int x, int y, int layer, int dir, int *bx, int *by);
 void rte_halfstep(int x, int y, int layer);
 // rte_offgridcheck: the rectangle probe of a planar step from (x, y) to (nx, ny): 1 free (as it
 // lies, or lengthened by half a cell at both ends, or a quarter cell aside), 2 free toward one
-// side only, 0 blocked; 0 too where rte_segshift finds no room for the trace's segment.
+// side only, 0 blocked; 0 too where rte_segshift finds no room for the trace's segment, but for
+// a step onto or off a footprint cell of the way's own pad (rte_ownpadcell), laid as the pad's
+// entry.
 int rte_offgridcheck(int x, int y, int nx, int ny, int layer);
+// rte_ownpadcell: 1 when the cell is a footprint cell of an object of net on the layer.
+int rte_ownpadcell(int x, int y, int layer, int net);
 
 // ---- The maze search (search/rte_maze.cpp) ----
 // rte_maze: the search of one connection from the seeds in the queue to the target-marked

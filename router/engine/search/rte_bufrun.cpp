@@ -57,9 +57,16 @@ void rte_bufrun(int x1, int y1, int x2, int y2, int layer, int net, int flags, d
   for (int x = x1, y = y1; x != x2 || y != y2; x += sx, y += sy) {
     int nx = x + sx, ny = y + sy;
     double s = 0;
+    // A step onto or off a footprint cell of the way's own pad is the pad's entry: the search
+    // takes it without asking for room (the entry's copper ends on the pad's line, short of the
+    // cell's point), so where no shift has room it stays on the cells' line; another step takes
+    // the best shift there is.
+    const bool entry = rte_ownpadcell(x, y, layer, net) || rte_ownpadcell(nx, ny, layer, net);
     if (!rte_segshift(std::min(x, nx), std::max(x, nx), std::min(y, ny), std::max(y, ny), layer,
-                      net, clr, width, 1, &s))
-      rte_fatal(1211, x, y, layer, 1);
+                      net, clr, width, !entry, &s)) {
+      if (!entry) rte_fatal(1211, x, y, layer, 1);
+      s = 0;
+    }
     if (!first && s != prev) rte_rpappend(0, x, y, layer, prev);
     prev = s;
     first = false;
