@@ -57,15 +57,20 @@ void rte_bufrun(int x1, int y1, int x2, int y2, int layer, int net, int flags, d
   for (int x = x1, y = y1; x != x2 || y != y2; x += sx, y += sy) {
     int nx = x + sx, ny = y + sy;
     double s = 0;
-    // A step onto or off a footprint cell of the way's own pad is the pad's entry: the search
-    // takes it without asking for room (the entry's copper ends on the pad's line, short of the
-    // cell's point), so where no shift has room it stays on the cells' line; another step takes
-    // the best shift there is.
-    const bool entry = rte_ownpadcell(x, y, layer, net) || rte_ownpadcell(nx, ny, layer, net);
+    // A step onto or off a footprint cell of the way's own pad is the pad's entry, which the
+    // search takes without asking for room: where no shift has room it goes onto the pad's
+    // axis along the step when that lies within half a cell (along a pad, over its copper),
+    // else it stays on the cells' line (into a pad's side). Another step takes the best shift
+    // there is.
+    const int pad = rte_ownpadcell(nx, ny, layer, net) ? rte_objat(nx, ny, layer)
+                    : rte_ownpadcell(x, y, layer, net) ? rte_objat(x, y, layer)
+                                                       : -1;
     if (!rte_segshift(std::min(x, nx), std::max(x, nx), std::min(y, ny), std::max(y, ny), layer,
-                      net, clr, width, !entry, &s)) {
-      if (!entry) rte_fatal(1211, x, y, layer, 1);
-      s = 0;
+                      net, clr, width, pad < 0, &s)) {
+      if (pad < 0) rte_fatal(1211, x, y, layer, 1);
+      const double g = rte_en.cell;
+      const double d = x == nx ? rte_objx(pad) - x * g : rte_objy(pad) - y * g;
+      s = std::fabs(d) <= g / 2 ? d : 0;
     }
     if (!first && s != prev) rte_rpappend(0, x, y, layer, prev);
     prev = s;
