@@ -1703,8 +1703,10 @@ int rte_maze(int net, int supply, int channel, int maxvias, int ripup, int flags
 // the ends differ in one coordinate): with flag 0x04 only its end when one off-grid shift frees
 // the whole run (rte_segshift); otherwise step by step, a point at each cell where the shift
 // changes (with the shift before it) and the end with the last (fatal 1211 for a step without
-// answer); a step onto or off a footprint cell of the way's own pad where no shift has room goes
-// onto the pad's axis along it when that lies within half a cell, else unshifted.
+// answer); a step onto or off a footprint cell of the way's own pad where no shift has room is
+// the pad's entry: of the shift onto the pad's axis along it (within half a cell), none and the
+// middle of the free part, the first whose copper up to the pin's line keeps the clearance, else
+// the last.
 void rte_bufrun(int x1, int y1, int x2, int y2, int layer, int net, int flags, double clearance,
                 double width);
 // rte_viachoice: the via type for a layer change at cell (x, y) from the layer: the layers'
