@@ -1679,8 +1679,12 @@ int rte_findblock(int x, int y, int layer, int dir, int *bx, int *by);
 void rte_halfstep(int x, int y, int layer);
 // rte_offgridcheck: the rectangle probe of a planar step from (x, y) to (nx, ny): 1 free (as it
 // lies, or lengthened by half a cell at both ends, or a quarter cell aside), 2 free toward one
-// side only, 0 blocked; 0 too where rte_segshift finds no room for the trace's segment.
+// side only, 0 blocked; 0 too where rte_segshift finds no room for the trace's segment, but for
+// a step onto or off a footprint cell of the way's own pad (rte_ownpadcell), laid as the pad's
+// entry.
 int rte_offgridcheck(int x, int y, int nx, int ny, int layer);
+// rte_ownpadcell: 1 when the cell is a footprint cell of an object of net on the layer.
+int rte_ownpadcell(int x, int y, int layer, int net);
 
 // ---- The maze search (search/rte_maze.cpp) ----
 // rte_maze: the search of one connection from the seeds in the queue to the target-marked
@@ -1699,7 +1703,10 @@ int rte_maze(int net, int supply, int channel, int maxvias, int ripup, int flags
 // the ends differ in one coordinate): with flag 0x04 only its end when one off-grid shift frees
 // the whole run (rte_segshift); otherwise step by step, a point at each cell where the shift
 // changes (with the shift before it) and the end with the last (fatal 1211 for a step without
-// answer).
+// answer); a step onto or off a footprint cell of the way's own pad where no shift has room is
+// the pad's entry: of the shift onto the pad's axis along it (within half a cell), none and the
+// middle of the free part, the first whose copper up to the pin's line keeps the clearance, else
+// the last.
 void rte_bufrun(int x1, int y1, int x2, int y2, int layer, int net, int flags, double clearance,
                 double width);
 // rte_viachoice: the via type for a layer change at cell (x, y) from the layer: the layers'

@@ -233,6 +233,12 @@ int stepboxes(int x, int y, int nx, int ny, int layer) {
 
 }  // namespace
 
+int rte_ownpadcell(int x, int y, int layer, int net) {
+  if ((rte_gridcode(x, y, layer) & 0xF0) != RTE_FOOT) return 0;
+  const int o = rte_objat(x, y, layer);
+  return o >= 0 && rte_en.objs.at(o)->net == net;
+}
+
 int rte_offgridcheck(int x, int y, int nx, int ny, int layer) {
   const RteSearch &s = rte_en.s;
   const int x0 = std::min(x, nx), x1 = std::max(x, nx), y0 = std::min(y, ny), y1 = std::max(y, ny);
@@ -247,12 +253,7 @@ int rte_offgridcheck(int x, int y, int nx, int ny, int layer) {
   // taken only where it will find that room; otherwise the trace-back would centre the trace in
   // a gap too narrow for it.
   // A step onto or off a footprint cell of the way's own pads is laid as the pad's entry.
-  auto ownpad = [&](int cx, int cy) {
-    if ((rte_gridcode(cx, cy, layer) & 0xF0) != RTE_FOOT) return false;
-    const int o = rte_objat(cx, cy, layer);
-    return o >= 0 && rte_en.objs.at(o)->net == s.net;
-  };
-  if (ownpad(x, y) || ownpad(nx, ny)) return r;
+  if (rte_ownpadcell(x, y, layer, s.net) || rte_ownpadcell(nx, ny, layer, s.net)) return r;
   double shift = 0;
   return rte_segshift(x0, x1, y0, y1, layer, s.net, s.clr, s.width, 0, &shift) ? r : 0;
 }

@@ -77,11 +77,33 @@ TEST_F(RouteFamily, MembersGrowFromEasyToHard) {
   EXPECT_EQ(rt_board("nosuch", 1, 1.0).w, 0);
 }
 
+// The board routed by the full router in the mode, checked from outside: the connections the
+// engine counts routed are the connections its copper joins (the independent checker's joins
+// since the start), no copper of two nets too close, no path that turns back on itself (a spike:
+// an acid trap on etching).
+void routechecked(const FxBoard &b, int mode) {
+  rte_testreset();
+  fakehost_install();
+  ASSERT_EQ(r_setpar(36, mode), 0);
+  ASSERT_EQ(rt_feed(b), 0);
+  const double edge = rte_edgedist() * rte_en.inv;
+  const int routed0 = rte_en.prog.routed;
+  ASSERT_EQ(r_route(), 0) << rt_kind() << " " << rt_number();
+  const std::vector<std::string> wb = rt_writeback(fakehost().calls);
+  const FxCheck before = rt_fxcheck(b, {}, edge, b.clearance);
+  const FxCheck after = rt_fxcheck(b, wb, edge, b.clearance);
+  const FxShape shape = rt_fxshape(wb);
+  EXPECT_GT(rte_en.prog.routed, routed0);
+  EXPECT_EQ(shape.spikes, 0) << shape.where.front();
+  if (after.measured) {
+    EXPECT_TRUE(after.faults.empty())
+        << after.faults.size() << " faults, first " << after.faults.front();
+    EXPECT_EQ(after.joined - before.joined, rte_en.prog.routed - routed0);
+  }
+}
+
 // Every member by the full router in grid mode and in each gridless mode (the dense members at a
-// reduced scale; one mode a case, each run as a test of its own): the connections the engine
-// counts routed are the connections its copper joins (the independent checker's joins since the
-// start), no copper of two nets too close, no path that turns back on itself (a spike: an acid
-// trap on etching).
+// reduced scale; one mode a case, each run as a test of its own), checked from outside.
 class RouteFamilyModes : public RouteTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(RouteFamilyModes, EveryMemberRoutedAsItsCopperJoins) {
@@ -93,25 +115,26 @@ TEST_P(RouteFamilyModes, EveryMemberRoutedAsItsCopperJoins) {
                {"mid4", 0.25}, {"dense4", 0.12}, {"bga4", 0.12}};
   for (const Case &k : cases) {
     SCOPED_TRACE(std::string(k.member) + " mode " + std::to_string(mode));
-    rte_testreset();
-    fakehost_install();
-    const FxBoard b = rt_board(k.member, 1, k.scale);
-    ASSERT_EQ(r_setpar(36, mode), 0);
-    ASSERT_EQ(rt_feed(b), 0);
-    const double edge = rte_edgedist() * rte_en.inv;
-    const int routed0 = rte_en.prog.routed;
-    ASSERT_EQ(r_route(), 0) << rt_kind() << " " << rt_number();
-    const std::vector<std::string> wb = rt_writeback(fakehost().calls);
-    const FxCheck before = rt_fxcheck(b, {}, edge, b.clearance);
-    const FxCheck after = rt_fxcheck(b, wb, edge, b.clearance);
-    const FxShape shape = rt_fxshape(wb);
-    EXPECT_GT(rte_en.prog.routed, routed0);
-    EXPECT_EQ(shape.spikes, 0) << shape.where.front();
-    if (after.measured) {
-      EXPECT_TRUE(after.faults.empty())
-          << after.faults.size() << " faults, first " << after.faults.front();
-      EXPECT_EQ(after.joined - before.joined, rte_en.prog.routed - routed0);
-    }
+    routechecked(rt_board(k.member, 1, k.scale), mode);
+  }
+}
+
+// Places of the whole boards where the copper of two nets came too close, each a cut of its
+// member (the parts around the place: whole boards take minutes) routed in the mode and checked
+// from outside.
+TEST_F(RouteFamily, CutsOfFaultPlacesRouteClear) {
+  struct Case {
+    const char *member;
+    int mode;
+    double x0, y0, x1, y1;
+  } cases[] = {
+      // A trace leaving a long SOIC pad of its own net beside another net's trace: its last step
+      // onto the pad had no room for a shift, and was laid shifted toward the other trace.
+      {"dense4", 4, 3938, 100, 6138, 2300},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(std::string(k.member) + " mode " + std::to_string(k.mode));
+    routechecked(rt_boardcut(rt_board(k.member, 1, 1), k.x0, k.y0, k.x1, k.y1), k.mode);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <set>
 
 #include "rte_api.h"
 
@@ -265,6 +266,38 @@ FxBoard rt_board(const std::string &member, unsigned seed, double scale) {
     b.areas.push_back({2, 1, 2, 0, 0, b.w, b.h});
   }
   return b;
+}
+
+FxBoard rt_boardcut(const FxBoard &b, double x0, double y0, double x1, double y1) {
+  FxBoard c = b;
+  c.parts.clear(), c.pins.clear(), c.nets.clear();
+  c.connections = 0;
+  std::vector<bool> inside(b.parts.size(), true);
+  for (const FxPin &q : b.pins) {
+    double x = 0, y = 0;
+    rt_pinpos(b, q, &x, &y);
+    if (x < x0 || x > x1 || y < y0 || y > y1) inside[q.part] = false;
+  }
+  std::vector<int> part(b.parts.size(), -1);
+  for (size_t i = 0; i < b.parts.size(); ++i)
+    if (inside[i]) part[i] = (int)c.parts.size(), c.parts.push_back(b.parts[i]);
+  std::set<int> keys;
+  for (const FxPin &q : b.pins)
+    if (part[q.part] >= 0) {
+      c.pins.push_back(q);
+      c.pins.back().part = part[q.part];
+      keys.insert(q.key);
+    }
+  for (const FxNet &n : b.nets) {
+    FxNet cut{n.number, {}, n.supply};
+    for (int k : n.keys)
+      if (keys.count(k)) cut.keys.push_back(k);
+    // A supply net's pins each join the plane; another net's pins are joined in a chain.
+    if (cut.keys.size() < (n.supply ? 1u : 2u)) continue;
+    c.connections += (int)cut.keys.size() - (n.supply ? 0 : 1);
+    c.nets.push_back(cut);
+  }
+  return c;
 }
 
 int rt_feed(const FxBoard &b, std::vector<int> *results) {

@@ -59,6 +59,11 @@ struct FxBoard {
 const std::vector<std::string> &rt_boardmembers();
 // rt_board: the description of a member (an unknown name gives an empty board with w 0).
 FxBoard rt_board(const std::string &member, unsigned seed, double scale);
+// rt_boardcut: the parts of the board whose every pin lies in the box x0..x1, y0..y1 (caller
+// units), the nets cut to their pins among them (a net left with fewer than two pins dropped,
+// supply nets kept), the areas and the outline as they are: a small board that keeps the
+// neighbourhood of a place of the whole one.
+FxBoard rt_boardcut(const FxBoard &b, double x0, double y0, double x1, double y1);
 // rt_feed: hands the board to a fresh engine, from r_init to the last net, then enters the run
 // state (r_chgconpar changing nothing); the answers of the calls in order (polygon buffer calls
 // left out) into results when given. 0 when every call answered 0.
