@@ -149,6 +149,7 @@ void cutcorners(RteRoute &rt, int *n, int *unchanged, int route) {
       continue;
     if (segfree(rt, a.x, a.y, b.x, b.y, b.layer) && segfree(rt, b.x, b.y, c.x, c.y, b.layer))
       continue;
+    bool cut = false;
     for (double size : sizes) {
       if (size >= la - 0.01 || size >= lc - 0.01) break;
       const double px = b.x + (a.x - b.x) * size / la, py = b.y + (a.y - b.y) * size / la;
@@ -165,7 +166,16 @@ void cutcorners(RteRoute &rt, int *n, int *unchanged, int route) {
       g[k].x = (float)px, g[k].y = (float)py;
       g[k + 1] = g[k], g[k + 1].x = (float)qx, g[k + 1].y = (float)qy;
       ++k;
+      cut = true;
       break;
+    }
+    // No chamfer fits (a leg no longer than the smallest one, as where a path's last short step
+    // turns onto its net's copper beside another net's pad): the corner is dropped where the
+    // segment between its neighbours keeps the clearance.
+    if (!cut && segfree(rt, a.x, a.y, c.x, c.y, b.layer)) {
+      firstchange(route, unchanged);
+      drop(rt, n, k, 1);
+      --k;
     }
   }
 }

@@ -125,16 +125,20 @@ TEST_P(RouteFamilyModes, EveryMemberRoutedAsItsCopperJoins) {
 TEST_F(RouteFamily, CutsOfFaultPlacesRouteClear) {
   struct Case {
     const char *member;
+    double scale;
     int mode;
     double x0, y0, x1, y1;
   } cases[] = {
       // A trace leaving a long SOIC pad of its own net beside another net's trace: its last step
       // onto the pad had no room for a shift, and was laid shifted toward the other trace.
-      {"dense4", 4, 3938, 100, 6138, 2300},
+      {"dense4", 1, 4, 3938, 100, 6138, 2300},
+      // A trace whose last short step turns onto its net's trace beside another net's pad: the
+      // corner came too near the pad's corner and no chamfer fitted the short step.
+      {"dense4", 0.3, 3, 2024, 1425, 3024, 2425},
   };
   for (const Case &k : cases) {
     SCOPED_TRACE(std::string(k.member) + " mode " + std::to_string(k.mode));
-    routechecked(rt_boardcut(rt_board(k.member, 1, 1), k.x0, k.y0, k.x1, k.y1), k.mode);
+    routechecked(rt_boardcut(rt_board(k.member, 1, k.scale), k.x0, k.y0, k.x1, k.y1), k.mode);
   }
 }
 
