@@ -1,7 +1,8 @@
 // Straightening of routed paths in the gridless modes: an end's first bend slid onto the pad
 // line where free, zigzags flattened only in gridless mode 1 and only where the new segments
 // keep their clearance, points on a straight line dropped, via points never touched; the
-// display of a route; a slide that would take a run out of reach of a route end on it.
+// display of a route; a slide that would take a run out of reach of a route end on it; a corner
+// too near another net's copper with a leg too short for a chamfer.
 #include <array>
 #include <string>
 #include <vector>
@@ -196,6 +197,34 @@ TEST_F(RouteStraighten, AnEndTouchingAShiftedRunStaysJoined) {
     EXPECT_EQ(rte_pointmeets(*rte_en.routes.at(run), e.geo[0], e.width), 1)
         << e.geo[0].x << " " << e.geo[0].y;
     EXPECT_EQ(points(run).size(), 5u) << "the run stays at y = 2460";
+  }
+}
+
+TEST_F(RouteStraighten, CornerTooNearWithAShortLeg) {
+  // A run along x turning at (2640, 2400) for a last step of half the width (30, width 60), too
+  // short for any chamfer. Another net's copper beyond the corner: the corner is dropped where
+  // the diagonal from the run to the end keeps the clearance, kept where it does not.
+  const std::vector<RteGeoPt> geo = {
+      {2400, 2400, 0, 0x10}, {2640, 2400, 0, 0}, {2640, 2430, 0, 0x20}};
+  struct Case {
+    float x1, y1, x2, y2;  // the other net's copper (a route of width 60); none when x1 is 0
+    std::vector<XY> left;
+  } cases[] = {
+      {0, 0, 0, 0, {{2400, 2400}, {2640, 2400}, {2640, 2430}}},
+      {2640, 2300, 2640, 2310, {{2400, 2400}, {2640, 2430}}},
+      {2700, 2430, 2710, 2430, {{2400, 2400}, {2640, 2400}, {2640, 2430}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.x1);
+    rte_testreset();
+    fakehost_install();
+    board(3);
+    if (c.x1 != 0) obstacle(c.x1, c.y1, c.x2, c.y2);
+    int r = route(net_, geo);
+    int unchanged = 1;
+    ASSERT_EQ(rt_frame([&] { rte_flatten(r, &unchanged); }), 0) << rt_number();
+    EXPECT_EQ(points(r), c.left) << "clearance " << rte_en.nets.at(net_)->clearance;
+    EXPECT_EQ(unchanged, c.left.size() == 3 ? 1 : 0);
   }
 }
 
