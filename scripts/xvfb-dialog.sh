@@ -12,23 +12,12 @@ set -eu
 name=$1 title=$2 pic=$3 out=$4 work=$5
 shift 5
 here=$(cd "$(dirname "$0")" && pwd)
-# The server first: xvfb-run may hand over before its new server takes connections (under load a
-# program started at once ended with "could not connect to display"). Up to 60 s.
-n=0
-until xwininfo -root >/dev/null 2>&1; do
-  n=$((n + 1))
-  if [ $n -gt 600 ]; then
-    echo "$name: the X server $DISPLAY took no connection within 60 s"
-    exit 1
-  fi
-  sleep 0.1
-done
+. "$here/xvfb-steps.sh"
 "$@" >"$work/$name.log" 2>&1 &
 pid=$!
 rc=0
 # xwininfo's line of a top-level window: ID "TITLE": (CLASS) WxH+X+Y  +ABSX+ABSY; geo is set to
 # "ABSX ABSY W H" once the window is there.
-. "$here/xvfb-steps.sh"
 shown() {
   geo=$(xwininfo -root -tree | sed -n "s/^ *0x[0-9a-f]* \"$title\": ([^)]*) *\([0-9]*\)x\([0-9]*\)[-+][-0-9]*[-+][-0-9]* *+\([-0-9]*\)+\([-0-9]*\).*/\3 \4 \1 \2/p")
   [ -n "$geo" ]

@@ -24,6 +24,22 @@ xvfb_wait() {
   done
 }
 
+# xvfb_serverup NAME: waits until the X server of DISPLAY takes a connection (xwininfo, x11-utils),
+# at most 60 s; returns 1 with a message naming the check NAME otherwise. xvfb-run may hand over
+# before its new server takes connections: under load a program started at once ended with "could
+# not connect to display".
+xvfb_serverup() {
+  xu_n=0
+  until xwininfo -root >/dev/null 2>&1; do
+    xu_n=$((xu_n + 1))
+    if [ $xu_n -gt 600 ]; then
+      echo "$1: the X server $DISPLAY took no connection within 60 s"
+      return 1
+    fi
+    sleep 0.1
+  done
+}
+
 # xvfb_dump OUT.xwd: the X screen as the server shows it, written as an XWD file: a copy of the
 # frame buffer that Xvfb keeps in the file Xvfb_screen0 of its -fbdir directory XVFB_FBDIR (with
 # the pointer, which Xvfb draws into it at the screen's centre). xwd -root is no such picture:
