@@ -35,9 +35,8 @@
 
 #include "geo_point.h"
 
-// cvw_drlfromfile: n / drlplotunit. cvw_drltofile: cvw_tofileunits(drlplotunit, v).
+// cvw_drlfromfile: n / drlplotunit.
 double cvw_drlfromfile(double n);
-long cvw_drltofile(double v);
 
 // cvw_drillload: reads one file as a new drill dataset of drill class dclass (0..26) with the
 // Excellon reader (excellon 1) or the Sieb & Meyer reader (0). A Sieb & Meyer load with an empty

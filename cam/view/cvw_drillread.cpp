@@ -531,8 +531,6 @@ int readtoolstream() {
 
 double cvw_drlfromfile(double n) { return n / cvw_set.drlplotunit; }
 
-long cvw_drltofile(double v) { return cvw_tofileunits(cvw_set.drlplotunit, v); }
-
 int cvw_toolcheck(int n, double d) {
   CvwModel &m = cvw_model;
   for (int i = 0; i < m.toolmap.count; i++) {

@@ -54,13 +54,15 @@ CvwFileUnit drlunit() {
   return cvw_fileunit(cvw_set.drlplotunit, kLo, 8);
 }
 
-// Sieb & Meyer coordinates: 0.01 mm, stated in the header as drill data of format 3:2 metric.
-constexpr CvwDecUnit kSmUnit = {1, 2};
+// Sieb & Meyer coordinates: 0.01 mm (the nearest step, a negative one too), stated in the header
+// as drill data of format 3:2 metric.
+constexpr CvwFileUnit kSmUnit = {{1, 2}, 2.645833333333333, 2.645833333333333};
 
-// "M48", "FMAT,2", "VER,1", the unit line and the format comment. The comment follows the unit
-// line: readers that take the format from the unit line (metric) or from the comment (inch)
+// "M48", "FMAT,2", "VER,1", the line of o's unit and the format comment. The comment follows the
+// unit line: readers that take the format from the unit line (metric) or from the comment (inch)
 // find the last statement of the two to be the file's format.
-void headstart(Out &o, const CvwDecUnit &u) {
+void headstart(Out &o) {
+  const CvwDecUnit &u = o.unit.dec;
   o.put("M48\nFMAT,2\nVER,1\n");
   if (!u.metric) {
     o.put("INCH,TZ\n");
@@ -73,8 +75,9 @@ void headstart(Out &o, const CvwDecUnit &u) {
 }
 
 // A tool diameter in the file's unit: millimetres to 0.001, inches to 0.000001.
-void toolsize(Out &o, const CvwDecUnit &u, double d) {
-  o.put(u.metric ? "%.3f\n" : "%.6f\n", d * (u.metric ? CVW_TOMM : 1 / CVW_INCH));
+void toolsize(Out &o, double d) {
+  const int metric = o.unit.dec.metric;
+  o.put(metric ? "%.3f\n" : "%.6f\n", d * cvw_sizeunit(metric));
 }
 
 // The end of the header of drill and rout data.
@@ -109,39 +112,21 @@ int pathcount(const CvwTool &t, const CvwArray<int> **start) {
   return t.paths.count;
 }
 
-// The header of drill data in unit u: the unit and format lines, "T%dC<diameter>" for every
-// tool with holes, the header end.
-void drillheader(Out &o, const CvwDecUnit &u) {
+// Drill data in unit: the unit and format lines, "T%dC<diameter>" for every tool with holes, the
+// header end, then per tool with holes of class dclass its "T%d" on a line of its own and
+// "X%ldY%ld" per hole, "M30".
+void drilldata(Out &o, const CvwFileUnit &unit, int dclass) {
   const CvwArray<CvwTool *> &tools = cvw_model.tools;
-  headstart(o, u);
+  o.unit = unit;
+  headstart(o);
   for (int t = 0; t < tools.count; t++)
     if (tools[t]->holes.count) {
       o.put("T%dC", toolnumber(*tools[t]));
-      toolsize(o, u, tools[t]->diameter);
+      toolsize(o, tools[t]->diameter);
     }
   o.put(kHeaderEnd);
-}
-
-void excellon(Out &o, int dclass) {
-  o.unit = drlunit();
-  drillheader(o, o.unit.dec);
   toolbodies(o, dclass, holecount,
              [&](const CvwTool &tl, int h) { o.xy(tl.holes[h].x, tl.holes[h].y, "\n"); });
-  o.put("M30\n");
-}
-
-// A Sieb & Meyer coordinate: 0.01 mm, the nearest (a negative one too).
-long smunits(double v) { return cvw_tofileunits(2.645833333333333, v); }
-
-// Sieb & Meyer data behind the header of drill data in 0.01 mm (format 3:2 metric, the loaded
-// tools' diameters), so that a drill data reader finds the unit, the format and the tools; its
-// "%" line is the one the data start with. Each tool's "T%d" stands on a line of its
-// own before its first hole.
-void siebmeyer(Out &o, int dclass) {
-  drillheader(o, kSmUnit);
-  toolbodies(o, dclass, holecount, [&](const CvwTool &tl, int h) {
-    o.put("X%ldY%ld\n", smunits(tl.holes[h].x), smunits(tl.holes[h].y));
-  });
   o.put("M30\n");
 }
 
@@ -227,12 +212,11 @@ int cvw_writerout(const char *filename, int dclass) {
   if (!create(o, filename)) return -1;
   const CvwArray<CvwTool *> &tools = cvw_model.tools;
   o.unit = drlunit();
-  const CvwDecUnit &u = o.unit.dec;
-  headstart(o, u);
+  headstart(o);
   for (int t = 0; t < tools.count; t++)
     if (tools[t]->paths.count) {
       o.put("T%d\nCP,%d,", toolnumber(*tools[t]), toolnumber(*tools[t]));
-      toolsize(o, u, tools[t]->diameter);
+      toolsize(o, tools[t]->diameter);
     }
   o.put(kHeaderEnd);
   toolbodies(o, dclass, pathcount, [&](const CvwTool &tl, int p) {
@@ -246,10 +230,10 @@ int cvw_writeexcellon(const char *filename, int dclass, int format, int rout) {
   if (rout) return cvw_writerout(filename, dclass);
   Out o;
   if (!create(o, filename)) return -1;
-  if (format == 1)
-    excellon(o, dclass);
-  else
-    siebmeyer(o, dclass);
+  // Sieb & Meyer data stand behind the header of drill data in 0.01 mm (format 3:2 metric, the
+  // loaded tools' diameters), so that a drill data reader finds the unit, the format and the
+  // tools; its "%" line is the one the data start with.
+  drilldata(o, format == 1 ? drlunit() : kSmUnit, dclass);
   return o.close();
 }
 

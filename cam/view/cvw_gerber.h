@@ -24,9 +24,6 @@
 
 // cvw_fromgerber: a Gerber integer in internal units, n / plotunit.
 double cvw_fromgerber(double n);
-// cvw_togerber: internal units as a Gerber integer, cvw_tofileunits(plotunit, v) (what the writer
-// writes whenever it states plotunit itself; see cvw_fileunit).
-long cvw_togerber(double v);
 
 // cvw_gerberopen: loads a Gerber file as a new dataset: tests that the expanded name opens
 // ("Eingabedatei '%s' nicht gefunden!", nothing registered), makes both layers visible,

@@ -234,8 +234,6 @@ int readopen() {
 
 double cvw_fromgerber(double n) { return n / cvw_set.plotunit; }
 
-long cvw_togerber(double v) { return cvw_tofileunits(cvw_set.plotunit, v); }
-
 void cvw_gerberreset() { g_carried = Carried{}; }
 
 int cvw_gerberread(const char *filename) {

@@ -45,7 +45,7 @@ void header(Out &o) {
   const CvwDecUnit &u = o.unit.dec;
   int ab = (u.metric ? 30 : 20) + u.decimals;
   o.put("%%FSLAX%dY%d*%%\n%s\n", ab, ab, u.metric ? "%MOMM*%" : "%MOIN*%");
-  const double k = u.metric ? CVW_TOMM : 1 / CVW_INCH;  // file unit per internal unit
+  const double k = cvw_sizeunit(u.metric);  // file unit per internal unit
   for (int d = 10; d < CVW_DCODES; d++) {
     const CvwDcode &r = cvw_model.dcodes[d];
     if (used(d) && r.type == CMP_APT_THERMAL)

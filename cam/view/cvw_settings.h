@@ -59,6 +59,9 @@ extern const CvwFormat cvw_formats[CVW_FORMATS];
 inline constexpr double CVW_MM = 37.795275590551185;     // internal units per millimetre
 inline constexpr double CVW_INCH = 960.0;                // internal units per inch
 inline constexpr double CVW_TOMM = 0.02645833333333333;  // millimetres per internal unit
+// cvw_sizeunit: millimetres (metric 1) or inches (0) per internal unit, the writers' unit of
+// aperture and tool sizes.
+inline constexpr double cvw_sizeunit(int metric) { return metric ? CVW_TOMM : 1 / CVW_INCH; }
 
 // cvw_setdefaults: every field to its start value; dispunits as given (the layout setup's unit).
 void cvw_setdefaults(int dispunits);
