@@ -16,8 +16,8 @@ constexpr int kAnswerMax = 10;  // bytes of a typed number
 // A typed answer: the proposal def on entry; 0 and the text, or -1 for an empty or cancelled
 // answer.
 int readanswer(const char *prompt, const char *def, char *answer) {
-  if (std::snprintf(answer, kAnswerMax + 1, "%s", def) < 0)
-    answer[0] = '\0';  // a longer proposal is cut
+  // snprintf cuts a longer proposal to kAnswerMax bytes; an output error leaves none.
+  if (std::snprintf(answer, kAnswerMax + 1, "%s", def) < 0) answer[0] = '\0';
   vis_readedittext(prompt, answer, kAnswerMax);
   return answer[0] && answer[0] != 3 ? 0 : -1;
 }
