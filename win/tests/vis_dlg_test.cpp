@@ -552,6 +552,18 @@ TEST_F(Dlg, HeadingsGoOverLinesWithinTheirColumns) {
   }
   EXPECT_GT(vis_dlglabelrows(2), vis_dlglabelrows(1));
 
+  // Headings side by side all take the lines of the one that needs most; under headings of one
+  // line the labels keep the engine's height and the lists do not move.
+  const char *const two[] = {"Konstruktive :", "Platziert, unselektiert :"};
+  const VisDlgHeads tall = vis_dlgheads(two, 2, 16);
+  EXPECT_EQ(tall.text, (std::vector<std::string>{"Konstruktive :", "Platziert,\nunselektiert :"}));
+  EXPECT_DOUBLE_EQ(tall.rows, vis_dlglabelrows(2));
+  EXPECT_DOUBLE_EQ(tall.down, vis_dlglabelrows(2) - vis_dlglabelrows(1));
+  const VisDlgHeads flat = vis_dlgheads(two, 2, 40);
+  EXPECT_EQ(flat.text, (std::vector<std::string>{"Konstruktive :", "Platziert, unselektiert :"}));
+  EXPECT_EQ(flat.rows, 0.0);
+  EXPECT_EQ(flat.down, 0.0);
+
   // Three lists under headings of two lines: the layout is sound; the same heading in a label of
   // one line's height is a fault.
   struct Dialog {
