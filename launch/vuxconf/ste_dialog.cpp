@@ -696,19 +696,15 @@ int ste_dialog() {
   int dlg = ste_builddialog();
   if (dlg < 0) return -1;
   plq_dlgstart(dlg);
-  {
-    char title[CFB_PATHLEN + 1];
-    dialogtitle(title);
-    vis_dlgcheckwindow(dlg, title);  // the layout check over all dialogs, when it runs
-  }
+  char title[CFB_PATHLEN + 1];
+  dialogtitle(title);
+  vis_dlgcheckwindow(dlg, title);  // the layout check over all dialogs, when it runs
   d.unanswered = 0;
   while (!d.done) {
     if (d.passhook) d.passhook();
     if (d.done) break;
     if (plq_boxheadless()) {
       // Nobody can answer the dialog in a headless run: it is cancelled at once, and says so.
-      char title[CFB_PATHLEN + 1];
-      dialogtitle(title);
       plq_headlessline(nullptr, title, "Abbrechen");
       d.discard = d.unanswered = 1;
       break;

@@ -95,6 +95,19 @@ double vis_dlglabelrows(int lines) {
   return 0.6875 + std::max(lines - 1, 0) * std::ceil(h * 1.15) / rowpx;
 }
 
+VisDlgHeads vis_dlgheads(const char *const *texts, int n, double cols) {
+  VisDlgHeads out;
+  int lines = 1;
+  for (int k = 0; k < n; ++k) {
+    int l = 1;
+    out.text.push_back(vis_dlgwrap(texts[k], cols, &l));
+    lines = std::max(lines, l);
+  }
+  out.rows = lines > 1 ? vis_dlglabelrows(lines) : 0;
+  out.down = vis_dlglabelrows(lines) - vis_dlglabelrows(1);
+  return out;
+}
+
 void vis_dlgscreencols(double *cols, double *rows) {
   const VisDialMetrics m = vis_dlgmetrics();
   int fw = 0, fh = 0;
@@ -128,6 +141,14 @@ int vis_dlgbuttonpx(int font, const char *text) {
 
 namespace {
 
+// A control's text as a fault names it: quoted, "&" marks dropped, on one line (a heading's
+// lines joined by spaces).
+std::string quoted(const char *text) {
+  std::string t = vis_dlgplain(text);
+  std::replace(t.begin(), t.end(), '\n', ' ');
+  return "'" + t + "'";
+}
+
 std::vector<std::string> slotfaults(int slot, int maxw, int maxh) {
   std::vector<std::string> out;
   const int dlg = vis_dialwindow(slot);
@@ -136,11 +157,7 @@ std::vector<std::string> slotfaults(int slot, int maxw, int maxh) {
   if (!dlg || !items) return out;
   auto name = [&](int id) {
     for (int i = 0; i < n; ++i)
-      if (items[i].ctlid == id) {
-        std::string label = vis_dlgplain(items[i].label);  // one line: a heading's lines joined
-        std::replace(label.begin(), label.end(), '\n', ' ');
-        return std::to_string(i) + " '" + label + "'";
-      }
+      if (items[i].ctlid == id) return std::to_string(i) + " " + quoted(items[i].label);
     return "control " + std::to_string(id);
   };
   int tab = 0;
@@ -202,9 +219,8 @@ void vis_dlgcheckwindow(int dlg, const char *title) {
   if (!file || !*file) return;
   // A control named by its text where it shows one, else by its id.
   auto name = [dlg](int id) {
-    std::string text = plq_dlggettext(dlg, id);
-    std::replace(text.begin(), text.end(), '\n', ' ');
-    return text.empty() ? "control " + std::to_string(id) : "'" + vis_dlgplain(text.c_str()) + "'";
+    const std::string text = plq_dlggettext(dlg, id);
+    return text.empty() ? "control " + std::to_string(id) : quoted(text.c_str());
   };
   recordshown(file, dlg, title, plq_dlgfaults(dlg, 1024, 768, name));
 }

@@ -33,6 +33,15 @@ std::string vis_dlgwrap(const char *text, double cols, int *lines);
 // engine's label height of 0.6875 rows; each further line one line spacing more).
 double vis_dlglabelrows(int lines);
 
+// VisDlgHeads: the headings of n lists side by side, each wrapped (vis_dlgwrap) within cols, all
+// as high as the one of most lines.
+struct VisDlgHeads {
+  std::vector<std::string> text;  // the headings, their lines separated by "\n"
+  double rows = 0;  // the labels' height: 0 (the engine's) for one line, else vis_dlglabelrows
+  double down = 0;  // the rows the lists start lower than under headings of one line
+};
+VisDlgHeads vis_dlgheads(const char *const *texts, int n, double cols);
+
 // vis_dlgscreencols: the columns and rows of a dialog's client area that the screen's work area
 // holds (the dialog's frame taken off), for dialogs that lay out as many entries as fit.
 void vis_dlgscreencols(double *cols, double *rows);

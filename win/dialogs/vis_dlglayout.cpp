@@ -355,23 +355,20 @@ bool columned(const VisDialItem &it) {
          !(k == VIS_DK_BUTTON && (it.flags & VIS_DF_RIGHTREL));
 }
 
+// The columns an item of kind showing text needs for its text (textneed in columns).
+double needcols(unsigned kind, const char *text) {
+  const VisDialMetrics m = vis_dlgmetrics();
+  VisDialItem it{};
+  it.flags = kind;
+  std::snprintf(it.label, sizeof it.label, "%s", text ? text : "");
+  return textneed(it, kind) / std::max(m.C * m.bux / 4.0, 1.0);
+}
+
 }  // namespace
 
-double vis_dlglabelneed(const char *text) {
-  const VisDialMetrics m = vis_dlgmetrics();
-  VisDialItem it{};
-  it.flags = VIS_DK_LABEL;
-  std::snprintf(it.label, sizeof it.label, "%s", text ? text : "");
-  return textneed(it, VIS_DK_LABEL) / std::max(m.C * m.bux / 4.0, 1.0) + kGap;
-}
+double vis_dlglabelneed(const char *text) { return needcols(VIS_DK_LABEL, text) + kGap; }
 
-double vis_dlgbuttonneed(const char *text) {
-  const VisDialMetrics m = vis_dlgmetrics();
-  VisDialItem it{};
-  it.flags = VIS_DK_BUTTON;
-  std::snprintf(it.label, sizeof it.label, "%s", text ? text : "");
-  return textneed(it, VIS_DK_BUTTON) / std::max(m.C * m.bux / 4.0, 1.0);
-}
+double vis_dlgbuttonneed(const char *text) { return needcols(VIS_DK_BUTTON, text); }
 
 VisDlgCols vis_dlgcols(const std::vector<VisDialItem> &items, double width,
                        const VisDialMetrics &m) {

@@ -526,6 +526,37 @@ TEST_F(Dlg, ColumnsGiveWayToTheirTexts) {
   }
 }
 
+TEST_F(Dlg, AButtonAfterAnothersTextKeepsItsColumn) {
+  // A button placed half a column after the columns vis_dlgbuttonneed gives the text of the one
+  // before it stays where a lone button in that column stands; a column earlier it gives way.
+  auto button = [](double x, const char *t) {
+    return vis_dialadd(VIS_DK_BUTTON, 0, 1, 0, 0, 0, 0, nullptr, 0, x, 1, 0, 0, t);
+  };
+  auto leftof = [&](const char *before, double x) {
+    vis_dialclr();
+    if (before) button(1, before);
+    const int b = button(x, "B");
+    vis_dialadd(VIS_DK_OK, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 3, 0, 0, nullptr);
+    int left = -1;
+    script.push_back([&] {
+      PlqRect r{};
+      EXPECT_EQ(plq_dlgrect(win(), item(b).ctlid, &r), 0);
+      left = int(r.left);
+      EXPECT_EQ(vis_dlglayoutfaults(1024, 768), std::vector<std::string>{});
+      plq_dlgsynthclick(win(), VIS_DLG_IDOK);
+    });
+    EXPECT_EQ(ask(60, 4), 0);
+    return left;
+  };
+  for (const char *t : {"OK", "Naechsten freien Namen"}) {
+    SCOPED_TRACE(t);
+    const double x = 1 + vis_dlgbuttonneed(t) + 0.5;
+    EXPECT_GT(vis_dlgbuttonneed(t), vis_dialtextlen(0, t));
+    EXPECT_EQ(leftof(t, x), leftof(nullptr, x));
+    EXPECT_GT(leftof(t, x - 1), leftof(nullptr, x - 1));
+  }
+}
+
 TEST_F(Dlg, HeadingsGoOverLinesWithinTheirColumns) {
   // The dialog font's letters are 8 pixels, a column 8 pixels: a line of n letters needs n + 1
   // columns (its text, 4 pixels of space and half a column before the next control).
@@ -551,6 +582,18 @@ TEST_F(Dlg, HeadingsGoOverLinesWithinTheirColumns) {
     EXPECT_EQ(lines, c.lines);
   }
   EXPECT_GT(vis_dlglabelrows(2), vis_dlglabelrows(1));
+
+  // Headings side by side all take the lines of the one that needs most; under headings of one
+  // line the labels keep the engine's height and the lists do not move.
+  const char *const two[] = {"Konstruktive :", "Platziert, unselektiert :"};
+  const VisDlgHeads tall = vis_dlgheads(two, 2, 16);
+  EXPECT_EQ(tall.text, (std::vector<std::string>{"Konstruktive :", "Platziert,\nunselektiert :"}));
+  EXPECT_DOUBLE_EQ(tall.rows, vis_dlglabelrows(2));
+  EXPECT_DOUBLE_EQ(tall.down, vis_dlglabelrows(2) - vis_dlglabelrows(1));
+  const VisDlgHeads flat = vis_dlgheads(two, 2, 40);
+  EXPECT_EQ(flat.text, (std::vector<std::string>{"Konstruktive :", "Platziert, unselektiert :"}));
+  EXPECT_EQ(flat.rows, 0.0);
+  EXPECT_EQ(flat.down, 0.0);
 
   // Three lists under headings of two lines: the layout is sound; the same heading in a label of
   // one line's height is a fault.

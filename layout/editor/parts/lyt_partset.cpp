@@ -246,22 +246,15 @@ int seldialog(int key, const std::vector<std::string> &keys, char *field) {
   add(VIS_DK_HLINE, 0, 0, nullptr, 0, 0, 1.4, w, 0, nullptr);
   static constexpr int kHead[4] = {0, 1, 3, 4};  // the part selection dialog's state headings
   // A heading wider than its column goes over two lines; the lists then start lower.
-  std::string heads[5];
-  int lines = 1;
-  for (int col = 0; col < 5; ++col) {
-    int n = 1;
-    heads[col] = vis_dlgwrap(
-        col ? led_msg(LED_M_SELCOL0 + kHead[col - 1]) : kMsg[mac ? M_MACLIST : M_BLKLIST], c, &n);
-    lines = std::max(lines, n);
-  }
-  const double down = vis_dlglabelrows(lines) - vis_dlglabelrows(1);
+  const char *texts[5] = {kMsg[mac ? M_MACLIST : M_BLKLIST]};
+  for (int col = 1; col < 5; ++col) texts[col] = led_msg(LED_M_SELCOL0 + kHead[col - 1]);
+  const VisDlgHeads heads = vis_dlgheads(texts, 5, c);
   for (int col = 0; col < 5; ++col) {
     const double x = 0.5 + col * step;
     if (col) add(VIS_DK_VLINE, 0, 0, nullptr, 0, x - 1.4, 1.4, 0, lh + 1.4, nullptr);
-    add(VIS_DK_LABEL, 0, 0, nullptr, 0, x, 1.6, c, lines > 1 ? vis_dlglabelrows(lines) : 0,
-        heads[col].c_str());
-    add(VIS_DK_LIST | VIS_DF_HSCROLL, col ? -1 : f, -1, nullptr, 0, x, 2.6 + down, c, lh - down,
-        nullptr);
+    add(VIS_DK_LABEL, 0, 0, nullptr, 0, x, 1.6, c, heads.rows, heads.text[col].c_str());
+    add(VIS_DK_LIST | VIS_DF_HSCROLL, col ? -1 : f, -1, nullptr, 0, x, 2.6 + heads.down, c,
+        lh - heads.down, nullptr);
     if (col == 0) {
       for (size_t i = 0; i < keys.size(); ++i)
         add(VIS_DK_ROW, 0, int(i), nullptr, 0, 0, 0, 0, 0, keys[i].c_str());

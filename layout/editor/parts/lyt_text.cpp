@@ -50,7 +50,6 @@ constexpr int kAnglePar = 17;        // layout double parameter: text angle (rad
 constexpr int kMirrLayerPar = 19;    // layout integer parameter: text mirror-layer mode
 constexpr int kStyleBits = 0xFC0;    // bits 6-11 of the text mode
 constexpr int kCentreW = 0x200, kCentreH = 0x400, kRight = 0x800;
-constexpr int kFontNameMax = 40;
 constexpr int kMsgMax = 600;  // bytes of a formatted message or prompt
 
 // Popups of the placement: 108 plain, 164 free text, 167 name or attribute text. Entries 0..9

@@ -253,24 +253,19 @@ int runpartdialog(char *field, bool patterns, bool construct) {
         led_msg(LED_M_SELALLDESEL));
   a.add(VIS_DK_HLINE, 0, 0, 0, nullptr, 0, 0, 2.4, w, 0, nullptr);
   // A heading wider than its column goes over two lines; the lists then start lower.
-  std::string heads[PART_LISTS];
-  int lines = 1;
-  for (int k = 0; k < PART_LISTS; ++k) {
-    int n = 1;
-    heads[k] = vis_dlgwrap(led_msg(LED_M_SELCOL0 + k), c - 2, &n);
-    lines = std::max(lines, n);
-  }
-  const double down = vis_dlglabelrows(lines) - vis_dlglabelrows(1);
+  const char *texts[PART_LISTS];
+  for (int k = 0; k < PART_LISTS; ++k) texts[k] = led_msg(LED_M_SELCOL0 + k);
+  const VisDlgHeads heads = vis_dlgheads(texts, PART_LISTS, c - 2);
   for (int k = 1; k < PART_LISTS; ++k)
     a.add(VIS_DK_VLINE, 0, 0, 0, nullptr, 0, k * c - 1.5, 2.4, 0, lh + 1, nullptr);
   for (int k = 0; k < PART_LISTS; ++k)
-    a.add(VIS_DK_LABEL, 0, 0, 0, nullptr, 0, k * c, 2.4, c - 2,
-          lines > 1 ? vis_dlglabelrows(lines) : 0, heads[k].c_str());
+    a.add(VIS_DK_LABEL, 0, 0, 0, nullptr, 0, k * c, 2.4, c - 2, heads.rows,
+          heads.text[size_t(k)].c_str());
   const unsigned listflags = VIS_DK_LIST | VIS_DF_DBLCLKOK | VIS_DF_HSCROLL | VIS_DF_REPORTSEL;
   for (int k = 0; k < PART_LISTS; ++k) {
     int action = k == 2 && construct ? LED_PSEL_CONSTRUCT : 0;
-    a.add(listflags, g_pd.field, action, -1, nullptr, 0, k * c, 3.2 + down, c - 3, lh - down,
-          nullptr);
+    a.add(listflags, g_pd.field, action, -1, nullptr, 0, k * c, 3.2 + heads.down, c - 3,
+          lh - heads.down, nullptr);
     if (k == 2) {
       for (size_t i = 0; i < cons.size(); ++i) {
         char row[VIS_DLG_LABELLEN + 1];
