@@ -4,7 +4,7 @@
 # xvfb_needtools and xvfb_demoboard.
 # The checks' steps (waiting for a program, screen dumps of what the server shows, a look at a
 # dialog's rectangle): scripts/xvfb-steps.sh; one dialog of a real program found by its title
-# and looked at: scripts/xvfb-dialog.sh.
+# and looked at: scripts/xvfb-dialog.sh; xvfb-run as the checks start it: scripts/xvfb-run.sh.
 if ! command -v xvfb-run >/dev/null 2>&1; then
   echo "skipped: xvfb-run missing"
   exit 0

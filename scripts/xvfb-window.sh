@@ -19,7 +19,7 @@ name=$1 compare=$2 expected=$3 work=$4
 shift 4
 export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
-xvfb-run -a -n $((100 + $(od -An -N2 -tu2 /dev/urandom) % 20000)) -s "-screen 0 800x800x24 -dpi 100 -extension RANDR -nolisten tcp" "$here/../scripts/xvfb-ready.sh" sh -c '
+"$here/../scripts/xvfb-run.sh" "-screen 0 800x800x24 -dpi 100 -extension RANDR -nolisten tcp" sh -c '
   name=$1 compare=$2 expected=$3 work=$4
   . "$5"
   shift 5

@@ -23,7 +23,7 @@ if command -v xvfb-run >/dev/null && command -v xwd >/dev/null && command -v xwi
     export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$PWD" VUXTMP="$PWD" VUX_WINLIB="$PWD/vuxwin.dat"
     export XDG_DATA_HOME="$PWD/user" XDG_DATA_DIRS="$PWD/common"
     unset WAYLAND_DISPLAY VUX_LYTLIB VUX_FONTLIB VUX_CFGBAKE VUX_PROGDIR
-    xvfb-run -a -s "-screen 0 800x800x24 -dpi 100 -nolisten tcp" bash -c '
+    "$DEMO/../scripts/xvfb-run.sh" "-screen 0 800x800x24 -dpi 100 -nolisten tcp" bash -c '
       bin=$1 pic=$2
       "$bin/lyt" "*runlyt*" "$bin/" board.ddb routed >lyt.log 2>&1 &
       pid=$!

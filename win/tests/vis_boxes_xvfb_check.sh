@@ -32,7 +32,7 @@ export XVFB_FBDIR="$work/fb"
 unset WAYLAND_DISPLAY
 
 rc=0
-xvfb-run -a -n $((100 + $(od -An -N2 -tu2 /dev/urandom) % 20000)) -s "-screen 0 800x800x24 -dpi 100 -nolisten tcp -fbdir $work/fb" "$root/scripts/xvfb-ready.sh" sh -c '
+"$root/scripts/xvfb-run.sh" "-screen 0 800x800x24 -dpi 100 -nolisten tcp -fbdir $work/fb" sh -c '
   harness=$1 pic=$2 work=$3 shots=$4
   . "$5"
   cd "$work"

@@ -68,8 +68,8 @@ ask() {
   cp "$work/$file" "$d/$file"
   cp "$work/$file" "$d/before.ddb"
   if (cd "$d" && XDG_RUNTIME_DIR="$d" XVFB_FBDIR="$d/fb" VUX_WINLIB="$d/vuxwin.dat" \
-    VUX_OPKLIB="$work/prog.vdb" VUX_OPKNEW="$d/opknew.vdb" xvfb-run -a -n $((100 + $(od -An -N2 -tu2 /dev/urandom) % 20000)) \
-    -s "-screen 0 1024x768x24 -dpi 96 -nolisten tcp -fbdir $d/fb" "$root/scripts/xvfb-ready.sh" \
+    VUX_OPKLIB="$work/prog.vdb" VUX_OPKNEW="$d/opknew.vdb" "$root/scripts/xvfb-run.sh" \
+    "-screen 0 1024x768x24 -dpi 96 -nolisten tcp -fbdir $d/fb" \
     "$root/scripts/xvfb-question.sh" "$prog" "$prog" "$pic" "$shots" "letters-$prog-$key" "$d" \
     answer.out "$key" "$build/bin/$prog" "$token" "$build/bin/" "$file" "$elem" OPK:qclose) \
     >"$d/check.log" 2>&1; then

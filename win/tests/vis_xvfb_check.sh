@@ -16,7 +16,7 @@ chmod 700 "$work"
 unset QT_QPA_PLATFORM
 export VUX_WINLIB="$work/vuxwin.dat" XDG_RUNTIME_DIR="$work" ASAN_OPTIONS=detect_leaks=0
 
-xvfb-run -a -n $((100 + $(od -An -N2 -tu2 /dev/urandom) % 20000)) -s "-screen 0 800x600x24" "$here/../../scripts/xvfb-ready.sh" sh -c '
+"$here/../../scripts/xvfb-run.sh" "-screen 0 800x600x24" sh -c '
   "$1" "*runtest*" "$2/" "$2/frame.png" wait &
   pid=$!
   n=0

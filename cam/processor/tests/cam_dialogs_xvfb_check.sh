@@ -24,7 +24,7 @@ export VUX_SOURCE_DIR="$root" VUX_BIN_DIR="$build/bin"
 unset WAYLAND_DISPLAY
 rc=0
 for t in $tests; do
-  if xvfb-run -a -n $((100 + $(od -An -N2 -tu2 /dev/urandom) % 20000)) -s "-screen 0 1024x800x24 -dpi 100 -nolisten tcp" "$root/scripts/xvfb-ready.sh" \
+  if "$root/scripts/xvfb-run.sh" "-screen 0 1024x800x24 -dpi 100 -nolisten tcp" \
     "$build/tests/$t" >"$work/$t.log" 2>&1; then
     echo "$t: passed in real windows"
   else

@@ -74,8 +74,8 @@ shots=$build/xvfb
 mkdir -p "$shots" "$work/dialogs" "$work/fb"
 dialogs="5001 95001 5000 303 402"
 drc=0
-QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/dialogs" XVFB_FBDIR="$work/fb" xvfb-run -a -n $((100 + $(od -An -N2 -tu2 /dev/urandom) % 20000)) \
-  -s "-screen 0 1024x768x24 -nolisten tcp -fbdir $work/fb" "$root/scripts/xvfb-ready.sh" sh -c '
+QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/dialogs" XVFB_FBDIR="$work/fb" "$root/scripts/xvfb-run.sh" \
+  "-screen 0 1024x768x24 -nolisten tcp -fbdir $work/fb" sh -c '
   harness=$1 pic=$2 work=$3 shots=$4 bin=$5 data=$6 dialogs=$7
   . "$8"
   cd "$work"
@@ -113,7 +113,7 @@ for p in d5000 djabs; do
 done
 rrc=0
 QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$real" XVFB_FBDIR="$real/fb" VUX_WINLIB="$real/vuxwin.dat" \
-  VUX_OPKLIB="$real/prog.vdb" xvfb-run -a -n $((100 + $(od -An -N2 -tu2 /dev/urandom) % 20000)) -s "-screen 0 1024x768x24 -nolisten tcp -fbdir $real/fb" "$root/scripts/xvfb-ready.sh" \
+  VUX_OPKLIB="$real/prog.vdb" "$root/scripts/xvfb-run.sh" "-screen 0 1024x768x24 -nolisten tcp -fbdir $real/fb" \
   sh -c '
   root=$1 program=$2 pic=$3 work=$4 shots=$5 bin=$6
   shift 6

@@ -38,8 +38,8 @@ rc=0
 for size in 1024x768 1280x1024; do
   mkdir -p "$work/$size/fb"
   cp "$work/pd/cfgbake.dat" "$work/$size/cfgbake.dat"
-  if XVFB_FBDIR="$work/$size/fb" xvfb-run -a -n $((100 + $(od -An -N2 -tu2 /dev/urandom) % 20000)) \
-    -s "-screen 0 ${size}x24 -dpi 96 -nolisten tcp -fbdir $work/$size/fb" "$root/scripts/xvfb-ready.sh" \
+  if XVFB_FBDIR="$work/$size/fb" "$root/scripts/xvfb-run.sh" \
+    "-screen 0 ${size}x24 -dpi 96 -nolisten tcp -fbdir $work/$size/fb" \
     "$root/scripts/xvfb-dialog.sh" vuxconf "Wendmar Plenorix Setup[^\"]*" "$pic" \
     "$shots/vuxconf-$size.png" "$work/$size" "$build/bin/vuxconf" "*runvs*" "$work/$size/"; then
     read x y w h <"$work/$size/geometry"
@@ -59,8 +59,8 @@ done
 # The question after a change: "x" typed into the first field, Escape (Abbruch), then "n".
 mkdir -p "$work/question/fb"
 cp "$work/pd/cfgbake.dat" "$work/question/cfgbake.dat"
-if XVFB_FBDIR="$work/question/fb" XVFB_PRELUDE="x Escape" xvfb-run -a -n $((100 + $(od -An -N2 -tu2 /dev/urandom) % 20000)) \
-  -s "-screen 0 1024x768x24 -dpi 96 -nolisten tcp -fbdir $work/question/fb" "$root/scripts/xvfb-ready.sh" \
+if XVFB_FBDIR="$work/question/fb" XVFB_PRELUDE="x Escape" "$root/scripts/xvfb-run.sh" \
+  "-screen 0 1024x768x24 -dpi 96 -nolisten tcp -fbdir $work/question/fb" \
   "$root/scripts/xvfb-question.sh" vuxconf vuxconf "$pic" "$shots" vuxconf "$work/question" - n \
   "$build/bin/vuxconf" "*runvs*" "$work/question/"; then
   if cmp -s "$work/question/cfgbake.dat" "$work/pd/cfgbake.dat"; then

@@ -67,7 +67,8 @@ int add(unsigned flags, int aux, int action, int ival, double x, double y, doubl
 int menulabel(const char *menutext, double x, double y) {
   char plain[kLabelMax + 1], l[kLabelMax + 1];
   vis_plainmenutext(plain, menutext ? menutext : "", kLabelMax);
-  if (std::snprintf(l, sizeof l, "%s :", plain) < 0) l[0] = '\0';  // a label cut at its length
+  // snprintf cuts a longer label at its length; an output error leaves none.
+  if (std::snprintf(l, sizeof l, "%s :", plain) < 0) l[0] = '\0';
   return add(VIS_DK_LABEL, 0, 0, 0, x, y, 0, 0, l);
 }
 // A radio group of two: the first button carries the group value.

@@ -389,7 +389,8 @@ struct Builder {
     char plain[VIS_DLG_LABELLEN + 1], l[VIS_DLG_LABELLEN + 1];
     const char *m = lyt_menutext(key);
     vis_plainmenutext(plain, m ? m : "", VIS_DLG_LABELLEN);
-    if (std::snprintf(l, sizeof l, "%s :", plain) < 0) l[0] = '\0';  // a label cut at its length
+    // snprintf cuts a longer label at its length; an output error leaves none.
+    if (std::snprintf(l, sizeof l, "%s :", plain) < 0) l[0] = '\0';
     return label(x, y, l);
   }
   int length(double x, double y, double w, int decimals, double value, unsigned checks = 0) {

@@ -49,7 +49,7 @@ unset WAYLAND_DISPLAY VUX_LYTLIB VUX_FONTLIB VUX_CFGBAKE VUX_PROGDIR
 xvfb_demoboard "$work"
 
 rc=0
-xvfb-run -a -n $((100 + $(od -An -N2 -tu2 /dev/urandom) % 20000)) -s "-screen 0 800x800x24 -dpi 100 -nolisten tcp" "$root/scripts/xvfb-ready.sh" sh -c '
+"$root/scripts/xvfb-run.sh" "-screen 0 800x800x24 -dpi 100 -nolisten tcp" sh -c '
   bin=$1 pic=$2 work=$3 shots=$4 prog=$5 shot=$6
   cd "$work"
   "$bin/$prog" "*run$prog*" "$bin/" board.ddb board >"$work/run.log" 2>&1 &

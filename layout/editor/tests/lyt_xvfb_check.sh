@@ -83,8 +83,8 @@ if [ "$prog" = lyt ]; then
     exit 1
   fi
   if (cd "$real" && QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$real" XVFB_FBDIR="$real/fb" \
-    VUX_WINLIB="$real/vuxwin.dat" VUX_OPKLIB="$real/prog.vdb" xvfb-run -a -n $((100 + $(od -An -N2 -tu2 /dev/urandom) % 20000)) \
-    -s "-screen 0 1024x768x24 -nolisten tcp -fbdir $real/fb" "$root/scripts/xvfb-ready.sh" "$root/scripts/xvfb-dialog.sh" lyt \
+    VUX_WINLIB="$real/vuxwin.dat" VUX_OPKLIB="$real/prog.vdb" "$root/scripts/xvfb-run.sh" \
+    "-screen 0 1024x768x24 -nolisten tcp -fbdir $real/fb" "$root/scripts/xvfb-dialog.sh" lyt \
     "Sprung absolut" "$build/tests/vis_xvfbpic" "$build/xvfb/lyt_real_djabs.png" "$real" \
     "$build/bin/lyt" "*runlyt*" "$build/bin/" "$work/window.ddb" djabs OPK); then
     echo "$name: lyt itself shows its jump dialog with its content"

@@ -32,7 +32,7 @@ unset QT_QPA_PLATFORM
 export VUX_WINLIB="$work/vuxwin.dat" XDG_RUNTIME_DIR="$work" ASAN_OPTIONS=detect_leaks=0
 
 # shellcheck disable=SC2016  # the inner script expands its own positional arguments
-xvfb-run -a -n $((100 + $(od -An -N2 -tu2 /dev/urandom) % 20000)) -s "-screen 0 800x600x24" "$here/../../../scripts/xvfb-ready.sh" sh -c '
+"$here/../../../scripts/xvfb-run.sh" "-screen 0 800x600x24" sh -c '
   "$1" "$2" "$3" "$4/frame.png" 0 1 wait &
   pid=$!
   n=0 id=

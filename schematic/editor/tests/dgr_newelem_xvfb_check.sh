@@ -39,8 +39,8 @@ rc=0
 for t in "dgr_newelem_test" "dgr_prompt_test --gtest_filter=Prompt.*Size*" \
   "dgr_bustapcmd_test --gtest_filter=TapNames.*"; do
   set -- $t
-  if QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work" xvfb-run -a -n $((100 + $(od -An -N2 -tu2 /dev/urandom) % 20000)) \
-    -s "-screen 0 1024x800x24 -dpi 100 -nolisten tcp" "$root/scripts/xvfb-ready.sh" "$build/tests/$@" >"$work/$1.log" 2>&1; then
+  if QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work" "$root/scripts/xvfb-run.sh" \
+    "-screen 0 1024x800x24 -dpi 100 -nolisten tcp" "$build/tests/$@" >"$work/$1.log" 2>&1; then
     echo "$name: $t passed in real windows"
   else
     echo "$name: $t failed in real windows:"
@@ -126,8 +126,8 @@ for p in sym lab mark led; do
   fi
 done
 if QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$real" XVFB_FBDIR="$real/fb" \
-  VUX_WINLIB="$real/vuxwin.dat" VUX_OPKLIB="$real/prog.vdb" xvfb-run -a -n $((100 + $(od -An -N2 -tu2 /dev/urandom) % 20000)) \
-  -s "-screen 0 1024x768x24 -nolisten tcp -fbdir $real/fb" "$root/scripts/xvfb-ready.sh" sh -c '
+  VUX_WINLIB="$real/vuxwin.dat" VUX_OPKLIB="$real/prog.vdb" "$root/scripts/xvfb-run.sh" \
+  "-screen 0 1024x768x24 -nolisten tcp -fbdir $real/fb" sh -c '
   root=$1 pic=$2 work=$3 shots=$4 bin=$5
   shift 5
   cd "$work"

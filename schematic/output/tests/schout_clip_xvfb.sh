@@ -55,7 +55,7 @@ exit $rc
 RUN
 chmod +x "$work/run.sh"
 rc=0
-xvfb-run -a -n $((100 + $(od -An -N2 -tu2 /dev/urandom) % 20000)) -s "-screen 0 800x600x24" "$root/scripts/xvfb-ready.sh" "$work/run.sh" "$work" "$build" || rc=$?
+"$root/scripts/xvfb-run.sh" "-screen 0 800x600x24" "$work/run.sh" "$work" "$build" || rc=$?
 
 # The PNG header: signature, then the IHDR chunk with width and height (big-endian, bytes 16..23).
 size=""
