@@ -170,10 +170,10 @@ bool build(const OptValues &v, OptItems *ix, double fit) {
     ix->dir[k] = add(VIS_DK_COMBO, 0, 0, v.rows[k].dir, 0, 0, g.dirx, y, g.dirw, nullptr);
     for (int d = 0; d < 4; ++d) add(VIS_DK_COMBOENTRY, 0, 0, d, 0, 0, 0, 0, 0, kDirs[d]);
   }
-  add(VIS_DK_LABEL, 0, 0, 0, 0, 0, g.unitx, g.unity * fit, 0, "Einheiten :");
-  ix->unit = add(VIS_DK_RADIO, 0, ACT_UNIT, v.unit, 0, 0, g.radiox, g.unity * fit, g.radiow, "mm");
-  add(VIS_DK_RADIONEXT, 2, ACT_UNIT, 0, 0, 0, g.radio2x, g.unity * fit, g.radiow, "mil");
-  const double oky = g.oky * fit;
+  const double unity = g.unity * fit, oky = g.oky * fit;
+  add(VIS_DK_LABEL, 0, 0, 0, 0, 0, g.unitx, unity, 0, "Einheiten :");
+  ix->unit = add(VIS_DK_RADIO, 0, ACT_UNIT, v.unit, 0, 0, g.radiox, unity, g.radiow, "mm");
+  add(VIS_DK_RADIONEXT, 2, ACT_UNIT, 0, 0, 0, g.radio2x, unity, g.radiow, "mil");
   add(VIS_DK_OK, 0, 0, 0, 0, 0, 0, oky, 0, nullptr);
   add(VIS_DK_CANCEL, 0, 0, 0, 0, 0, g.cancelx, oky, 0, nullptr);
   if (g.frame) {

@@ -1417,6 +1417,10 @@ int rte_segfree(int x0, int x1, int y0, int y1, int layer, int net, double clear
 // is left) answers 1 in the end.
 int rte_segshift(int x0, int x1, int y0, int y1, int layer, int net, double clearance, double width,
                  int allow, double *shift);
+// rte_segmiddle: that last answer alone: the shift to the centre of the free part of the wider
+// box (at most half a cell; 0 when the box is free or nothing is left).
+double rte_segmiddle(int x0, int x1, int y0, int y1, int layer, int net, double clearance,
+                     double width);
 // rte_viachain: the chain test of the via choice over the layer classes (rte_en.k.layerclass):
 // 1 when the class-1 layers not in covered (bit n: layer n) from layer on (layer < 0: the
 // first) can be reached by a chain of allowed via types (rte_en.k.viafirst .. vialast), each
@@ -1680,11 +1684,11 @@ void rte_halfstep(int x, int y, int layer);
 // rte_offgridcheck: the rectangle probe of a planar step from (x, y) to (nx, ny): 1 free (as it
 // lies, or lengthened by half a cell at both ends, or a quarter cell aside), 2 free toward one
 // side only, 0 blocked; 0 too where rte_segshift finds no room for the trace's segment, but for
-// a step onto or off a footprint cell of the way's own pad (rte_ownpadcell), laid as the pad's
+// a step onto or off a footprint cell of the way's own pad (rte_ownpad), laid as the pad's
 // entry.
 int rte_offgridcheck(int x, int y, int nx, int ny, int layer);
-// rte_ownpadcell: 1 when the cell is a footprint cell of an object of net on the layer.
-int rte_ownpadcell(int x, int y, int layer, int net);
+// rte_ownpad: the object of net whose footprint cell on the layer the cell is; -1 for none.
+int rte_ownpad(int x, int y, int layer, int net);
 
 // ---- The maze search (search/rte_maze.cpp) ----
 // rte_maze: the search of one connection from the seeds in the queue to the target-marked

@@ -181,9 +181,19 @@ int rte_segshift(int x0, int x1, int y0, int y1, int layer, int net, double clea
       return 1;
     }
   if (!allow) return 0;
-  if (!probe(c0 - half, c1 + half) && freeinterval(alongy, &lo, &hi))
-    *shift = std::clamp((lo + hi) / 2 - c, -half, half);
+  *shift = rte_segmiddle(x0, x1, y0, y1, layer, net, clearance, width);
   return 1;
+}
+
+double rte_segmiddle(int x0, int x1, int y0, int y1, int layer, int net, double clearance,
+                     double width) {
+  const double g = rte_en.cell, half = g / 2;
+  const SegBox b(x0, x1, y0, y1, width);
+  double lo = 0, hi = 0;
+  if (!b.free(b.c - b.grow - half, b.c + b.grow + half, layer, net, clearance) &&
+      freeinterval(b.alongy, &lo, &hi))
+    return std::clamp((lo + hi) / 2 - b.c, -half, half);
+  return 0;
 }
 
 int rte_viachain(int layer, unsigned covered) {

@@ -3,7 +3,6 @@
 // that replaces an L-shaped corner.
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "rte_int.h"
 
@@ -44,30 +43,27 @@ bool choiceclear(int t, int x, int y, int net, double clearance) {
 // takes it without asking for room, as the pad's entry, whose copper ends where the step meets
 // the pad's axis across it. The shift whose copper so cut keeps the clearance, first onto the
 // pad's axis along the step (within half a cell: a way along its pad, over its copper), then
-// none, then the middle of the free part (rte_segshift's last answer); where none keeps it, the
-// last.
-double padentryshift(int x, int y, int nx, int ny, int layer, int net, int pad, double clearance,
-                     double width) {
+// none, then the middle of the free part (rte_segmiddle, rte_segshift's last answer); where none
+// keeps it, the last. fromfirst: (x, y) lies off the pad.
+double padentryshift(int x, int y, int nx, int ny, int layer, int net, int pad, bool fromfirst,
+                     double clearance, double width) {
   const double g = rte_en.cell;
   const bool alongy = x == nx;
   const double px = rte_objx(pad), py = rte_objy(pad);
   const double d = alongy ? px - x * g : py - y * g;
-  double last = 0;
-  rte_segshift(std::min(x, nx), std::max(x, nx), std::min(y, ny), std::max(y, ny), layer, net,
-               clearance + 0.01, width, 1, &last);
-  std::vector<double> tries;
-  if (std::fabs(d) <= g / 2) tries.push_back(d);
-  tries.push_back(0);
-  tries.push_back(last);
-  // The step from the cell off the pad (or the first) toward the other, cut at the pin's line.
-  const bool fromfirst = !rte_ownpadcell(x, y, layer, net);
+  const double last = rte_segmiddle(std::min(x, nx), std::max(x, nx), std::min(y, ny),
+                                    std::max(y, ny), layer, net, clearance + 0.01, width);
+  const double tries[3] = {d, 0, last};
+  // The step from the cell off the pad (the second when both lie on pads) toward the other, cut
+  // at the pin's line.
   double ax = (fromfirst ? x : nx) * g, ay = (fromfirst ? y : ny) * g;
   double bx = (fromfirst ? nx : x) * g, by = (fromfirst ? ny : y) * g;
   if (alongy && (py - ay) * (py - by) < 0) by = py;
   if (!alongy && (px - ax) * (px - bx) < 0) bx = px;
-  for (double t : tries) {
-    const double sx = alongy ? t : 0, sy = alongy ? 0 : t;
-    if (rte_segclear(ax + sx, ay + sy, bx + sx, by + sy, layer, width, net, clearance)) return t;
+  for (int i = std::fabs(d) <= g / 2 ? 0 : 1; i < 3; ++i) {
+    const double sx = alongy ? tries[i] : 0, sy = alongy ? 0 : tries[i];
+    if (rte_segclear(ax + sx, ay + sy, bx + sx, by + sy, layer, width, net, clearance))
+      return tries[i];
   }
   return last;
 }
@@ -92,13 +88,12 @@ void rte_bufrun(int x1, int y1, int x2, int y2, int layer, int net, int flags, d
     double s = 0;
     // A step onto or off a footprint cell of the way's own pad without room for a shift is the
     // pad's entry (padentryshift); another step takes the best shift there is.
-    const int pad = rte_ownpadcell(nx, ny, layer, net) ? rte_objat(nx, ny, layer)
-                    : rte_ownpadcell(x, y, layer, net) ? rte_objat(x, y, layer)
-                                                       : -1;
+    const int at = rte_ownpad(x, y, layer, net), onto = rte_ownpad(nx, ny, layer, net);
+    const int pad = onto >= 0 ? onto : at;
     const bool room = rte_segshift(std::min(x, nx), std::max(x, nx), std::min(y, ny),
                                    std::max(y, ny), layer, net, clr, width, pad < 0, &s) != 0;
     if (!room && pad < 0) rte_fatal(1211, x, y, layer, 1);
-    if (!room) s = padentryshift(x, y, nx, ny, layer, net, pad, clearance, width);
+    if (!room) s = padentryshift(x, y, nx, ny, layer, net, pad, at < 0, clearance, width);
     if (!first && s != prev) rte_rpappend(0, x, y, layer, prev);
     prev = s;
     first = false;

@@ -233,10 +233,10 @@ int stepboxes(int x, int y, int nx, int ny, int layer) {
 
 }  // namespace
 
-int rte_ownpadcell(int x, int y, int layer, int net) {
-  if ((rte_gridcode(x, y, layer) & 0xF0) != RTE_FOOT) return 0;
+int rte_ownpad(int x, int y, int layer, int net) {
+  if ((rte_gridcode(x, y, layer) & 0xF0) != RTE_FOOT) return -1;
   const int o = rte_objat(x, y, layer);
-  return o >= 0 && rte_en.objs.at(o)->net == net;
+  return o >= 0 && rte_en.objs.at(o)->net == net ? o : -1;
 }
 
 int rte_offgridcheck(int x, int y, int nx, int ny, int layer) {
@@ -253,7 +253,7 @@ int rte_offgridcheck(int x, int y, int nx, int ny, int layer) {
   // taken only where it will find that room; otherwise the trace-back would centre the trace in
   // a gap too narrow for it.
   // A step onto or off a footprint cell of the way's own pads is laid as the pad's entry.
-  if (rte_ownpadcell(x, y, layer, s.net) || rte_ownpadcell(nx, ny, layer, s.net)) return r;
+  if (rte_ownpad(x, y, layer, s.net) >= 0 || rte_ownpad(nx, ny, layer, s.net) >= 0) return r;
   double shift = 0;
   return rte_segshift(x0, x1, y0, y1, layer, s.net, s.clr, s.width, 0, &shift) ? r : 0;
 }
