@@ -9,6 +9,8 @@ src="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "$1" && pwd)"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+# The copies of the demo find the project's scripts beside them, as the demo itself does.
+ln -s "$src/../scripts" "$tmp/scripts"
 failures=0
 bad() {
   echo "FAIL: $*"

@@ -35,6 +35,8 @@ mutate="$build/tests/demo_mutate"
 bound=${VUX_DAMAGE_BOUND:-120}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+# The copies of the demo find the project's scripts beside them, as the demo itself does.
+ln -s "$src/../scripts" "$tmp/scripts"
 failures=0
 runs=0
 bad() {
