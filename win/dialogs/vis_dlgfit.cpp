@@ -200,8 +200,8 @@ void recordshown(const char *file, int dlg, const char *title, const char *srcfi
     if (plq_savepng(path.c_str(), px.data(), w, h) == 0)
       picture = " picture " + std::to_string(shown);
   }
-  std::fprintf(f, "dialog '%s' site %s:%d%s%s\n", title ? title : "", srcfile ? srcfile : "?",
-               line, picture.c_str(), faults.empty() ? ": sound" : ":");
+  std::fprintf(f, "dialog '%s' site %s:%d%s%s\n", title ? title : "", srcfile ? srcfile : "?", line,
+               picture.c_str(), faults.empty() ? ": sound" : ":");
   for (const std::string &t : faults) std::fprintf(f, "  %s\n", t.c_str());
   std::fclose(f);
 }
