@@ -183,7 +183,7 @@ namespace {
 
 // Appends the check's record of the platform dialog dlg (its faults) to the file of
 // VUX_DLGCHECK.
-void recordshown(const char *file, int dlg, const char *title,
+void recordshown(const char *file, int dlg, const char *title, const char *srcfile, int line,
                  const std::vector<std::string> &faults) {
   std::FILE *f = std::fopen(file, "a");
   if (!f) return;
@@ -200,21 +200,21 @@ void recordshown(const char *file, int dlg, const char *title,
     if (plq_savepng(path.c_str(), px.data(), w, h) == 0)
       picture = " picture " + std::to_string(shown);
   }
-  std::fprintf(f, "dialog '%s'%s%s\n", title ? title : "", picture.c_str(),
-               faults.empty() ? ": sound" : ":");
+  std::fprintf(f, "dialog '%s' site %s:%d%s%s\n", title ? title : "", srcfile ? srcfile : "?", line,
+               picture.c_str(), faults.empty() ? ": sound" : ":");
   for (const std::string &t : faults) std::fprintf(f, "  %s\n", t.c_str());
   std::fclose(f);
 }
 
 }  // namespace
 
-void vis_dlgcheckshown(int slot, const char *title) {
+void vis_dlgcheckshown(int slot, const char *title, const char *srcfile, int line) {
   const char *file = std::getenv("VUX_DLGCHECK");
   if (!file || !*file) return;
-  recordshown(file, vis_dialwindow(slot), title, slotfaults(slot, 1024, 768));
+  recordshown(file, vis_dialwindow(slot), title, srcfile, line, slotfaults(slot, 1024, 768));
 }
 
-void vis_dlgcheckwindow(int dlg, const char *title) {
+void vis_dlgcheckwindow(int dlg, const char *title, std::source_location site) {
   const char *file = std::getenv("VUX_DLGCHECK");
   if (!file || !*file) return;
   // A control named by its text where it shows one, else by its id.
@@ -222,5 +222,6 @@ void vis_dlgcheckwindow(int dlg, const char *title) {
     const std::string text = plq_dlggettext(dlg, id);
     return text.empty() ? "control " + std::to_string(id) : quoted(text.c_str());
   };
-  recordshown(file, dlg, title, plq_dlgfaults(dlg, 1024, 768, name));
+  recordshown(file, dlg, title, site.file_name(), int(site.line()),
+              plq_dlgfaults(dlg, 1024, 768, name));
 }

@@ -4,6 +4,7 @@
 // check of a running dialog on every page of its tab control.
 #pragma once
 
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -65,9 +66,13 @@ std::vector<std::string> vis_dlglayoutfaults(int maxw, int maxh);
 
 // vis_dlgcheckshown: the layout check of every dialog the engine shows, for the checks over all
 // dialogs: with the environment variable VUX_DLGCHECK naming a file, the dialog of slot just
-// shown is checked against a 1024 x 768 screen and "dialog 'TITLE': sound" or "dialog 'TITLE':"
-// with its faults, one indented line each, appended to that file. Without it nothing happens.
-void vis_dlgcheckshown(int slot, const char *title);
+// shown is checked against a 1024 x 768 screen and "dialog 'TITLE' site FILE:LINE: sound" or
+// "dialog 'TITLE' site FILE:LINE:" with its faults, one indented line each, appended to that
+// file (FILE:LINE: the place in the source that asked for the dialog, file as compiled). Without
+// it nothing happens.
+void vis_dlgcheckshown(int slot, const char *title, const char *file, int line);
 // vis_dlgcheckwindow: the same check and record for a platform dialog dlg (plq_dialog.h) that a
-// program lays out and runs itself, just shown: its controls named by their texts.
-void vis_dlgcheckwindow(int dlg, const char *title);
+// program lays out and runs itself, just shown: its controls named by their texts; its site the
+// caller's place.
+void vis_dlgcheckwindow(int dlg, const char *title,
+                        std::source_location site = std::source_location::current());

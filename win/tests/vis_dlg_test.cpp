@@ -856,6 +856,48 @@ TEST_F(Dlg, DialogsFitTheWorkAreaOfTheScreen) {
   }
 }
 
+// With VUX_DLGCHECK naming a file every dialog shown is checked and recorded there: its title,
+// the place in the source that asked for it (this file and the line of the call) and ": sound",
+// or ":" and its faults indented. A fixed dialog taller than the screen is a fault.
+TEST_F(Dlg, TheLayoutCheckRecordsEachDialogWithItsCaller) {
+  const std::string file = testing::TempDir() + "dlgcheck.txt";
+  std::filesystem::remove(file);
+  setenv("VUX_DLGCHECK", file.c_str(), 1);
+  okcancel();
+  script.push_back([] { plq_dlgsynthclick(win(), VIS_DLG_IDOK); });
+  const int soundline = __LINE__ + 1;
+  EXPECT_EQ(vis_dialask("Gut", 0, 1.0, 30, 4), 0);
+  okcancel();
+  script.push_back([] { plq_dlgsynthclick(win(), VIS_DLG_IDOK); });
+  const int faultline = __LINE__ + 1;
+  EXPECT_EQ(vis_dialask("Schlecht", 0, 1.0, 30, 40), 0);
+  unsetenv("VUX_DLGCHECK");
+  std::vector<std::string> lines;
+  {
+    std::FILE *f = std::fopen(file.c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, f)) lines.emplace_back(buf, std::strcspn(buf, "\n"));
+    std::fclose(f);
+  }
+  const std::string here = std::filesystem::path(__FILE__).filename().string();
+  ASSERT_GE(lines.size(), 3u);
+  auto site = [&](const std::string &l, int line) {
+    const std::string tail = "/" + here + ":" + std::to_string(line);
+    const size_t at = l.find(" site ");
+    return at != std::string::npos && l.find(tail) != std::string::npos;
+  };
+  EXPECT_EQ(lines[0].rfind("dialog 'Gut' site ", 0), 0u) << lines[0];
+  EXPECT_TRUE(site(lines[0], soundline)) << lines[0];
+  EXPECT_TRUE(lines[0].ends_with(": sound")) << lines[0];
+  EXPECT_EQ(lines[1].rfind("dialog 'Schlecht' site ", 0), 0u) << lines[1];
+  EXPECT_TRUE(site(lines[1], faultline)) << lines[1];
+  EXPECT_TRUE(lines[1].ends_with(":") && !lines[1].ends_with(": sound")) << lines[1];
+  EXPECT_EQ(lines[2].rfind("  dialog ", 0), 0u) << lines[2];
+  EXPECT_NE(lines[2].find("larger than the screen 1024 x 768"), std::string::npos) << lines[2];
+  std::filesystem::remove(file);
+}
+
 TEST_F(Dlg, PlacementMemoryByKeyAndSize) {
   PlqRect moved{0, 0, 0, 0};
   auto run = [&](double w, double h, bool move) {

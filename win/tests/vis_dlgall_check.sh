@@ -7,10 +7,14 @@
 # not among the known ones of KNOWN (lines of that form; "#" starts a comment), or when a test
 # program is missing; known faults that no longer occur are listed as mended. The test programs'
 # own results are theirs.
-#   vis_dlgall_check.sh TESTDIR KNOWN TEST...
+# Every dialog the programs define is shown by one of them: each place in the sources under
+# SRCDIR that asks for a dialog (a call of vis_dialask or vis_dlgcheckwindow outside the tests)
+# must be among the sites the engine records with the dialogs shown; the check fails, listing the
+# places no test program reaches.
+#   vis_dlgall_check.sh TESTDIR KNOWN SRCDIR TEST...
 set -u
-dir=$1 known=$2
-shift 2
+dir=$1 known=$2 src=$3
+shift 3
 work=$(mktemp -d "${TMPDIR:-/tmp}/dlgcheck.XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
 # The offscreen screen the programs run on is the one checked against: 1024 x 768 at 96 dpi (a
@@ -35,10 +39,31 @@ for t in "$@"; do
     continue
   fi
   echo "$t: $(grep -c '^dialog ' "$work/$t.faults") dialogs shown"
-  awk -v t="$t" '/^dialog / { d = $0; sub(/:( sound)?$/, "", d); sub(/ picture [0-9]+$/, "", d); next }
+  # "dialog 'TITLE' site FILE:LINE[ picture N]:[ sound]", then the faults indented.
+  awk -v t="$t" -v sites="$work/sites" '/^dialog / { d = $0; sub(/:( sound)?$/, "", d)
+      sub(/ picture [0-9]+$/, "", d); s = d; sub(/.* site /, "", s); print s >>sites
+      sub(/ site [^ ]*$/, "", d); next }
     /^  / { f = substr($0, 3); sub(/ \(.*\)$/, "", f); print t ": " d ": " f }' \
     "$work/$t.faults" | sort -u >>"$work/all"
 done
+# The places that ask for a dialog, "PATH:LINE" relative to SRCDIR (definitions and comments
+# left out), and those of them no dialog shown was recorded at (a recorded file is named as it
+# was compiled: absolute, or relative to the build folder).
+(cd "$src" && grep -rn --include='*.cpp' -E '(vis_dialask|vis_dlgcheckwindow)\(' \
+  --exclude-dir=tests --exclude-dir=build --exclude-dir='build-*' --exclude-dir=.git . |
+  grep -v -E '^[^:]*:[0-9]+:[[:space:]]*(//|int vis_dialask|void vis_dlgcheckwindow)' |
+  sed -E 's|^\./||; s|^([^:]*:[0-9]+):.*|\1|') | sort -u >"$work/defined"
+touch "$work/sites"
+sed -E 's|^(\.\./)+||; s|^\./||' "$work/sites" | sort -u >"$work/reached"
+awk 'NR == FNR { r[$0] = 1; next }
+  { hit = ($0 in r); if (!hit) for (k in r) if (substr(k, length(k) - length($0)) == "/" $0) { hit = 1; break }
+    if (!hit) print }' "$work/reached" "$work/defined" >"$work/unreached"
+echo "$(wc -l <"$work/defined") places ask for a dialog, $(($(wc -l <"$work/defined") - $(wc -l <"$work/unreached"))) of them shown"
+if [ -s "$work/unreached" ]; then
+  echo "dialogs that no test program shows (the places asking for them):"
+  cat "$work/unreached"
+  rc=1
+fi
 sort -u "$work/all" -o "$work/all"
 grep -v '^#' "$known" | grep -v '^$' | sort -u >"$work/known"
 comm -23 "$work/all" "$work/known" >"$work/new"
