@@ -442,9 +442,10 @@ VisDlgCols vis_dlgcols(const std::vector<VisDialItem> &items, double width,
     const VisDialItem &it = items[i];
     if (!columned(it)) continue;
     if (it.flags & VIS_DF_RIGHTREL) {
-      // Its width is what its column leaves before its distance w to the right edge: at least
-      // what it needs.
-      if (out.need[i] > 0) least = std::max(least, out.at(int(i), it.x) + out.need[i] + it.w);
+      // Its width is what its column leaves before its distance w to the right edge, less the
+      // 3 dialog units it starts right of its column: at least what it needs.
+      if (out.need[i] > 0)
+        least = std::max(least, out.at(int(i), it.x) + 3 / m.C + out.need[i] + it.w);
       continue;
     }
     right = std::max(right, it.x + it.w);
