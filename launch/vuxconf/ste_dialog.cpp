@@ -86,6 +86,17 @@ int pxx(int du) { return du * g_avgw / 4; }
 
 int g_font = -1;
 
+// The rows of the documentary layer lists: "---" and the names of the documentary layers up to
+// the first one without a name.
+std::vector<const char *> doclayernames() {
+  std::vector<const char *> out{ste_text("MSGASKLNONE")};
+  for (const CfbDocLayer &d : ste_values.lay.doc) {
+    if (!d.name[0]) break;
+    out.push_back(d.name);
+  }
+  return out;
+}
+
 // The layout in pixels, row by row: every label column as wide as its widest text and every
 // button as its text (the window library's shared pieces), every row as high as the highest of
 // Qt's drop-down list, edit field and button, so that no text is cut and no control lies over
@@ -136,6 +147,22 @@ class Layout {
     int w = min;
     for (const char *r : rows) w = std::max(w, hint(PLQ_CTL_COMBO, text(r)));
     return w;
+  }
+  // A drop-down list of the documentary layers: each of their names whole, and a name as wide as
+  // its field (namefield(min)) holds beside the list's arrow, for the names the user gives.
+  int doccombo(int min) const {
+    std::string rows;
+    for (const char *name : doclayernames()) rows += (rows.empty() ? "" : "\n") + std::string(name);
+    return std::max(hint(PLQ_CTL_COMBO, "") + namefield(min), hint(PLQ_CTL_COMBO, rows.c_str()));
+  }
+  // The edit combo boxes of the installed font families, fixed and proportional alike: the
+  // widest family name whole, and at least min pixels.
+  int facecombo(int min) const {
+    std::string all;
+    for (int fixed = 0; fixed < 2; ++fixed)
+      for (const std::string &f : plq_fontfamilies(fixed, !fixed))
+        all += (all.empty() ? "" : "\n") + f;
+    return std::max(min, hint(PLQ_CTL_EDITCOMBO, all.c_str()));
   }
   // A control of the row at top y, centred in the row by its class's height.
   int add(int id, int cls, unsigned style, int x, int y, int w, const char *key) {
@@ -194,20 +221,21 @@ class Layout {
     const int sizew = combow({"MSGASKFONTSTD"}, hint(PLQ_CTL_COMBO, "24"));
     const int facelw = labelw({"MSGASKFONTFIX", "MSGASKFONTPROP"});
     const int weightw = combow({"MSGASKFONTNORM", "MSGASKFONTBOLD"}, pxx(30));
+    const int facew = facecombo(pxx(90));
     const int fx = add(ID_FONTSIZE, PLQ_CTL_COMBO, V, cx, y, sizew, "");
     x = add(809, PLQ_CTL_STATIC, V, fx, y, facelw, "MSGASKFONTFIX");
-    add(ID_FIXWEIGHT, PLQ_CTL_COMBO, V, add(ID_FIXFACE, PLQ_CTL_EDITCOMBO, V, x, y, pxx(90), ""), y,
+    add(ID_FIXWEIGHT, PLQ_CTL_COMBO, V, add(ID_FIXFACE, PLQ_CTL_EDITCOMBO, V, x, y, facew, ""), y,
         weightw, "");
     y += pitch_;
     x = add(810, PLQ_CTL_STATIC, V, fx, y, facelw, "MSGASKFONTPROP");
-    add(ID_PROPWEIGHT, PLQ_CTL_COMBO, V, add(ID_PROPFACE, PLQ_CTL_EDITCOMBO, V, x, y, pxx(90), ""),
-        y, weightw, "");
+    add(ID_PROPWEIGHT, PLQ_CTL_COMBO, V, add(ID_PROPFACE, PLQ_CTL_EDITCOMBO, V, x, y, facew, ""), y,
+        weightw, "");
     y += pitch_;
     label(811, "MSGASKGRPDISP");
-    add(ID_GRPDISP, PLQ_CTL_COMBO, V, cx, y, pxx(110), "");
+    add(ID_GRPDISP, PLQ_CTL_COMBO, V, cx, y, std::max(pxx(110), doccombo(0)), "");
     y += pitch_;
     label(812, "MSGASKPLTMARK");
-    add(ID_PLTMARK, PLQ_CTL_COMBO, V, cx, y, pxx(110), "");
+    add(ID_PLTMARK, PLQ_CTL_COMBO, V, cx, y, std::max(pxx(110), doccombo(0)), "");
     y += pitch_ + gap_;
     const int rule1 = y - gap_;
     // The documentary layer table: number, name, side, mode, display index and its scroll bar,
@@ -283,7 +311,7 @@ class Layout {
     const int textx = x0 + layw + gap_;
     const int textw = std::max(namefield(pxx(55)), labelw({"MSGASKLAYNAM"}));
     const int docx = textx + textw + 2 * gap_;
-    const int docw = std::max(combow({}, namefield(pxx(65)) + row_), labelw({"MSGASKDLAY"}));
+    const int docw = std::max(doccombo(pxx(65)), labelw({"MSGASKDLAY"}));
     add(820, PLQ_CTL_STATIC, V, textx, y, textw, "MSGASKLAYNAM");
     add(822, PLQ_CTL_STATIC, V, docx, y, docw, "MSGASKDLAY");
     const int top = y;
@@ -333,14 +361,9 @@ void numberrows(int dlg, int id, int a, int b, const char *fmt, const char *head
   }
 }
 
-// "---" and the names of the documentary layers up to the first one without a name.
 void doclayerrows(int dlg, int id) {
   plq_dlgclearrows(dlg, id);
-  plq_dlgaddrow(dlg, id, ste_text("MSGASKLNONE"));
-  for (const CfbDocLayer &d : ste_values.lay.doc) {
-    if (!d.name[0]) break;
-    plq_dlgaddrow(dlg, id, d.name);
-  }
+  for (const char *name : doclayernames()) plq_dlgaddrow(dlg, id, name);
 }
 
 // Selects row sel when it exists, else none.

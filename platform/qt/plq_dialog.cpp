@@ -1177,6 +1177,19 @@ QString showntext(const Ctl &c) {
   return out;
 }
 
+// The size Qt asks for a drop-down list (an edit combo box when editable) in font showing the
+// rows: the widest row's text with the style's frame, margins and arrow (QComboBox's own size
+// hint, which every row counts for, as each may be the one the field shows).
+QSize combohint(const QFont &font, bool editable, const QStringList &rows) {
+  QComboBox cb;
+  cb.setFont(font);
+  cb.addItems(rows);
+  // Made editable only now: the box keeps the size hint it first computes, and turning editable
+  // computes it (before the rows, it would be that of an empty box).
+  cb.setEditable(editable);
+  return cb.sizeHint();
+}
+
 }  // namespace
 
 std::vector<std::string> plq_dlgfaults(int dlg, int maxw, int maxh,
@@ -1235,9 +1248,22 @@ std::vector<std::string> plq_dlgfaults(int dlg, int maxw, int maxh,
         break;
       }
       case PLQ_CTL_COMBO:
-      case PLQ_CTL_EDITCOMBO:
-        // The field's text is a line of the font.
+      case PLQ_CTL_EDITCOMBO: {
+        // The field's text is a line of the font, and any of the rows may be the one it shows.
         if (fm.height() > r.height()) out.push_back(named(c.id) + " lower than its text");
+        auto *cb = qobject_cast<QComboBox *>(c.w);
+        QStringList rows;
+        for (int i = 0; cb && i < cb->count(); ++i) rows.push_back(cb->itemText(i));
+        if (!rows.isEmpty() && combohint(cb->font(), cb->isEditable(), rows).width() > r.width())
+          out.push_back(named(c.id) + " narrower than its entries");
+        break;
+      }
+      case PLQ_CTL_TAB:
+        // The tabs side by side in their own sizes: a row wider than the control scrolls and
+        // hides some of them behind the bar's arrows.
+        if (auto *tw = qobject_cast<QTabWidget *>(c.w);
+            tw && tw->count() > 0 && tw->tabBar()->sizeHint().width() > r.width())
+          out.push_back(named(c.id) + " tabs wider than the control");
         break;
       default: break;
     }
@@ -1270,11 +1296,18 @@ void plq_ctlsize(int cls, int font, const char *text, int *w, int *h) {
     case PLQ_CTL_RADIO: c = std::make_unique<QRadioButton>(t); break;
     case PLQ_CTL_COMBO:
     case PLQ_CTL_EDITCOMBO: {
-      auto cb = std::make_unique<QComboBox>();
-      cb->setEditable(cls == PLQ_CTL_EDITCOMBO);
-      cb->addItem(t);
-      c = std::move(cb);
-      break;
+      const QSize z = combohint(fontfor(font), cls == PLQ_CTL_EDITCOMBO, t.split('\n'));
+      *w = z.width(), *h = z.height();
+      return;
+    }
+    case PLQ_CTL_TAB: {
+      // The tab row alone, as the tab control lays it out above its pages.
+      QTabBar bar;
+      bar.setFont(fontfor(font));
+      for (const QString &tab : t.split('\n')) bar.addTab(tab);
+      const QSize z = bar.sizeHint();
+      *w = z.width(), *h = z.height();
+      return;
     }
     default: return;
   }

@@ -173,12 +173,19 @@ int plq_dlgisvisible(int dlg, int id);         // shown (not hidden) flag of the
 //   filled rectangles and tab frames frame others and are left out); "NAME narrower than its text",
 //   "NAME lower than its text" (a text cut at its edge; a push button whose text needs more than
 //   its width less 6 pixels or more than its height less 4; a check box or radio button smaller
-//   than its indicator with its text; a drop-down list lower than a line of its text).
+//   than its indicator with its text; a drop-down list lower than a line of its text);
+//   "NAME narrower than its entries" (a drop-down list, or an edit combo box, narrower than the
+//   size Qt asks for it to show the widest of its rows in the field: that text, the style's
+//   frame and margins and the arrow; each row may be the one shown);
+//   "NAME tabs wider than the control" (a tab control whose tabs side by side, each as wide as
+//   Qt asks for its text, are wider than the control: the tab row scrolls and hides tabs).
 // name gives a control's NAME from its id (null: the id's number).
 std::vector<std::string> plq_dlgfaults(int dlg, int maxw, int maxh,
                                        const std::function<std::string(int id)> &name);
 // plq_ctlsize: the size Qt asks for a control of class cls (PLQ_CTL_EDIT, _STATIC, _BUTTON,
-// _CHECK, _RADIO, _COMBO, _EDITCOMBO) showing text in font (a drop-down list: text its one row);
+// _CHECK, _RADIO, _COMBO, _EDITCOMBO, _TAB) showing text in font (a drop-down list: text its
+// rows, one a line, measured as plq_dlgfaults measures them; a tab control: text its tabs, one a
+// line, and the size their row takes);
 // 0 x 0 for another class or without application. Dialogs laid out in pixels take their rows'
 // heights from it.
 void plq_ctlsize(int cls, int font, const char *text, int *w, int *h);

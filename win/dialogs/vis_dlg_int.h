@@ -81,8 +81,9 @@ int vis_dlgduy(const VisDialMetrics &m, double du);
 
 // The columns of a dialog as they give way to the texts of its controls (vis_dlglayout.cpp): one
 // column map for the items outside a tabbed part and one for each page; column x of item i moves
-// to at(i, x); need[i] holds the columns item i's text needs (0: it shows none); width is the
-// dialog's width in columns after the move (never less than the width given).
+// to at(i, x); need[i] holds the columns item i's text needs (a drop-down list its widest entry,
+// a tab control its tabs; 0: it shows none); width is the dialog's width in columns after the
+// move (never less than the width given).
 struct VisDlgCols {
   std::vector<std::vector<std::pair<double, double>>> steps;  // per page + 1: (column, shift)
   std::vector<int> pages;                                     // per item: page, -1 outside

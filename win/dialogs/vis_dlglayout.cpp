@@ -19,7 +19,9 @@
 // and the order of the controls stays. Each page has its own S, the items outside the tabbed
 // part one of their own. A control showing a text keeps its width or takes the one its text
 // needs; another control's right edge moves with its column (x + w maps to the column there), a
-// tab control's with that of its widest page.
+// tab control's with that of its widest page. A drop-down list is never narrower than Qt's size
+// for its widest entry, a tab control never narrower than its tabs side by side: as a text,
+// what starts right of them on their rows moves right.
 // The dialog grows by as much as its rightmost control moved out; right-relative controls keep
 // their distance to the right edge.
 #include <algorithm>
@@ -145,6 +147,25 @@ int textneed(const VisDialItem &it, unsigned k) {
     }
     default: return 0;
   }
+}
+
+// The pixels item i needs across for what it shows: textneed, and for a drop-down list the size
+// Qt asks for it to show the widest of its entries (any of them may be the one in its field), for
+// a tab control that of its tabs side by side (wider, they scroll behind arrows); both with a
+// dialog unit more for the rounding of the columns to pixels.
+int itemneed(const std::vector<VisDialItem> &items, size_t i) {
+  const VisDialItem &it = items[i];
+  const unsigned k = vis_dlgkind(it);
+  if (k != VIS_DK_COMBO && k != VIS_DK_TAB) return textneed(it, k);
+  std::string rows;
+  for (int r : vis_dlgrows(items, int(i), k == VIS_DK_COMBO ? VIS_DK_COMBOENTRY : VIS_DK_ROW))
+    rows += (rows.empty() ? "" : "\n") + std::string(items[size_t(r)].label);
+  if (rows.empty()) return 0;
+  const int font = vis_dlgfont(it.flags);
+  int w = 0, h = 0, avg = 0, d = 0;
+  plq_ctlsize(k == VIS_DK_COMBO ? PLQ_CTL_COMBO : PLQ_CTL_TAB, font, rows.c_str(), &w, &h);
+  plq_fontmetrics(font, &avg, &h, &d);
+  return w + std::max(avg, 1) / 4 + 1;
 }
 
 // Rows an item covers (its kind's default height when h is 0).
@@ -380,7 +401,7 @@ VisDlgCols vis_dlgcols(const std::vector<VisDialItem> &items, double width,
   int npages = 0;
   for (size_t i = 0; i < items.size(); ++i) {
     npages = std::max(npages, out.pages[i] + 1);
-    if (columned(items[i])) out.need[i] = textneed(items[i], vis_dlgkind(items[i])) / colpx;
+    if (columned(items[i])) out.need[i] = itemneed(items, i) / colpx;
   }
   out.steps.assign(size_t(npages) + 1, {});
   // The items outside the tabbed part first (their columns hold on every page), then each page
@@ -403,7 +424,9 @@ VisDlgCols vis_dlgcols(const std::vector<VisDialItem> &items, double width,
         if (bj.x != b || out.pages[j] != page) continue;
         for (size_t t : group) {
           const VisDialItem &a = items[t];
-          if (out.need[t] <= 0 || a.x >= b || (a.w > 0 && a.x + a.w > b + 1e-6)) continue;
+          if (out.need[t] <= 0 || a.x >= b || (a.w > 0 && a.x + a.w > b + 1e-6) ||
+              (a.flags & VIS_DF_RIGHTREL))  // reaching to the right edge: nothing right of it
+            continue;
           if (!(a.y < bj.y + rowsof(bj) - 0.01 && bj.y < a.y + rowsof(a) - 0.01)) continue;
           shift = std::max(shift, out.at(int(t), a.x) + out.need[t] + kGap - b);
         }
@@ -414,10 +437,17 @@ VisDlgCols vis_dlgcols(const std::vector<VisDialItem> &items, double width,
   // The dialog as wide as its rightmost control now ends, controls starting 3 dialog units right
   // of their column, and half a column of margin: a width that does not depend on the width
   // given, so that a dialog given its own grown width keeps it.
-  double right = 0, newright = 0;
+  double right = 0, newright = 0, least = 0;
   for (size_t i = 0; i < items.size(); ++i) {
     const VisDialItem &it = items[i];
-    if (!columned(it) || (it.flags & VIS_DF_RIGHTREL)) continue;
+    if (!columned(it)) continue;
+    if (it.flags & VIS_DF_RIGHTREL) {
+      // Its width is what its column leaves before its distance w to the right edge, less the
+      // 3 dialog units it starts right of its column: at least what it needs.
+      if (out.need[i] > 0)
+        least = std::max(least, out.at(int(i), it.x) + 3 / m.C + out.need[i] + it.w);
+      continue;
+    }
     right = std::max(right, it.x + it.w);
     if (vis_dlgkind(it) == VIS_DK_TAB)
       for (size_t p = 1; p < out.steps.size(); ++p)
@@ -425,9 +455,13 @@ VisDlgCols vis_dlgcols(const std::vector<VisDialItem> &items, double width,
     newright =
         std::max(newright, out.need[i] > 0 ? out.at(int(i), it.x) + std::max(it.w, out.need[i])
                                            : out.at(int(i), it.x + it.w));
+    // A drop-down list or tab control spans its columns as they moved, and is never narrower
+    // than its entries or tabs need.
+    if (vis_dlgkind(it) == VIS_DK_COMBO || vis_dlgkind(it) == VIS_DK_TAB)
+      newright = std::max(newright, out.at(int(i), it.x + it.w));
   }
-  if (newright <= right) return out;
-  out.width = std::max(width, std::ceil((newright + 3 / m.C + 0.5) * 4) / 4);
+  if (newright > right) out.width = std::max(width, std::ceil((newright + 3 / m.C + 0.5) * 4) / 4);
+  out.width = std::max(out.width, std::ceil(least * 4) / 4);
   return out;
 }
 
@@ -483,7 +517,8 @@ std::vector<VisDialCtl> vis_dlglayout(std::vector<VisDialItem> &items, double wi
     double x = it.x, w = it.w;
     if (!(k == VIS_DK_BUTTON && (it.flags & VIS_DF_RIGHTREL))) {
       x = cols.at(int(i), it.x);
-      if (w > 0 && !(it.flags & VIS_DF_RIGHTREL) && cols.need[i] <= 0)
+      if (w > 0 && !(it.flags & VIS_DF_RIGHTREL) &&
+          (cols.need[i] <= 0 || k == VIS_DK_COMBO || k == VIS_DK_TAB))
         w = it.x == 0 && it.w == given ? width : cols.at(int(i), it.x + it.w) - x;
     }
     if (k == VIS_DK_TAB && w > 0 && !(it.flags & VIS_DF_RIGHTREL))  // around its widest page

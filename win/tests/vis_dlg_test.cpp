@@ -526,6 +526,84 @@ TEST_F(Dlg, ColumnsGiveWayToTheirTexts) {
   }
 }
 
+// A drop-down list gives way to its widest entry, a tab control to its row of tabs, as the
+// columns give way to texts: what follows on the row moves right, a right-relative tab control
+// (reaching to the dialog's right edge) widens the dialog; every entry and tab is whole.
+TEST_F(Dlg, DropDownListsAndTabRowsGiveWayToTheirTexts) {
+  auto combo = [](const std::vector<const char *> &entries) {
+    const int c = vis_dialadd(VIS_DK_COMBO, 0, 0, 0, 0, 0, 0, nullptr, 0, 1, 1, 10, 0, nullptr);
+    for (const char *e : entries)
+      vis_dialadd(VIS_DK_COMBOENTRY, 0, 0, 1, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, e);
+    return c;
+  };
+  auto field = [](double x) {
+    return vis_dialadd(VIS_DK_INT, 0, 0, 0, 0, 0, 0, nullptr, 0, x, 1, 6, 0, nullptr);
+  };
+  auto tabs = [](unsigned flags, const std::vector<const char *> &names) {
+    const int t = vis_dialadd(VIS_DK_TAB | flags, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 0,
+                              flags ? 0 : 19, 3, nullptr);
+    for (const char *n : names)
+      vis_dialadd(VIS_DK_ROW, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, n);
+    vis_dialadd(VIS_DK_PAGE, 0, 0, 1, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, nullptr);
+    return t;
+  };
+  const std::vector<const char *> many = {"Allgemein",    "Symbole/Labels", "Verbindungen",
+                                          "Ansicht/Edit", "Raster",         "Gruppe"};
+  struct Case {
+    const char *what;
+    bool list;                   // a drop-down list, followed by a field; else a tab control
+    std::function<int()> build;  // the item whose control is measured
+    bool wider;                  // its control (a tab control: the dialog) wider than given
+    bool moved;                  // the field at column 12 moved right
+  };
+  int follow = -1;
+  const Case cases[] = {
+      {"short entries keep the columns", true,
+       [&] {
+         return combo({"a", "b"});
+       },
+       false, false},
+      {"a long later entry widens the list and moves the field", true,
+       [&] {
+         return combo({"a", "Pickseite Default Richtung"});
+       },
+       true, true},
+      {"tabs that fit keep the width", false,
+       [&] {
+         return tabs(0, {"Eins", "Zwei"});
+       },
+       false, false},
+      {"a right-relative tab row widens the dialog", false,
+       [&] { return tabs(VIS_DF_RIGHTREL, many); }, true, false},
+  };
+
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    vis_dialclr();
+    const int i = c.build();
+    follow = c.list ? field(12) : -1;
+    vis_dialadd(VIS_DK_OK, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 4, 0, 0, nullptr);
+    script.push_back([&] {
+      PlqRect r{};
+      int cw = 0, ch = 0;
+      plq_dlgclientsize(win(), &cw, &ch);
+      if (follow >= 0) {
+        ASSERT_EQ(plq_dlgrect(win(), item(i).ctlid, &r), 0);
+        EXPECT_EQ(r.right - r.left > 10 * 8, c.wider);
+        PlqRect f{};
+        ASSERT_EQ(plq_dlgrect(win(), item(follow).ctlid, &f), 0);
+        EXPECT_EQ(f.left > 2 * (4 * 12 + 3), c.moved);
+        EXPECT_GT(f.left, r.right);
+      } else {
+        EXPECT_EQ(cw > 20 * 8, c.wider);
+      }
+      EXPECT_EQ(vis_dlglayoutfaults(1024, 768), std::vector<std::string>{});
+      plq_dlgsynthclick(win(), VIS_DLG_IDOK);
+    });
+    EXPECT_EQ(ask(20, 5), 0);
+  }
+}
+
 TEST_F(Dlg, AButtonAfterAnothersTextKeepsItsColumn) {
   // A button placed half a column after the columns vis_dlgbuttonneed gives the text of the one
   // before it stays where a lone button in that column stands; a column earlier it gives way.

@@ -151,11 +151,13 @@ namespace {
 
 // The layout check of a platform dialog (300 x 200 pixels): each faulty layout reports its fault
 // (the faults the setup editor's template had: a cut label, a drop-down list over the label below
-// it, a button off the dialog's bottom, a table frame under its fields), a sound one none.
+// it, a button off the dialog's bottom, a table frame under its fields; drop-down lists cutting
+// an entry, tab rows that scroll), a sound one none.
 TEST_F(PlqDlg, LayoutCheckReportsCutOverlappingAndOutsideControls) {
   struct Ctl {
     int id, cls, x, y, w, h;
     const char *text;
+    std::vector<const char *> rows = {};  // a drop-down list's entries, a tab control's tabs
   };
   struct Case {
     const char *what;
@@ -195,11 +197,38 @@ TEST_F(PlqDlg, LayoutCheckReportsCutOverlappingAndOutsideControls) {
       {"label text past the right edge",
        {{1, PLQ_CTL_STATIC, 250, 5, 200, 20, "Unsichtbare Netze :"}},
        {"1 outside the dialog"}},
+      // Every entry of a drop-down list can be the one its field shows: the widest counts,
+      // wherever it stands among the rows.
+      {"drop-down list wide enough",
+       {{2, PLQ_CTL_COMBO, 5, 5, 280, 100, "", {"Oben", "Unten", "Beide Seiten"}}},
+       {}},
+      {"drop-down list narrower than a later entry",
+       {{2, PLQ_CTL_COMBO, 5, 5, 90, 100, "", {"Oben", "Bibliotheksverzeichnis"}}},
+       {"2 narrower than its entries"}},
+      {"edit combo box narrower than an entry",
+       {{3, PLQ_CTL_EDITCOMBO, 5, 5, 90, 100, "x", {"a", "Bibliotheksverzeichnis"}}},
+       {"3 narrower than its entries"}},
+      {"edit combo box wide enough", {{3, PLQ_CTL_EDITCOMBO, 5, 5, 280, 100, "x", {"a", "b"}}}, {}},
+      {"empty drop-down list", {{2, PLQ_CTL_COMBO, 5, 5, 30, 100, "", {}}}, {}},
+      // A tab row wider than its control scrolls behind arrows and hides tabs.
+      {"tab row that fits", {{4, PLQ_CTL_TAB, 0, 0, 300, 150, "", {"Allgemein", "Farben"}}}, {}},
+      {"tab row that needs arrows",
+       {{4,
+         PLQ_CTL_TAB,
+         0,
+         0,
+         300,
+         150,
+         "",
+         {"Allgemein", "Farben", "Bibliotheken", "Verzeichnisse", "Drucker", "Tastatur"}}},
+       {"4 tabs wider than the control"}},
   };
   for (const Case &c : cases) {
     const int d = plq_dlgcreate("Test", 10, 10, 300, 200, PLQ_DLG_NOOWNER, proc);
-    for (const Ctl &k : c.ctls)
+    for (const Ctl &k : c.ctls) {
       ASSERT_EQ(plq_dlgaddctl(d, k.id, k.cls, PLQ_CS_VISIBLE, k.x, k.y, k.w, k.h, k.text), 0);
+      for (const char *row : k.rows) plq_dlgaddrow(d, k.id, row);
+    }
     plq_dlgstart(d);
     std::vector<std::string> got = plq_dlgfaults(d, 1024, 768, nullptr);
     for (std::string &f : got)  // the geometry of a text's extent depends on the font
