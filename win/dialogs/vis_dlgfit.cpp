@@ -117,6 +117,13 @@ void vis_dlgscreencols(double *cols, double *rows) {
   *rows = (wa.bottom - wa.top - fh) / std::max(m.R * m.buy / 8.0, 1.0);
 }
 
+double vis_dlgwidthfit(double width) {
+  double cols = 0, rows = 0;
+  vis_dlgscreencols(&cols, &rows);
+  const double grown = vis_dlgcols(vis_dlg.slots[0].items, width, vis_dlgmetrics()).width;
+  return cols > 0 && grown > cols ? width - std::ceil((grown - cols) * 4) / 4 : width;
+}
+
 double vis_dlgrowfit(double rows) {
   double cols = 0, fit = 0;
   vis_dlgscreencols(&cols, &fit);
@@ -200,8 +207,8 @@ void recordshown(const char *file, int dlg, const char *title, const char *srcfi
     if (plq_savepng(path.c_str(), px.data(), w, h) == 0)
       picture = " picture " + std::to_string(shown);
   }
-  std::fprintf(f, "dialog '%s' site %s:%d%s%s\n", title ? title : "", srcfile ? srcfile : "?",
-               line, picture.c_str(), faults.empty() ? ": sound" : ":");
+  std::fprintf(f, "dialog '%s' site %s:%d%s%s\n", title ? title : "", srcfile ? srcfile : "?", line,
+               picture.c_str(), faults.empty() ? ": sound" : ":");
   for (const std::string &t : faults) std::fprintf(f, "  %s\n", t.c_str());
   std::fclose(f);
 }

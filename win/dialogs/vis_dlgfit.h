@@ -47,6 +47,11 @@ VisDlgHeads vis_dlgheads(const char *const *texts, int n, double cols);
 // holds (the dialog's frame taken off), for dialogs that lay out as many entries as fit.
 void vis_dlgscreencols(double *cols, double *rows);
 
+// vis_dlgwidthfit: the width to give the modal dialog's item list (slot 0) of width columns so
+// that the engine's layout of it, its columns given way to their texts, fits the screen's work
+// area (vis_dlgscreencols): width less what the texts add beyond it; width when it fits.
+double vis_dlgwidthfit(double width);
+
 // vis_dlgrowfit: the factor (at most 1) by which a dialog of rows rows spaces its rows closer so
 // that it fits the screen's work area (vis_dlgscreencols).
 double vis_dlgrowfit(double rows);

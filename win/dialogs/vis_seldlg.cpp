@@ -824,9 +824,10 @@ int libpreview(Items &it, const LibPart &s, double c, double g, int liblist, int
   return 0;
 }
 
-// Builds the library part dialog; returns the index of the name field (-1 no memory) and the
-// two reference check boxes in checks.
-int libpartitems(LibPart &s, double w, double h, int checks[2]) {
+// Builds the library part dialog with the rows dirs of the directory list; returns the index of
+// the name field (-1 no memory) and the two reference check boxes in checks.
+int libpartitems(LibPart &s, double w, double h, int checks[2],
+                 const std::vector<VisSelRow> &dirs) {
   double c = (w - 7.7) / 3, g = h - 4.2;
   unsigned lists = VIS_DF_DBLCLKOK | VIS_DF_HSCROLL | VIS_DF_REPORTSEL;
   Items it;
@@ -853,7 +854,7 @@ int libpartitems(LibPart &s, double w, double h, int checks[2]) {
   addrows(it, elemrows(s.lib.c_str(), s.cls, 0));
   int dirlist = it.add(VIS_DK_LIST | VIS_DF_HSCROLL | VIS_DF_REPORTSEL, -1, 0, -1, nullptr, 0,
                        2 * c + 6, 2, c, vis_lib.preview ? g / 2 : g, nullptr);
-  addrows(it, librows(s));
+  addrows(it, dirs);
   if (vis_lib.preview && libpreview(it, s, c, g, liblist, dirlist, liblabel) != 0) return -1;
   it.add(VIS_DK_HLINE, 0, 0, 0, nullptr, 0, 0, g + 2.3, w - 0.5, 0, nullptr);
   it.add(VIS_DK_OK, 0, 0, 0, nullptr, 0, 0, g + 2.6, 0, 0, nullptr);
@@ -922,7 +923,15 @@ int vis_asklibpart(char *name, char *libfile, int cls, const char *libdir, const
   for (;;) {
     vis_dialclr();
     int checks[2];
-    int field = libpartitems(s, w, h, checks);
+    const std::vector<VisSelRow> dirs = librows(s);
+    int field = libpartitems(s, w, h, checks, dirs);
+    // A width the screen holds once the columns gave way to their texts: else the engine makes
+    // the dialog narrower than its controls were laid out for, cutting the right-hand list.
+    if (const double fit = std::max(vis_dlgwidthfit(w), 85.0); field >= 0 && fit < w) {
+      w = fit;
+      vis_dialclr();
+      field = libpartitems(s, w, h, checks, dirs);
+    }
     if (field < 0) {
       vis_dialclr();
       vis_errnomem();
