@@ -4,7 +4,6 @@
 // check of a running dialog on every page of its tab control.
 #pragma once
 
-#include <source_location>
 #include <string>
 #include <vector>
 
@@ -78,6 +77,6 @@ std::vector<std::string> vis_dlglayoutfaults(int maxw, int maxh);
 void vis_dlgcheckshown(int slot, const char *title, const char *file, int line);
 // vis_dlgcheckwindow: the same check and record for a platform dialog dlg (plq_dialog.h) that a
 // program lays out and runs itself, just shown: its controls named by their texts; its site the
-// caller's place.
-void vis_dlgcheckwindow(int dlg, const char *title,
-                        std::source_location site = std::source_location::current());
+// caller's place (sitefile, siteline: filled in by the compiler as default arguments).
+void vis_dlgcheckwindow(int dlg, const char *title, const char *sitefile = __builtin_FILE(),
+                        int siteline = __builtin_LINE());
