@@ -325,7 +325,7 @@ int vis_dialclr() {
 }
 
 int vis_dialask(const char *title, int unitcode, double scale, double width, double height,
-                std::source_location site) {
+                const char *sitefile, int siteline) {
   char answer[41];
   vis_takeanswer(answer, 40);
   vis_clrmsg();
@@ -369,7 +369,7 @@ int vis_dialask(const char *title, int unitcode, double scale, double width, dou
   const int cursor = vis_getcursor();
   if (s == 0) vis_setcursor(0);
   plq_dlgstart(dlg);
-  vis_dlgcheckshown(s, title, site.file_name(), int(site.line()));
+  vis_dlgcheckshown(s, title, sitefile, siteline);
   vis_dlg.creating = -1;
   for (int n = plq_queuelength(); n > 0 && plq_queuelength() > 0; --n) vis_appidle();
   // The single-line text field that has the focus starts with its whole text selected (typing

@@ -22,7 +22,6 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 
 #include "vis_place.h"
 #include "vis_units.h"
@@ -147,10 +146,11 @@ int vis_dialadd(unsigned flags, int aux, int action, int ival, double rmin, doub
 // the dialog resizable, a following ":" gives it a tool-window caption. Modal result: 0 after
 // OK (or a confirming selection), the action code that ended it, -2 after a resize of a
 // resizable dialog, -1 after Cancel, the close box, Escape or a failure. Modeless: 0 once
-// open, -1 on failure. site: the caller's place in the source, which the layout check over all
+// open, -1 on failure. sitefile, siteline: the caller's place in the source (the compiler
+// fills them in as default arguments), which the layout check over all
 // dialogs records with each dialog it checks (vis_dlgcheckshown).
 int vis_dialask(const char *title, int unitcode, double scale, double width, double height,
-                std::source_location site = std::source_location::current());
+                const char *sitefile = __builtin_FILE(), int siteline = __builtin_LINE());
 
 // vis_dialclr: closes (modeless, storing its placement) and frees the dialog of slot
 // vis_dialslot. -1 for a slot outside 0..9, or when the interaction queue's first record

@@ -117,6 +117,13 @@ void vis_dlgscreencols(double *cols, double *rows) {
   *rows = (wa.bottom - wa.top - fh) / std::max(m.R * m.buy / 8.0, 1.0);
 }
 
+double vis_dlgwidthfit(double width) {
+  double cols = 0, rows = 0;
+  vis_dlgscreencols(&cols, &rows);
+  const double grown = vis_dlgcols(vis_dlg.slots[0].items, width, vis_dlgmetrics()).width;
+  return cols > 0 && grown > cols ? width - std::ceil((grown - cols) * 4) / 4 : width;
+}
+
 double vis_dlgrowfit(double rows) {
   double cols = 0, fit = 0;
   vis_dlgscreencols(&cols, &fit);
@@ -214,7 +221,7 @@ void vis_dlgcheckshown(int slot, const char *title, const char *srcfile, int lin
   recordshown(file, vis_dialwindow(slot), title, srcfile, line, slotfaults(slot, 1024, 768));
 }
 
-void vis_dlgcheckwindow(int dlg, const char *title, std::source_location site) {
+void vis_dlgcheckwindow(int dlg, const char *title, const char *sitefile, int siteline) {
   const char *file = std::getenv("VUX_DLGCHECK");
   if (!file || !*file) return;
   // A control named by its text where it shows one, else by its id.
@@ -222,6 +229,5 @@ void vis_dlgcheckwindow(int dlg, const char *title, std::source_location site) {
     const std::string text = plq_dlggettext(dlg, id);
     return text.empty() ? "control " + std::to_string(id) : quoted(text.c_str());
   };
-  recordshown(file, dlg, title, site.file_name(), int(site.line()),
-              plq_dlgfaults(dlg, 1024, 768, name));
+  recordshown(file, dlg, title, sitefile, siteline, plq_dlgfaults(dlg, 1024, 768, name));
 }

@@ -4,7 +4,6 @@
 // check of a running dialog on every page of its tab control.
 #pragma once
 
-#include <source_location>
 #include <string>
 #include <vector>
 
@@ -47,6 +46,11 @@ VisDlgHeads vis_dlgheads(const char *const *texts, int n, double cols);
 // holds (the dialog's frame taken off), for dialogs that lay out as many entries as fit.
 void vis_dlgscreencols(double *cols, double *rows);
 
+// vis_dlgwidthfit: the width to give the modal dialog's item list (slot 0) of width columns so
+// that the engine's layout of it, its columns given way to their texts, fits the screen's work
+// area (vis_dlgscreencols): width less what the texts add beyond it; width when it fits.
+double vis_dlgwidthfit(double width);
+
 // vis_dlgrowfit: the factor (at most 1) by which a dialog of rows rows spaces its rows closer so
 // that it fits the screen's work area (vis_dlgscreencols).
 double vis_dlgrowfit(double rows);
@@ -73,6 +77,6 @@ std::vector<std::string> vis_dlglayoutfaults(int maxw, int maxh);
 void vis_dlgcheckshown(int slot, const char *title, const char *file, int line);
 // vis_dlgcheckwindow: the same check and record for a platform dialog dlg (plq_dialog.h) that a
 // program lays out and runs itself, just shown: its controls named by their texts; its site the
-// caller's place.
-void vis_dlgcheckwindow(int dlg, const char *title,
-                        std::source_location site = std::source_location::current());
+// caller's place (sitefile, siteline: filled in by the compiler as default arguments).
+void vis_dlgcheckwindow(int dlg, const char *title, const char *sitefile = __builtin_FILE(),
+                        int siteline = __builtin_LINE());

@@ -604,11 +604,13 @@ int vis_asklibelem(char *name, char *fileout, const char *project, const char *l
     Items it;
     int field = it.add(VIS_DK_TEXT | VIS_DF_LOWERINPUT | VIS_DF_FOCUS, 0, 0, 0, typed.c_str(),
                        VIS_SELNAMELEN, 0, 1.2, 2 * half, 0, nullptr);
-    it.add(VIS_DK_LABEL, 0, 0, 0, nullptr, 0, 0, 2.2, 0, 0, projl.c_str());
+    // A list's heading where it has one: an empty label shows nothing, and its box would lie
+    // over the list's top edge.
+    if (!projl.empty()) it.add(VIS_DK_LABEL, 0, 0, 0, nullptr, 0, 0, 2.2, 0, 0, projl.c_str());
     int pl = it.add(VIS_DK_LIST | kListFlags | VIS_DF_MULTICOL, field, 0, -1, nullptr, 0, 0, 2.8,
                     half - 1.7, 0.4, nullptr);
     int psel = listrows(it, proj, vis_sel.pattern, m.dates, typed.c_str());
-    it.add(VIS_DK_LABEL, 0, 0, 0, nullptr, 0, half, 2.2, 0, 0, libl.c_str());
+    if (!libl.empty()) it.add(VIS_DK_LABEL, 0, 0, 0, nullptr, 0, half, 2.2, 0, 0, libl.c_str());
     int ll = it.add(VIS_DK_LIST | VIS_DF_HSCROLL | VIS_DF_BOTTOMREL | VIS_DF_MULTICOL, field, 1, -1,
                     nullptr, 0, half, 2.8, half, 0.4, nullptr);
     int lsel = listrows(it, lib, vis_sel.pattern, m.dates, typed.c_str());
@@ -755,6 +757,7 @@ namespace {
 const char kPartPrompt[] = "Bibliotheksteilname ? ";
 const char kLibAccess[] = "Fehler beim Zugriff auf Bibliotheksverzeichnis '%.200s'!%s";
 const char kLibHint[] = " Hauptmenue Setup falsche Bibliotheksangabe?";
+const char kOtherLib[] = "Andere Bibliothek", kDefLib[] = "Defaultbibliothek";
 enum { kPartField = 240 };
 
 // State of one library part dialog.
@@ -821,9 +824,10 @@ int libpreview(Items &it, const LibPart &s, double c, double g, int liblist, int
   return 0;
 }
 
-// Builds the library part dialog; returns the index of the name field (-1 no memory) and the
-// two reference check boxes in checks.
-int libpartitems(LibPart &s, double w, double h, int checks[2]) {
+// Builds the library part dialog with the rows dirs of the directory list; returns the index of
+// the name field (-1 no memory) and the two reference check boxes in checks.
+int libpartitems(LibPart &s, double w, double h, int checks[2],
+                 const std::vector<VisSelRow> &dirs) {
   double c = (w - 7.7) / 3, g = h - 4.2;
   unsigned lists = VIS_DF_DBLCLKOK | VIS_DF_HSCROLL | VIS_DF_REPORTSEL;
   Items it;
@@ -850,14 +854,18 @@ int libpartitems(LibPart &s, double w, double h, int checks[2]) {
   addrows(it, elemrows(s.lib.c_str(), s.cls, 0));
   int dirlist = it.add(VIS_DK_LIST | VIS_DF_HSCROLL | VIS_DF_REPORTSEL, -1, 0, -1, nullptr, 0,
                        2 * c + 6, 2, c, vis_lib.preview ? g / 2 : g, nullptr);
-  addrows(it, librows(s));
+  addrows(it, dirs);
   if (vis_lib.preview && libpreview(it, s, c, g, liblist, dirlist, liblabel) != 0) return -1;
   it.add(VIS_DK_HLINE, 0, 0, 0, nullptr, 0, 0, g + 2.3, w - 0.5, 0, nullptr);
   it.add(VIS_DK_OK, 0, 0, 0, nullptr, 0, 0, g + 2.6, 0, 0, nullptr);
   it.add(VIS_DK_CANCEL, 0, 0, 0, nullptr, 0, 5, g + 2.6, 0, 0, nullptr);
-  it.add(VIS_DK_BUTTON, 0, 1, 0, nullptr, 0, 2 * c + 6, g + 2.6, 0, 0, "Andere Bibliothek");
-  it.add(VIS_DK_BUTTON | VIS_DF_RIGHTREL, 0, 5, 0, nullptr, 0, 18, g + 2.6, 0, 0,
-         "Defaultbibliothek");
+  // "Defaultbibliothek" at the right edge, as wide as its text; "Andere Bibliothek" under the
+  // directory list, or further left where the two would meet, a column apart.
+  const double defneed = vis_dlgbuttonneed(kDefLib), otherneed = vis_dlgbuttonneed(kOtherLib);
+  const double other = std::min(2 * c + 6, w - defneed - 1.5 - otherneed);
+  it.add(VIS_DK_BUTTON, 0, 1, 0, nullptr, 0, other, g + 2.6, 0, 0, kOtherLib);
+  it.add(VIS_DK_BUTTON | VIS_DF_RIGHTREL, 0, 5, 0, nullptr, 0, defneed + 0.5, g + 2.6, defneed, 0,
+         kDefLib);
   return it.failed ? -1 : field;
 }
 
@@ -907,12 +915,23 @@ int vis_asklibpart(char *name, char *libfile, int cls, const char *libdir, const
   vis_sel.pattern[0] = 0;
   if (vis_selispattern(s.typed.c_str())) utl_strncpy(vis_sel.pattern, s.typed.c_str(), VIS_PATLEN);
   std::string t = title(prompt ? prompt : kPartPrompt, kTitleLen);
+  // With a preview the directory list's lower half holds its information lines and at least two
+  // rows of picture.
+  const double minh = vis_lib.preview ? 4.2 + 2 * (0.8 * vis_lib.previewmode + 2.4) : 6.2;
   double w, h;
-  dialsize(kKeyLibPart, 97.7, vis_lib.dialheight, 85, 6.2, &w, &h);
+  dialsize(kKeyLibPart, 97.7, vis_lib.dialheight, 85, minh, &w, &h);
   for (;;) {
     vis_dialclr();
     int checks[2];
-    int field = libpartitems(s, w, h, checks);
+    const std::vector<VisSelRow> dirs = librows(s);
+    int field = libpartitems(s, w, h, checks, dirs);
+    // A width the screen holds once the columns gave way to their texts: else the engine makes
+    // the dialog narrower than its controls were laid out for, cutting the right-hand list.
+    if (const double fit = std::max(vis_dlgwidthfit(w), 85.0); field >= 0 && fit < w) {
+      w = fit;
+      vis_dialclr();
+      field = libpartitems(s, w, h, checks, dirs);
+    }
     if (field < 0) {
       vis_dialclr();
       vis_errnomem();
@@ -931,7 +950,7 @@ int vis_asklibpart(char *name, char *libfile, int cls, const char *libdir, const
     int refs = (item(checks[0]).ival ? 1 : 0) | (item(checks[1]).ival ? 2 : 0);
     vis_dialclr();
     if (r == -2) {
-      dialsize(kKeyLibPart, w, h, 85, 6.2, &w, &h);
+      dialsize(kKeyLibPart, w, h, 85, minh, &w, &h);
     } else if (r == 0 && vis_selispattern(s.typed.c_str())) {
       utl_strncpy(vis_sel.pattern, s.typed.c_str(), VIS_PATLEN);
       s.search = false;

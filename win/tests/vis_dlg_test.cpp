@@ -713,6 +713,38 @@ TEST_F(Dlg, RowsSpaceCloserOnlyWhereTheScreenIsTooLow) {
   for (const Case &c : cases) EXPECT_DOUBLE_EQ(vis_dlgrowfit(c.rows), c.fit) << c.rows;
 }
 
+TEST_F(Dlg, WidthFitLeavesRoomForTextsThatPushTheColumns) {
+  double cols = 0, rows = 0;
+  vis_dlgscreencols(&cols, &rows);
+  ASSERT_GT(cols, 40.0);
+  // A label wider than its two columns pushes the field beside it, which reaches to the right
+  // edge, and with it the dialog's width, by as much.
+  auto build = [](double w) {
+    vis_dialclr();
+    vis_dialadd(VIS_DK_LABEL, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, "Bibliotheksverzeichnis :");
+    vis_dialadd(VIS_DK_TEXT, 0, 0, 0, 0, 0, 0, "", 20, 2, 0, w - 2.5, 0, nullptr);
+  };
+  struct Case {
+    double w;
+    bool fits;  // as given
+  } cases[] = {
+      {30, true}, {std::floor(cols) - 40, true}, {std::floor(cols), false}, {cols + 20, false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.w);
+    build(c.w);
+    const double fit = vis_dlgwidthfit(c.w);
+    if (c.fits) {
+      EXPECT_EQ(fit, c.w);
+      continue;
+    }
+    EXPECT_LT(fit, c.w);
+    build(fit);
+    EXPECT_EQ(vis_dlgwidthfit(fit), fit) << "laid out for the width given, it fits";
+    EXPECT_GT(fit, cols - 40) << "narrower only by what the label adds";
+  }
+  vis_dialclr();
+}
+
 TEST_F(Dlg, TabPagesShowExactlyTheirItems) {
   okcancel();
   int t = vis_dialadd(VIS_DK_TAB, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 1, 30, 4, nullptr);

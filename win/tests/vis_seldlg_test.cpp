@@ -3,7 +3,10 @@
 // queued answers and by synthesized input from the idle routine.
 #include "vis_seldlg.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstring>
@@ -11,12 +14,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "ddb.h"
 #include "plq_dialog.h"
 #include "plq_window.h"
+#include "utl_path.h"
 #include "vis_dlg.h"
 #include "vis_dlgfit.h"
 #include "vis_iact.h"
@@ -26,6 +31,8 @@
 #include "vis_namelist.h"
 #include "vis_open.h"
 #include "vis_testenv.h"
+
+extern char **environ;
 
 namespace {
 
@@ -560,6 +567,223 @@ TEST_F(SelDlg, LibraryPartPreviewShowsTheLibrariesOfAClickedRow) {
   EXPECT_EQ(previews[1].file, "") << "a library clicked: the preview is emptied";
   EXPECT_EQ(parts, (std::vector<std::string>{"7400", "7402"}));
   vis_setpreviewcall(nullptr, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// --- The program name and its list -------------------------------------------------------------
+
+// The User Language program file of the tests: programs prog1..prog30 (class 1200), more than
+// one column of the list holds.
+class ProgDlg : public SelDlg {
+ protected:
+  void SetUp() override {
+    SelDlg::SetUp();
+    std::string db = vistest::tmpdir() + "/selprog.vdb";
+    if (!std::filesystem::exists(db)) makeddb(db, 1200, progs());
+    setenv("VUX_OPKLIB", db.c_str(), 1);
+    utl_pathreset();
+  }
+  void TearDown() override {
+    unsetenv("VUX_OPKLIB");
+    utl_pathreset();
+    SelDlg::TearDown();
+  }
+  static std::vector<std::string> progs() {
+    std::vector<std::string> p;
+    for (int i = 1; i <= 30; ++i) p.push_back("prog" + std::to_string(i));
+    return p;
+  }
+  char prog[VIS_SELFILELEN + 1] = "";
+};
+
+TEST_F(ProgDlg, NameTypedOrPickedFromTheList) {
+  // Each case: the steps on the name dialog and, after "Liste", on the program list; the name
+  // the user gets (empty: the question was cancelled, -1).
+  struct Case {
+    const char *what;
+    std::function<void()> ask, list;
+    const char *want;
+  } cases[] = {
+      {"typed, in name form",
+       [] {
+         typename_("Prog7 extra");
+         ok();
+       },
+       nullptr, "prog7"},
+      {"a row double-clicked in the list", [] { click("L&iste"); },
+       [] { plq_dlgsynthrow(win(), idof(VIS_DK_LIST), 11, 1, 0); }, "prog12"},
+      {"a row chosen, then OK", [] { click("L&iste"); },
+       [] {
+         plq_dlgsynthrow(win(), idof(VIS_DK_LIST), 29, 0, 0);
+         ok();
+       },
+       "prog30"},
+      {"the list's field typed", [] { click("L&iste"); },
+       [] {
+         typename_("Prog3");
+         ok();
+       },
+       "prog3"},
+      {"the list cancelled", [] { click("L&iste"); },
+       [] { plq_dlgsynthclick(win(), VIS_DLG_IDCANCEL); }, ""},
+      {"the name cancelled", [] { plq_dlgsynthclick(win(), VIS_DLG_IDCANCEL); }, nullptr, ""},
+      {"an invalid name",
+       [] {
+         typename_("a*b");
+         ok();
+       },
+       nullptr, ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    vis_selreset();
+    std::strcpy(prog, "old");
+    step(c.ask);
+    if (c.list) step(c.list);
+    const int r = vis_askprogname(prog);
+    EXPECT_TRUE(script.empty());
+    script.clear();
+    if (!*c.want) {
+      EXPECT_EQ(r, -1);
+      EXPECT_STREQ(prog, "old") << "a question not answered leaves the name";
+      EXPECT_STREQ(vis_sel.lastprog, "");
+    } else {
+      ASSERT_EQ(r, 0);
+      EXPECT_STREQ(prog, c.want);
+      EXPECT_STREQ(vis_sel.lastprog, c.want) << "remembered for the next question";
+    }
+  }
+  EXPECT_EQ(msg(), "Ungueltiger Name 'a*b'!");
+}
+
+TEST_F(ProgDlg, TheLastNameIsOfferedInBothDialogs) {
+  std::string field, listfield;
+  std::vector<std::string> rows;
+  std::strcpy(vis_sel.lastprog, "prog9");
+  step([&] {
+    field = plq_dlggettext(win(), idof(VIS_DK_TEXT));
+    click("L&iste");
+  });
+  step([&] {
+    listfield = plq_dlggettext(win(), idof(VIS_DK_TEXT));
+    int id = idof(VIS_DK_LIST);
+    for (int r = 0; r < plq_dlgrowcount(win(), id); ++r)
+      rows.push_back(plq_dlgrowtext(win(), id, r));
+    ok();
+  });
+  ASSERT_EQ(vis_askprogname(prog), 0);
+  EXPECT_STREQ(prog, "prog9");
+  EXPECT_EQ(field, "prog9");
+  EXPECT_EQ(listfield, "prog9");
+  std::vector<std::string> natural = progs();  // prog1, prog2, ..., prog10: natural order
+  EXPECT_EQ(rows, natural);
+}
+
+// Runs this test program again on the layout check's screen (1024 x 768 at 96 dpi, offscreen),
+// with filter as its test filter; its output into out. The exit status, -1 when it did not end.
+int onthecheckscreen(const char *filter, std::string *out) {
+  const std::string json = vistest::tmpdir() + "/screen1024.json",
+                    log = vistest::tmpdir() + "/screen1024.out";
+  std::ofstream(json) << "{\"screens\": [{\"name\": \"check\", \"x\": 0, \"y\": 0, "
+                         "\"width\": 1024, \"height\": 768, \"logicalDpi\": 96, "
+                         "\"logicalBaseDpi\": 96, \"dpr\": 1}]}\n";
+  std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen:configfile=" + json};
+  for (char **e = environ; *e; ++e)
+    if (std::strncmp(*e, "QT_QPA_PLATFORM=", 16)) env.push_back(*e);
+  std::vector<std::string> args = {"/proc/self/exe", std::string("--gtest_filter=") + filter};
+  std::vector<char *> argv, envp;
+  for (std::string &a : args) argv.push_back(a.data());
+  for (std::string &e : env) envp.push_back(e.data());
+  argv.push_back(nullptr), envp.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&fa, 1, 2);
+  pid_t pid;
+  int code = -1, st = 0;
+  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) == 0 &&
+      waitpid(pid, &st, 0) == pid && WIFEXITED(st))
+    code = WEXITSTATUS(st);
+  posix_spawn_file_actions_destroy(&fa);
+  std::ifstream f(log);
+  out->assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  return code;
+}
+
+// The dialogs of this module as a user's screen of 1024 x 768 shows them (on another screen the
+// test runs itself on one): no control outside the dialog or over another, every text and
+// button whole (vis_dlglayoutfaults), also at the smallest size a user can make them.
+TEST_F(ProgDlg, DialogsLaidOutWhole) {
+  int sw = 0, sh = 0, wmm = 0, hmm = 0;
+  plq_screensize(&sw, &sh, &wmm, &hmm);
+  if (sw != 1024 || sh != 768) {
+    std::string out;
+    EXPECT_EQ(onthecheckscreen("ProgDlg.DialogsLaidOutWhole", &out), 0) << out;
+    EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+    return;
+  }
+  std::string d = libdir(), lib = d + "ttl.ddb";
+  char where[VIS_SELFILELEN + 1];
+  // After the first look: cancel; open the program list; shrink the dialog; both.
+  enum Then { kCancel, kList, kShrink, kListShrink };
+  auto libelem = [&] {
+    return vis_asklibelem(name, where, file.c_str(), lib.c_str(), 101, nullptr, nullptr, nullptr,
+                          0);
+  };
+  auto libpart = [&] { return vis_asklibpart(name, where, 101, d.c_str(), "", "", 0, nullptr); };
+  struct Case {
+    const char *what, *local, *global;
+    int preview;  // information lines of a preview, -1 none
+    std::function<int()> ask;
+    Then then;
+  } cases[] = {
+      {"library element, lists without headings", "", "", -1, libelem, kCancel},
+      {"library element, lists with headings", "lokal", "global", -1, libelem, kCancel},
+      {"library element, smallest", "lokal", "global", -1, libelem, kShrink},
+      {"library part", "", "", -1, libpart, kCancel},
+      {"library part, smallest", "", "", -1, libpart, kShrink},
+      {"library part with preview", "", "", 2, libpart, kCancel},
+      {"library part with preview, smallest", "", "", 1, libpart, kShrink},
+      {"program name and list", "", "", -1, [&] { return vis_askprogname(prog); }, kList},
+      {"program list, smallest", "", "", -1, [&] { return vis_askprogname(prog); }, kListShrink},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    vis_dlgreset();
+    std::strcpy(vis_lib.labellocal, c.local);
+    std::strcpy(vis_lib.labelglobal, c.global);
+    if (c.preview >= 0) vis_setpreviewcall(recordpreview, c.preview);
+    std::vector<std::string> faults;
+    auto look = [&faults] {
+      for (const std::string &f : vis_dlglayoutfaults(1024, 768)) faults.push_back(f);
+    };
+    auto cancel = [] { plq_dlgsynthclick(win(), VIS_DLG_IDCANCEL); };
+    const bool list = c.then == kList || c.then == kListShrink;
+    step([&] {
+      look();
+      if (list)
+        click("L&iste");
+      else if (c.then == kShrink)
+        plq_dlgsynthresize(win(), 1, 1);
+      else
+        cancel();
+    });
+    if (c.then == kListShrink) step([] { plq_dlgsynthresize(win(), 1, 1); });
+    if (c.then != kCancel)
+      step([&] {
+        look();
+        cancel();
+      });
+    EXPECT_EQ(c.ask(), -1);
+    EXPECT_TRUE(script.empty());
+    script.clear();
+    EXPECT_EQ(faults, std::vector<std::string>{});
+    vis_setpreviewcall(nullptr, 0);
+  }
+  vis_lib.labellocal[0] = vis_lib.labelglobal[0] = 0;
 }
 
 }  // namespace
