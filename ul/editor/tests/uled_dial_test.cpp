@@ -56,19 +56,7 @@ TEST_F(Dial, PermanentBoxesFillTheNineSlots) {
 
 // A modal parameter dialog as a user answers it: the typed count and length (shown in mm, the
 // program reads metres) after OK or after a button with an action code; Cancel keeps the values.
-class DialAsk : public Uled {
- protected:
-  void SetUp() override {
-    Uled::SetUp();
-    script.clear();
-    idlecalls = 0;
-    vis_entry.idlefn = scriptidle;
-  }
-  void TearDown() override {
-    vis_entry.idlefn = nullptr;
-    Uled::TearDown();
-  }
-};
+using DialAsk = UledScript;
 
 TEST_F(DialAsk, ParameterDialogAnswered) {
   auto ctl = [](int index) {
