@@ -1,5 +1,7 @@
-// Menu 10: the undo popup loop, the report's lines, the backannotation command, and leaving dgr
-// for the main shell or another module (the argument vectors a stub program records).
+// Menu 10: the undo popup loop, the report's lines and its dialog, the backannotation command,
+// and leaving dgr for the main shell or another module (the argument vectors a stub program
+// records).
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -8,6 +10,7 @@
 
 #include "ddb.h"
 #include "dgr_basefx.h"
+#include "lyv_dlgfx.h"
 #include "plt_spawn.h"
 #include "sch_fixture.h"
 #include "sed_cmd.h"
@@ -160,6 +163,40 @@ TEST_F(Menu, ReportInTheTextWindow) {
   EXPECT_EQ(vis_iactcount(), 0);
   sed_closeelem();
   EXPECT_EQ(sed_report(), -1);
+}
+
+// The report as a user reads it: the dialog "Planreport" under its key, the information lines,
+// an empty row before each count line, read-only; OK ends it.
+class MenuDlg : public lyvdlg::DlgFixture<Menu> {};
+
+TEST_F(MenuDlg, ReportInTheDialog) {
+  using namespace lyvdlg;
+  std::string title, report;
+  std::vector<std::string> faults{"not shown"};
+  int key = 0;
+  bool readonly = false;
+  check([&] {
+    unsigned flags = 0;
+    plq_dlginfo(win(), &title, &flags);
+    key = vis_dlg.slots[0].key;
+    faults = layoutfaults(1024, 768 - 64);
+    report = plq_dlggettext(win(), idof(1));
+    readonly = (it(1).flags & VIS_DF_READONLY) != 0;
+    ok();
+  });
+  EXPECT_EQ(sed_report(), 0);
+  EXPECT_EQ(title, "Planreport");
+  EXPECT_EQ(key, 1005);
+  EXPECT_EQ(faults, std::vector<std::string>{});
+  EXPECT_TRUE(readonly);
+  report.erase(std::remove(report.begin(), report.end(), '\r'), report.end());
+  EXPECT_EQ(report, "Datei : " + file_ +
+                        "\nTyp : Schaltplan / Element : p1\n"
+                        "\nAnzahl Netze ..........................: 3\n"
+                        "\nAnzahl Netze mit Antennenverbindungen .: 1\n"
+                        "\nAnzahl offene Kontaktbereiche .........: 2\n"
+                        "\nAnzahl offene Tagpins .................: 0\n");
+  EXPECT_EQ(vis_iactcount(), 0);
 }
 
 TEST_F(Menu, BackannotationCommand) {

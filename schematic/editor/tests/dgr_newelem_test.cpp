@@ -1,7 +1,7 @@
-// "Neues Element" (203) for symbols, labels and markers through their size dialogs, as a user
-// answers them (lyv_dlgfx.h's script: presets, typed sizes, the origin, Cancel, a refused size),
-// each dialog laid out without overlaps inside its window;
-// class, file and name come from queued answers. The element is created, written and loaded.
+// "Neues Element" (203) for plans, symbols, labels and markers through their size dialogs, as a
+// user answers them (lyv_dlgfx.h's script: presets, typed sizes, the origin, Cancel, a refused
+// size), each dialog laid out without overlaps inside its window; class, file and name come from
+// queued answers. The element is created, written and loaded.
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -85,6 +85,57 @@ TEST_F(NewElem, SymbolLabelAndMarkerThroughTheirSizeDialogs) {
     EXPECT_EQ(std::string(vis_msgline.text),
               std::string(vis_classname(c.cls)) + " '" + c.name + "' Datei '" + f + "' geladen.");
     EXPECT_EQ(vis_iactcount(), 0);
+  }
+}
+
+// A plan of a size of its own: "Andere Groesse" of the sheet popup opens "Elementgroesse", whose
+// typed width and height and origin make the plan's box; a width left at 0 is refused with the
+// dialog again, Cancel creates nothing.
+TEST_F(NewElem, PlanThroughTheSheetSizeDialog) {
+  struct Case {
+    const char *name;
+    std::function<void()> answer;
+    const char *box;  // "" when nothing is created
+    std::vector<std::string> boxes;
+  } cases[] = {
+      {"wide", [] { settext("X:", 1, "500"), settext("Y:", 1, "250"), ok(); }, "0,0 500,250", {}},
+      {"mid",
+       [] { settext("X:", 1, "300"), settext("Y:", 1, "100"), press("mittig"), ok(); },
+       "-150,-50 150,50",
+       {}},
+      {"zero",
+       [] {
+         settext("X:", 1, "0"), settext("Y:", 1, "100"), ok();
+         then([] { settext("X:", 1, "120"), ok(); });
+       },
+       "0,0 120,100",
+       {"Ungueltige Elementgroesse angegeben!"}},
+      {"none", [] { cancel(); }, "", {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    shown().clear();
+    choose(0, c.name);
+    // "Andere Groesse" (entry 14) of the sheet popup, taken: the dialog follows.
+    ASSERT_EQ(vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, 14, 0, 16), 0);
+    std::vector<std::string> faults{"not shown"};
+    std::string title;
+    check([&] {
+      faults = layoutfaults(1024, 768 - 64);
+      unsigned flags = 0;
+      plq_dlginfo(win(), &title, &flags);
+      c.answer();
+    });
+    EXPECT_EQ(sed_newcmd(), 0) << vis_msgline.text;
+    EXPECT_EQ(title, "Elementgroesse");
+    EXPECT_EQ(faults, std::vector<std::string>{});
+    EXPECT_EQ(shown(), c.boxes);
+    EXPECT_EQ(vis_iactcount(), 0);
+    EXPECT_EQ(stored(SED_CLASS_PLAN, c.name), c.box[0] != 0);
+    if (!c.box[0]) continue;
+    EXPECT_EQ(sed_elem.cls, SED_CLASS_PLAN);
+    EXPECT_STREQ(sed_elem.name, c.name);
+    EXPECT_EQ(box(), c.box);
   }
 }
 

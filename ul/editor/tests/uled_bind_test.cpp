@@ -25,13 +25,10 @@ using namespace uledfx;
 
 double pointstart = 0.01;  // where the test editor's point input starts the callback, metres
 
-class Bind : public Uled {
+class Bind : public UledScript {
  protected:
   void SetUp() override {
-    Uled::SetUp();
-    script.clear();
-    idlecalls = 0;
-    vis_entry.idlefn = scriptidle;
+    UledScript::SetUp();
     sethooks();
     vis_menureset();
     vis_menudefbegin(0);
@@ -41,12 +38,11 @@ class Bind : public Uled {
     vis_endmainmenu();
   }
   void TearDown() override {
-    vis_entry.idlefn = nullptr;
     vis_frameform.style = 0;
     vis_cmdloopreset();
     vis_cmdhistreset();
     vis_menureset();
-    Uled::TearDown();
+    UledScript::TearDown();
   }
   static void sethooks() {
     ule_host.rebuildmenus = [] { tlog("rebuildmenus()"); };

@@ -20,14 +20,12 @@ int defer = 0;       // the dispatcher's drawing-deferral mark
 
 using namespace uledfx;
 
-class Con : public Uled {
+class Con : public UledScript {
  protected:
   void SetUp() override {
-    Uled::SetUp();
+    UledScript::SetUp();
     screen.clear();
     defer = 1;
-    script.clear();
-    idlecalls = 0;
     ule_host.textout = [](const char *t) { screen += t; };
     ule_host.drawdefer = &defer;
     ule_host.askcoord = [](double *x, double *y, int mode) {
@@ -40,11 +38,6 @@ class Con : public Uled {
       *v *= 2;
       return 1;
     };
-    vis_entry.idlefn = scriptidle;
-  }
-  void TearDown() override {
-    vis_entry.idlefn = nullptr;
-    Uled::TearDown();
   }
   static std::string printf(std::vector<UliCell> args) {
     screen.clear();

@@ -1,11 +1,13 @@
-// Dialogs and the name list: length fields in metres, permanent boxes in the free slots, the
-// definition buffers, run-time changes of a shown box, the name prompt and its queued answers.
+// Dialogs and the name list: length fields in metres, a modal parameter dialog answered,
+// permanent boxes in the free slots, the definition buffers, run-time changes of a shown box, the
+// name prompt and its queued answers.
 #include "plq_dialog.h"
 #include "uled_host.h"
 
 namespace {
 
 using Dial = Uled;
+using namespace uledfx;
 
 int addlabel(C &c, const char *text) {
   return c.ri("vux_dialaddcontrol", {C::I(4), C::I(0), C::I(0), C::I(0), C::D(0), C::D(0), C::D(0),
@@ -50,6 +52,66 @@ TEST_F(Dial, PermanentBoxesFillTheNineSlots) {
   EXPECT_EQ(c.ri("vux_dialboxperm", {C::S("Box"), C::I(3), C::D(10), C::D(2)}), -1);
   EXPECT_EQ(c.ri("vux_dialaskparams", {C::S("Box"), C::I(4), C::D(10), C::D(2)}), -1);
   EXPECT_EQ(c.ri("vux_dialaskparams", {C::S("Box"), C::I(0), C::D(0), C::D(2)}), -1);
+}
+
+// A modal parameter dialog as a user answers it: the typed count and length (shown in mm, the
+// program reads metres) after OK or after a button with an action code; Cancel keeps the values.
+using DialAsk = UledScript;
+
+TEST_F(DialAsk, ParameterDialogAnswered) {
+  auto ctl = [](int index) {
+    int n = 0;
+    VisDialItem *it = vis_dialitems(0, &n);
+    return it && index < n ? it[index].ctlid : 0;
+  };
+  struct Case {
+    const char *name;
+    int end;  // control clicked after typing: OK, Cancel or the button "Weiter"
+    int rc, count;
+    double length;
+  } cases[] = {
+      {"ok", VIS_DLG_IDOK, 0, 12, 0.0025},
+      {"action", -1, 7, 12, 0.0025},
+      {"cancel", VIS_DLG_IDCANCEL, -1, 5, 0.001},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.name);
+    C c;
+    auto add = [&](int flags, int action, int ival, double rval, double x, double y, double size,
+                   const char *label) {
+      return c.ri("vux_dialaddcontrol",
+                  {C::I(flags), C::I(0), C::I(action), C::I(ival), C::D(0), C::D(1), C::D(rval),
+                   C::S(""), C::I(0), C::D(x), C::D(y), C::D(size), C::S(label)});
+    };
+    ASSERT_EQ(add(4, 0, 0, 0, 1, 0.5, 10, "Anzahl :"), 0);
+    ASSERT_EQ(add(2, 99, 5, 0, 14, 0.5, 10, ""), 1);
+    ASSERT_EQ(add(4, 0, 0, 0, 1, 1.75, 10, "Laenge :"), 2);
+    ASSERT_EQ(add(3 + 0x20, 3, 0, 0.001, 14, 1.75, 10, ""), 3);
+    ASSERT_EQ(add(12, 0, 0, 0, 1, 3.25, 0, ""), 4);
+    ASSERT_EQ(add(13, 0, 0, 0, 9, 3.25, 0, ""), 5);
+    ASSERT_EQ(add(11, 7, 0, 0, 19, 3.25, 0, "&Weiter"), 6);
+    std::string title, count, length;
+    script = {[&] {
+      int w = vis_dialwindow(0);
+      unsigned flags = 0;
+      plq_dlginfo(w, &title, &flags);
+      count = plq_dlggettext(w, ctl(1));
+      length = plq_dlggettext(w, ctl(3));
+      plq_dlgsettext(w, ctl(1), "12");
+      plq_dlgsettext(w, ctl(3), "2.5");
+      plq_dlgsynthclick(w, k.end < 0 ? ctl(6) : k.end);
+    }};
+    EXPECT_EQ(c.ri("vux_dialaskparams", {C::S("Parameter"), C::I(0), C::D(30), C::D(4.5)}), k.rc);
+    EXPECT_EQ(title, "Parameter");
+    EXPECT_EQ(count, "5");
+    EXPECT_EQ(length, "1.0");
+    EXPECT_EQ(c.ri("vux_dialgetdata", {C::I(1), C::I(0), C::D(0), C::S("")}), 0);
+    EXPECT_EQ(c.ai(2), k.count);
+    EXPECT_EQ(c.ri("vux_dialgetdata", {C::I(3), C::I(0), C::D(0), C::S("")}), 0);
+    EXPECT_NEAR(c.ad(3), k.length, 1e-12);
+    EXPECT_EQ(vis_dialwindow(0), 0);  // the modal dialog is closed
+    vis_dialclr();
+  }
 }
 
 TEST_F(Dial, DefinitionBuffers) {

@@ -19,6 +19,7 @@
 #include "uli_int.h"
 #include "utl_path.h"
 #include "vis_dlg.h"
+#include "vis_entry.h"
 #include "vis_iact.h"
 #include "vis_init.h"
 #include "vis_mbox.h"
@@ -220,6 +221,21 @@ class Uled : public ::testing::Test {
     uli_reset();
     vis_clriactqueue();
     vis_dlgreset();
+  }
+};
+
+// The fixture with the script played by the idle routine while a dialog or the text input waits.
+class UledScript : public Uled {
+ protected:
+  void SetUp() override {
+    Uled::SetUp();
+    uledfx::script.clear();
+    uledfx::idlecalls = 0;
+    vis_entry.idlefn = uledfx::scriptidle;
+  }
+  void TearDown() override {
+    vis_entry.idlefn = nullptr;
+    Uled::TearDown();
   }
 };
 
