@@ -118,7 +118,7 @@ class Trace : public lyvpick::PickBoard {
     std::vector<std::string> out;
     for (LdmNode *n = ldm_tab.livehead; n; n = n->next) {
       const LdmEntry *e = ldm_entry(n->POOL);
-      char b[64];
+      char b[96];
       if (e->TYP == LDM_ITEM_LINE) {
         const auto *l = static_cast<const LdmLine *>(e->data);
         std::snprintf(b, sizeof b, "T%d w%g", l->LAYER, double(l->WIDTH));
