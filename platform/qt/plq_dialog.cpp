@@ -1190,6 +1190,12 @@ QSize combohint(const QFont &font, bool editable, const QStringList &rows) {
   return cb.sizeHint();
 }
 
+// "W x H at X, Y" of a rectangle.
+std::string geometry(const QRect &r) {
+  return std::to_string(r.width()) + " x " + std::to_string(r.height()) + " at " +
+         std::to_string(r.left()) + ", " + std::to_string(r.top());
+}
+
 }  // namespace
 
 std::vector<std::string> plq_dlgfaults(int dlg, int maxw, int maxh,
@@ -1209,6 +1215,8 @@ std::vector<std::string> plq_dlgfaults(int dlg, int maxw, int maxh,
     QRect r;
   };
   std::vector<Box> boxes;
+  std::vector<Box> lines, texts, pages;  // divider lines, what shows text, tab controls' pages
+  const int tabframe = 2;                // pixels of a tab page's frame along its edges
   for (const Ctl &c : d->ctls) {
     if (!c.shown || !c.w) continue;
     const QRect r = c.w->geometry();
@@ -1218,6 +1226,7 @@ std::vector<std::string> plq_dlgfaults(int dlg, int maxw, int maxh,
     int tw = 0;
     for (const QString &line : text.split('\n')) tw = std::max(tw, fm.horizontalAdvance(line));
     QRect extent = r;
+    QRect textextent = r;  // what a divider line must not pass over (a label: extent)
     switch (c.cls) {
       case PLQ_CTL_STATIC:
         // A text is cut at its control's edges.
@@ -1245,6 +1254,8 @@ std::vector<std::string> plq_dlgfaults(int dlg, int maxw, int maxh,
           out.push_back(named(c.id) + " narrower than its text");
         if (!text.isEmpty() && fm.height() > r.height())
           out.push_back(named(c.id) + " lower than its text");
+        // What a line may pass beside: the indicator and the text; the box beyond is bare.
+        textextent.setWidth(std::min(r.width(), need.width()));
         break;
       }
       case PLQ_CTL_COMBO:
@@ -1270,15 +1281,47 @@ std::vector<std::string> plq_dlgfaults(int dlg, int maxw, int maxh,
     // Outside: a control's box, a label's text.
     const QRect &o = c.cls == PLQ_CTL_STATIC ? extent : r;
     if (o.left() < 0 || o.top() < 0 || o.right() >= cw || o.bottom() >= ch)
-      out.push_back(named(c.id) + " outside the dialog (" + std::to_string(o.width()) + " x " +
-                    std::to_string(o.height()) + " at " + std::to_string(o.left()) + ", " +
-                    std::to_string(o.top()) + " in " + std::to_string(cw) + " x " +
-                    std::to_string(ch) + ")");
-    // Lines, filled rectangles and tab frames frame other controls.
-    if (c.cls == PLQ_CTL_BLACKRECT || c.cls == PLQ_CTL_TAB) continue;
+      out.push_back(named(c.id) + " outside the dialog (" + geometry(o) + " in " +
+                    std::to_string(cw) + " x " + std::to_string(ch) + ")");
+    // Lines, filled rectangles and tab frames frame other controls: they do not overlap them,
+    // but a text must not run over a divider line nor over the frame of the tab page it is on.
+    if (c.cls == PLQ_CTL_BLACKRECT) {
+      if (std::min(r.width(), r.height()) <= 2) lines.push_back({c.id, r});
+      continue;
+    }
+    if (c.cls == PLQ_CTL_TAB) {
+      if (auto *tw = qobject_cast<QTabWidget *>(c.w); tw && tw->count() > 0)
+        pages.push_back({c.id, r.adjusted(0, tw->tabBar()->sizeHint().height(), 0, 0)});
+      continue;
+    }
     for (const Box &b : boxes)
       if (b.r.intersects(extent)) out.push_back(named(b.id) + " overlaps " + named(c.id));
     boxes.push_back({c.id, extent});
+    switch (c.cls) {
+      case PLQ_CTL_STATIC:
+        if (!text.isEmpty()) texts.push_back({c.id, extent});
+        break;
+      case PLQ_CTL_BUTTON:
+      case PLQ_CTL_CHECK:
+      case PLQ_CTL_RADIO:
+      case PLQ_CTL_EDIT:
+      case PLQ_CTL_MULTIEDIT:
+      case PLQ_CTL_COMBO:
+      case PLQ_CTL_EDITCOMBO:
+      case PLQ_CTL_LIST:
+      case PLQ_CTL_LISTVIEW: texts.push_back({c.id, textextent}); break;
+      default: break;
+    }
+  }
+  for (const Box &t : texts) {
+    for (const Box &l : lines)
+      if (l.r.intersects(t.r)) out.push_back(named(t.id) + " crosses the line " + named(l.id));
+    // On a page (over its area): wholly inside, clear of the frame drawn along its edges.
+    for (const Box &p : pages)
+      if (p.r.intersects(t.r) &&
+          !p.r.adjusted(tabframe, tabframe, -tabframe, -tabframe).contains(t.r))
+        out.push_back(named(t.id) + " crosses the tab frame " + named(p.id) + " (" + geometry(t.r) +
+                      " on the page " + geometry(p.r) + ")");
   }
   return out;
 }

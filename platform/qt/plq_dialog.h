@@ -170,7 +170,14 @@ int plq_dlgisvisible(int dlg, int id);         // shown (not hidden) flag of the
 //   "NAME outside the dialog (W x H at X, Y in CW x CH)" (a control, a label's text, not wholly
 //   inside the client area);
 //   "NAME overlaps NAME" (a label by the extent of its text's lines from its top left; lines,
-//   filled rectangles and tab frames frame others and are left out); "NAME narrower than its text",
+//   filled rectangles and tab frames frame others and are left out);
+//   "NAME crosses the line NAME" (a text, that is a label's text extent, a push button, a check
+//   box or radio button by its indicator and text, an edit field, a drop-down list or a list,
+//   that a divider line runs over: a black rectangle one or two pixels across);
+//   "NAME crosses the tab frame NAME (W x H at X, Y on the page W x H at X, Y)" (such a text over
+//   a tab control's page, below its tab row, not wholly inside it and clear of the 2 pixels of
+//   frame along its edges);
+//   "NAME narrower than its text",
 //   "NAME lower than its text" (a text cut at its edge; a push button whose text needs more than
 //   its width less 6 pixels or more than its height less 4; a check box or radio button smaller
 //   than its indicator with its text; a drop-down list lower than a line of its text);

@@ -207,7 +207,7 @@ int createwindow(int s, const char *title, double width, double height) {
   char shown[401];
   unsigned flags = titleflags(title, shown);
   const double given = width;  // the program's width; the window as wide as its texts need
-  const VisDlgCols cols = vis_dlgcols(sl.items, width, m);
+  const VisDlgCols cols = vis_dlgcols(sl.items, width, height, m);
   width = cols.width;
   if (s != 0) flags |= PLQ_DLG_MODELESS;
   if (s != 0 && sl.key >= 0 && (sl.key & VIS_DLG_KEYNOOWNER)) flags |= PLQ_DLG_NOOWNER;

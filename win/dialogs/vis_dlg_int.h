@@ -89,17 +89,20 @@ struct VisDlgCols {
   std::vector<int> pages;                                     // per item: page, -1 outside
   std::vector<double> need;
   double width = 0;
+  double pageright = 0;  // the column the tab control's pages reach to: their controls a gap more
   double at(int item, double x) const;
   double atpage(int page, double x) const;  // page -1: outside the tabbed part
 };
-VisDlgCols vis_dlgcols(const std::vector<VisDialItem> &items, double width,
+// height: the dialog's rows, to which bottom-relative items reach (a divider line down a page
+// parts the columns beside it on all its rows).
+VisDlgCols vis_dlgcols(const std::vector<VisDialItem> &items, double width, double height,
                        const VisDialMetrics &m);
 
 // vis_dlglayout: the controls of an item list for a dialog of width x height columns and rows
 // (control ids are stored in the items; a list's rmin becomes its column width in pixels). width
 // is the program's; the controls are laid out for the window's width shown (columns; 0: as wide
-// as vis_dlgcols makes it). cols: vis_dlgcols(items, width, m) when the caller has it already
-// (null: formed here).
+// as vis_dlgcols makes it). cols: vis_dlgcols(items, width, height, m) when the caller has it
+// already (null: formed here).
 std::vector<VisDialCtl> vis_dlglayout(std::vector<VisDialItem> &items, double width, double height,
                                       const VisDialMetrics &m, double shown = 0,
                                       const VisDlgCols *cols = nullptr);

@@ -120,7 +120,8 @@ void vis_dlgscreencols(double *cols, double *rows) {
 double vis_dlgwidthfit(double width) {
   double cols = 0, rows = 0;
   vis_dlgscreencols(&cols, &rows);
-  const double grown = vis_dlgcols(vis_dlg.slots[0].items, width, vis_dlgmetrics()).width;
+  const double grown =
+      vis_dlgcols(vis_dlg.slots[0].items, width, vis_dlg.slots[0].height, vis_dlgmetrics()).width;
   return cols > 0 && grown > cols ? width - std::ceil((grown - cols) * 4) / 4 : width;
 }
 

@@ -391,7 +391,7 @@ double vis_dlglabelneed(const char *text) { return needcols(VIS_DK_LABEL, text) 
 
 double vis_dlgbuttonneed(const char *text) { return needcols(VIS_DK_BUTTON, text); }
 
-VisDlgCols vis_dlgcols(const std::vector<VisDialItem> &items, double width,
+VisDlgCols vis_dlgcols(const std::vector<VisDialItem> &items, double width, double height,
                        const VisDialMetrics &m) {
   VisDlgCols out;
   out.width = width;
@@ -404,6 +404,12 @@ VisDlgCols vis_dlgcols(const std::vector<VisDialItem> &items, double width,
     if (columned(items[i])) out.need[i] = itemneed(items, i) / colpx;
   }
   out.steps.assign(size_t(npages) + 1, {});
+  // The rows an item covers: a bottom-relative one down to h rows above the dialog's bottom (all
+  // rows below its top when the height is not known yet).
+  auto spans = [height](const VisDialItem &it) {
+    if (!(it.flags & VIS_DF_BOTTOMREL)) return rowsof(it);
+    return height > 0 ? height - it.y - it.h : 1e9;
+  };
   // The items outside the tabbed part first (their columns hold on every page), then each page
   // with them: column by column from the left, a column starts no earlier than every text left
   // of it on a row of its controls ends.
@@ -427,7 +433,7 @@ VisDlgCols vis_dlgcols(const std::vector<VisDialItem> &items, double width,
           if (out.need[t] <= 0 || a.x >= b || (a.w > 0 && a.x + a.w > b + 1e-6) ||
               (a.flags & VIS_DF_RIGHTREL))  // reaching to the right edge: nothing right of it
             continue;
-          if (!(a.y < bj.y + rowsof(bj) - 0.01 && bj.y < a.y + rowsof(a) - 0.01)) continue;
+          if (!(a.y < bj.y + spans(bj) - 0.01 && bj.y < a.y + spans(a) - 0.01)) continue;
           shift = std::max(shift, out.at(int(t), a.x) + out.need[t] + kGap - b);
         }
       }
@@ -452,14 +458,23 @@ VisDlgCols vis_dlgcols(const std::vector<VisDialItem> &items, double width,
     if (vis_dlgkind(it) == VIS_DK_TAB)
       for (size_t p = 1; p < out.steps.size(); ++p)
         newright = std::max(newright, out.atpage(int(p) - 1, it.x + it.w));
-    newright =
-        std::max(newright, out.need[i] > 0 ? out.at(int(i), it.x) + std::max(it.w, out.need[i])
-                                           : out.at(int(i), it.x + it.w));
+    const double end = out.need[i] > 0 ? out.at(int(i), it.x) + std::max(it.w, out.need[i])
+                                       : out.at(int(i), it.x + it.w);
+    newright = std::max(newright, end);
+    // A text on a page ends clear of the tab control's frame around the pages: the frame's 2
+    // pixels and 2 more.
+    if (out.pages[i] >= 0 && out.need[i] > 0)
+      out.pageright = std::max(out.pageright, out.at(int(i), it.x) + out.need[i] + 4 / colpx);
     // A drop-down list or tab control spans its columns as they moved, and is never narrower
     // than its entries or tabs need.
     if (vis_dlgkind(it) == VIS_DK_COMBO || vis_dlgkind(it) == VIS_DK_TAB)
       newright = std::max(newright, out.at(int(i), it.x + it.w));
   }
+  // The tab control around its pages: one keeping its distance w to the right edge makes the
+  // dialog as wide as that needs (another widens into the dialog's margin, vis_dlglayout).
+  for (const VisDialItem &it : items)
+    if (vis_dlgkind(it) == VIS_DK_TAB && (it.flags & VIS_DF_RIGHTREL))
+      least = std::max(least, out.pageright + it.w);
   if (newright > right) out.width = std::max(width, std::ceil((newright + 3 / m.C + 0.5) * 4) / 4);
   out.width = std::max(out.width, std::ceil(least * 4) / 4);
   return out;
@@ -496,7 +511,7 @@ std::vector<VisDialCtl> vis_dlglayout(std::vector<VisDialItem> &items, double wi
                                       const VisDialMetrics &m, double shown,
                                       const VisDlgCols *known) {
   std::vector<VisDialCtl> out;
-  const VisDlgCols own = known ? VisDlgCols() : vis_dlgcols(items, width, m);
+  const VisDlgCols own = known ? VisDlgCols() : vis_dlgcols(items, width, height, m);
   const VisDlgCols &cols = known ? *known : own;
   const double given = width;
   width = shown > 0 ? shown : cols.width;
@@ -521,9 +536,11 @@ std::vector<VisDialCtl> vis_dlglayout(std::vector<VisDialItem> &items, double wi
           (cols.need[i] <= 0 || k == VIS_DK_COMBO || k == VIS_DK_TAB))
         w = it.x == 0 && it.w == given ? width : cols.at(int(i), it.x + it.w) - x;
     }
-    if (k == VIS_DK_TAB && w > 0 && !(it.flags & VIS_DF_RIGHTREL))  // around its widest page
+    if (k == VIS_DK_TAB && w > 0 && !(it.flags & VIS_DF_RIGHTREL)) {  // around its widest page
       for (size_t p = 1; p < cols.steps.size(); ++p)
         w = std::max(w, cols.atpage(int(p) - 1, it.x + it.w) - x);
+      w = std::max(w, cols.pageright - x);
+    }
     if (w > 0) w = std::max(w, cols.need[i]);
     Spec s = control(items, int(i), x, w, width, height, m);
     if (!s.cls) continue;

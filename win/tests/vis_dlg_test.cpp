@@ -493,7 +493,8 @@ TEST_F(Dlg, ColumnsGiveWayToTheirTexts) {
        int(27.25 * 8)},
       {"a page moves only its own columns",
        [&] {
-         int t = vis_dialadd(VIS_DK_TAB, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 19, 4, nullptr);
+         // The pages end above the OK button's row (a button over the frame is a fault).
+         int t = vis_dialadd(VIS_DK_TAB, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 19, 3.5, nullptr);
          vis_dialadd(VIS_DK_ROW, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, "Eins");
          vis_dialadd(VIS_DK_ROW, 0, 0, 1, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, "Zwei");
          label(1, 1, "Abstand zum Rand :");

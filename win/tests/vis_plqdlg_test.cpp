@@ -222,6 +222,41 @@ TEST_F(PlqDlg, LayoutCheckReportsCutOverlappingAndOutsideControls) {
          "",
          {"Allgemein", "Farben", "Bibliotheken", "Verzeichnisse", "Drucker", "Tastatur"}}},
        {"4 tabs wider than the control"}},
+      // A divider line (a black rectangle one or two pixels across) frames controls beside it;
+      // a text it runs over is cut in two. A label counts by its text, a check box by its
+      // indicator and text; a wider filled rectangle is a ground, not a line.
+      {"label clear of a vertical line",
+       {{1, PLQ_CTL_STATIC, 5, 5, 30, 20, "Y"}, {4, PLQ_CTL_BLACKRECT, 40, 0, 1, 200, ""}},
+       {}},
+      {"label running over a vertical line",
+       {{1, PLQ_CTL_STATIC, 5, 5, 200, 20, "Y-Achse :"}, {4, PLQ_CTL_BLACKRECT, 40, 0, 1, 200, ""}},
+       {"1 crosses the line 4"}},
+      {"line across a button, given first",
+       {{6, PLQ_CTL_BLACKRECT, 0, 160, 300, 2, ""}, {5, PLQ_CTL_BUTTON, 5, 150, 120, 30, "&OK"}},
+       {"5 crosses the line 6"}},
+      {"line across a list and a field",
+       {{2, PLQ_CTL_LIST, 5, 5, 100, 80, ""},
+        {3, PLQ_CTL_EDIT, 5, 100, 100, 20, ""},
+        {4, PLQ_CTL_BLACKRECT, 50, 0, 1, 200, ""}},
+       {"2 crosses the line 4", "3 crosses the line 4"}},
+      {"line past a check box's text",
+       {{7, PLQ_CTL_CHECK, 5, 5, 280, 20, "Fertig"}, {4, PLQ_CTL_BLACKRECT, 200, 0, 1, 200, ""}},
+       {}},
+      {"filled rectangle behind a label",
+       {{1, PLQ_CTL_STATIC, 5, 5, 200, 20, "Y-Achse :"}, {4, PLQ_CTL_BLACKRECT, 0, 0, 3, 200, ""}},
+       {}},
+      // A tab page's frame: what stands on the page stays inside it, clear of the frame; a line
+      // may run along the frame, and controls beside the tab control are not on its page.
+      {"controls on a tab page and a line along its frame",
+       {{4, PLQ_CTL_TAB, 0, 0, 250, 150, "", {"Allgemein", "Ansicht"}},
+        {1, PLQ_CTL_STATIC, 10, 60, 200, 20, "Doppelselektion"},
+        {6, PLQ_CTL_BLACKRECT, 0, 149, 250, 1, ""},
+        {5, PLQ_CTL_BUTTON, 5, 160, 120, 30, "&OK"}},
+       {}},
+      {"label text running over the tab frame",
+       {{4, PLQ_CTL_TAB, 0, 0, 250, 150, "", {"Allgemein", "Ansicht"}},
+        {1, PLQ_CTL_STATIC, 120, 60, 170, 20, "Doppelselektion -> Fertig"}},
+       {"1 crosses the tab frame 4"}},
   };
   for (const Case &c : cases) {
     const int d = plq_dlgcreate("Test", 10, 10, 300, 200, PLQ_DLG_NOOWNER, proc);
@@ -232,7 +267,9 @@ TEST_F(PlqDlg, LayoutCheckReportsCutOverlappingAndOutsideControls) {
     plq_dlgstart(d);
     std::vector<std::string> got = plq_dlgfaults(d, 1024, 768, nullptr);
     for (std::string &f : got)  // the geometry of a text's extent depends on the font
-      if (f.find(" outside the dialog (") != std::string::npos && c.ctls[0].cls == PLQ_CTL_STATIC)
+      if ((f.find(" outside the dialog (") != std::string::npos &&
+           c.ctls[0].cls == PLQ_CTL_STATIC) ||
+          f.find(" crosses the tab frame ") != std::string::npos)
         f.erase(f.find(" ("));
     EXPECT_EQ(got, c.faults) << c.what;
     // The dialog itself larger than the screen.
