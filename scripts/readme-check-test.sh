@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Test of the docs check (readme-check.sh) on small READMEs: commands that work pass; a command
-# that fails, a skipped block other than the set-up commands, an unknown marker and an unclosed
-# block fail it with the exit code and the README line named. Usage: readme-check-test.sh BUILD_DIR
+# Test of the docs check (readme-check.sh) on small READMEs: commands that work pass, a file
+# block is written byte for byte before the commands after it; a command that fails, a skipped
+# block other than the set-up commands, a file named outside the folder, an unknown marker and
+# an unclosed block fail it with the exit code and the README line named. Usage: readme-check-test.sh BUILD_DIR
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$1"
@@ -26,6 +27,12 @@ case_ "a command that fails" 1 "block of line 5" "$(printf '%s\n' "$F"'sh' 'true
   "$F"'sh' 'build/bin/pngmark missing.png' "$F")"
 case_ "a skipped command" 2 "only ./run.sh and ./test.sh" "$(printf '%s\n' "$F"'sh skip-check' \
   'rm -rf /' "$F" "$F"'sh' 'true' "$F")"
+case_ "a file the user writes" 0 "file sub/a.def of line 1" "$(printf '%s\n' \
+  "$F"'text file=sub/a.def' 'part x : 100% $HOME `no` \n' '	tab' "$F" "$F"'sh' \
+  'test "$(head -n 1 sub/a.def)" = '"'"'part x : 100% $HOME `no` \n'"'"'' \
+  'test "$(tail -n 1 sub/a.def)" = "$(printf '"'"'\ttab'"'"')"' "$F")"
+case_ "a file outside the folder" 2 'bad file name "/etc/x"' "$(printf '%s\n' \
+  "$F"'text file=/etc/x' 'x' "$F" "$F"'sh' 'true' "$F")"
 case_ "an unknown marker" 2 'unknown marker "shell"' "$(printf '%s\n' "$F"'shell' 'true' "$F")"
 case_ "an unclosed block" 2 "not closed" "$(printf '%s\n' "$F"'sh' 'true')"
 case_ "no command" 2 'no "sh" block' "$(printf '%s\n' 'text only')"
