@@ -8,6 +8,7 @@
 
 #include "cvw_host.h"
 #include "cvw_model.h"
+#include "cvw_notes.h"
 #include "cvw_settings.h"
 #include "ddb_copy.h"
 #include "utl_path.h"
@@ -237,6 +238,8 @@ std::string cvw_aptreport(int withdrill) {
       add("T%-2d %5.3f mm : %d", n, tl.diameter * CVW_TOMM, tl.holes.count);
     }
   }
+  const std::string notes = withdrill ? cvw_notereport() : std::string();
+  if (!notes.empty()) out += "\n" + notes;
   return out;
 }
 

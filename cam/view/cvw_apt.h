@@ -53,7 +53,8 @@ std::string cvw_aptlisting();
 std::string cvw_aptline(int index);
 // cvw_aptreport: the report of the D-codes used (flashes and polylines other than the one-point
 // polylines at the origin of the last redraw); with withdrill and tools loaded, an empty line,
-// "Bohrdaten :" and one line per tool. Lines end with "\n".
+// "Bohrdaten :" and one line per tool; with withdrill and notes kept with the datasets, an empty
+// line and the notes (cvw_notereport). Lines end with "\n".
 std::string cvw_aptreport(int withdrill);
 
 // Sort orders of the table dialog (for utl_heapsort): D-code; type, then sizes; sizes. Empty

@@ -8,6 +8,7 @@
 #include "cvw_host.h"
 #include "cvw_input.h"
 #include "cvw_model.h"
+#include "cvw_notes.h"
 #include "cvw_settings.h"
 #include "utl_path.h"
 
@@ -16,6 +17,12 @@ namespace {
 // Repeats that would add more holes than this in one file are treated as a failed allocation.
 constexpr long long kRepeatMax = 1000000;
 constexpr double kSmUnit = 0.37795275590551186;  // internal units per 0.01 mm
+
+// A tool defined before the file's first unit word: its file number and diameter as written.
+struct EarlyTool {
+  int number;
+  double diameter;
+};
 
 // Reader state, set at the start of every load.
 struct DrillReader {
@@ -37,6 +44,16 @@ struct DrillReader {
   int statedint = -1, stateddec = -1;  // number format of ";FILE_FORMAT=i:d" (-1: none)
   int unitword = 0;                    // the last unit word of the file: 0 none, 1 inch, 2 metric
   int unitdigits = 0;                  // the digits of the last metric unit word (METRIC 5, M71 6)
+  double unitstep = 0;                 // file units per internal unit of that word
+  // Tools defined before the file's first unit word, in the unit of the settings: the file
+  // number and the diameter as written. The first unit word defines them again in its unit
+  // when nothing has been stored yet (the tools made for them are dropped first).
+  CvwArray<EarlyTool> early;
+  int toolsbefore = 0, toolmaxbefore = 0;  // the tools at the start of the file
+  int stored = 0;                          // a hole or a path was stored from this file
+  int zeroset = 0;                         // G93 on this line: its position is the zero
+  int notes = 0;                           // CvwNote bits of the file (cvw_notes.h)
+  double zx = 0, zy = 0;                   // the zero (file position, internal units)
   int smheader = 0;  // Sieb & Meyer: inside a drill data header ("M48" up to the "%" line)
   CvwTally tally;    // statements: lines holding a word of the format
 };
@@ -56,6 +73,7 @@ int addhole() {
   }
   CvwTool &t = *cvw_model.tools[g_r.curtool];
   if (t.holes.push(CvwHole{(float)g_r.x, (float)g_r.y, g_r.dclass}, 2) < 0) return cvw_nomem();
+  g_r.stored = 1;
   return 0;
 }
 
@@ -81,6 +99,7 @@ int newpath(int comp) {
     return cvw_nomem();
   }
   g_r.btool = g_r.curtool, g_r.bpath = i;
+  g_r.stored = 1;
   return 0;
 }
 
@@ -137,6 +156,11 @@ int drillpos() {
 // position by the motion mode.
 int storepending(bool holeonly) {
   DrillReader &r = g_r;
+  if (r.zeroset) {  // no hole: later absolute positions are taken from this one
+    r.zx = r.x - cvw_set.readoffx, r.zy = r.y - cvw_set.readoffy;
+    r.zeroset = 0, r.pending = 0;
+    return 0;
+  }
   if (r.undefined) {
     cvw_error(CVW_MSG_NOTOOL, shown(r.filetool));
     return -1;
@@ -193,7 +217,8 @@ int excoord(int axis) {
     axis == 0 ? cvw_boundsaddx(far) : cvw_boundsaddy(far);
   } else {
     bool incr = cvw_set.coordmode != 0 || cvw_model.drlincr;
-    double p = v + (incr ? pos : (axis == 0 ? cvw_set.readoffx : cvw_set.readoffy));
+    const double zero = r.zeroset ? 0 : (axis == 0 ? r.zx : r.zy);
+    double p = v + (incr ? pos : (axis == 0 ? cvw_set.readoffx : cvw_set.readoffy) - zero);
     if (!cvw_inrange(p)) return r.tally.damage();
     pos = p;
     axis == 0 ? cvw_boundsaddx(pos) : cvw_boundsaddy(pos);
@@ -236,6 +261,37 @@ int define(double d) {
   if (!cvw_sizeok(d * unit)) return g_r.tally.damage();
   if (cvw_toolcheck(g_r.filetool, d * unit) != 0) return -1;
   g_r.undefined = 0;
+  if (g_r.unitword == 0 && g_r.early.push(EarlyTool{g_r.filetool, d}, 8) < 0) return cvw_nomem();
+  return 0;
+}
+
+// The file's first unit word: the tools defined before it, in the unit of the settings, are
+// defined again in the word's unit (the unit in force for the file), as long as no hole or path
+// used them. 0 or -1.
+int redefine() {
+  DrillReader &r = g_r;
+  if (r.stored || r.early.count == 0) {
+    r.early.release();
+    return 0;
+  }
+  CvwModel &m = cvw_model;
+  while (m.tools.count > r.toolsbefore) {
+    CvwTool *made = m.tools[m.tools.count - 1];
+    m.tools.count--;
+    delete made;
+  }
+  m.toolmax = r.toolmaxbefore;
+  cvw_toolmapclear();
+  const int current = r.filetool;
+  int res = 0;
+  for (int i = 0; i < r.early.count && res == 0; i++) {
+    r.filetool = r.early[i].number;
+    res = define(r.early[i].diameter);
+  }
+  r.early.release();
+  if (res != 0) return -1;
+  r.curtool = -1;
+  selecttool(current);
   return 0;
 }
 
@@ -256,20 +312,25 @@ int cword() {
   return define(d);
 }
 
-// The unit words. A number format the file stated (before or after the word) gives the unit's
-// step and digits.
-void metric(int digits) {
-  g_r.unitword = 2, g_r.unitdigits = digits;
-  cvw_set.drlplotunit = 2.645833333333333;
+// The unit words: METRIC (0.01 mm, 5 digits filled), M71 (0.001 mm, 6 digits: the 3.3 format),
+// INCH and M72 (the Gerber format's inch). A number format the file stated (before or after the
+// word) gives the unit's step and digits. 0, or -1 when the tools defined before the file's
+// first unit word fail to be defined again in it.
+int metric(int digits, double step) {
+  const bool first = g_r.unitword == 0;
+  g_r.unitword = 2, g_r.unitdigits = digits, g_r.unitstep = step;
+  cvw_set.drlplotunit = step;
   cvw_set.drlinch = 0;
   cvw_set.drldigits = cvw_set.drlzeromode == 1 ? digits : 0;
   if (g_r.stateddec >= 0) {
     cvw_set.drlplotunit = cvw_decplotunit(1, g_r.stateddec);
     if (cvw_set.drlzeromode == 1) cvw_set.drldigits = g_r.statedint + g_r.stateddec;
   }
+  return first ? redefine() : 0;
 }
 
-void inch() {
+int inch() {
+  const bool first = g_r.unitword == 0;
   g_r.unitword = 1;
   cvw_set.drlplotunit = cvw_set.plotunit;
   cvw_set.drlinch = 1;
@@ -279,7 +340,11 @@ void inch() {
     cvw_set.drlplotunit = cvw_decplotunit(0, g_r.stateddec);
     if (cvw_set.drlzeromode == 1) cvw_set.drldigits = g_r.statedint + g_r.stateddec;
   }
+  return first ? redefine() : 0;
 }
+
+constexpr double kMetricStep = 2.645833333333333;  // METRIC: 0.01 mm
+constexpr double kM71Step = 26.458333333333332;    // M71: 0.001 mm
 
 // A comment line (";" read): ";FILE_FORMAT=i:d" states the number format (i integer and d
 // decimal digits, each 1..8) of the unit word read last and of those that follow; any other
@@ -296,7 +361,7 @@ void comment() {
       text[key.size() + 1] == ':' && (digit(key.size() + 3) < 0 || digit(key.size() + 3) > 9)) {
     r.statedint = i, r.stateddec = d;
     if (r.unitword == 1) inch();
-    if (r.unitword == 2) metric(r.unitdigits);
+    if (r.unitword == 2) metric(r.unitdigits, r.unitstep);
   }
 }
 
@@ -314,8 +379,7 @@ int mword() {
   DrillReader &r = g_r;
   r.in.next();
   if (r.in.cur == 'E') {
-    if (letters() == "ETRIC") metric(5);
-    return 0;
+    return letters() == "ETRIC" ? metric(5, kMetricStep) : 0;
   }
   long long n;
   if (cvw_scanintat(r.in, 0, &n) != 0) return -1;
@@ -326,9 +390,9 @@ int mword() {
   } else if (n == 47) {
     skipline();
   } else if (n == 71) {
-    metric(6);
+    return metric(6, kM71Step);
   } else if (n == 72) {
-    inch();
+    return inch();
   }
   return 0;
 }
@@ -337,6 +401,10 @@ int gword() {
   DrillReader &r = g_r;
   long long n;
   if (cvw_scanint(r.in, 0, &n) != 0) return -1;
+  if (n == 93) {  // zero set: the line's position becomes the zero, the motion mode stays
+    r.zeroset = 1;
+    return 0;
+  }
   r.motion = clampint(n);
   if (n >= 40 && n <= 42) r.comp = (int)n;
   if (n == 90) cvw_model.drlincr = 0;
@@ -365,10 +433,7 @@ int excellon() {
     case 'C': return cword();
     case 'G': return gword();
     case 'M': return mword();
-    case 'I':
-      r.in.next();
-      if (letters() == "NCH") inch();
-      return 0;
+    case 'I': r.in.next(); return letters() == "NCH" ? inch() : 0;
     case 'L':
       r.in.next();
       if (r.in.cur == 'Z') {
@@ -479,6 +544,10 @@ int drillread(const char *filename, int dclass, int excellon) {
   r.motion = 85, r.repeat = r.repeated = 0, r.comp = 40, r.filetool = 0, r.curtool = -1;
   r.btool = r.bpath = -1, r.radius = 0, r.statedint = r.stateddec = -1;
   r.unitword = r.unitdigits = r.smheader = 0;
+  r.unitstep = 0;
+  r.early.release();
+  r.toolsbefore = cvw_model.tools.count, r.toolmaxbefore = cvw_model.toolmax;
+  r.stored = r.zeroset = r.notes = 0, r.zx = r.zy = 0;
   r.tally = {};
   cvw_linecountstart();
   r.in.next();
@@ -496,11 +565,13 @@ int drillread(const char *filename, int dclass, int excellon) {
   if (res == -1) r.tally.end();  // the line an error ended counts as read
   // Damaged, or ended (at the end or at an error) without a statement: not drill data.
   if (r.tally.damaged || (res != -2 && r.tally.statements == 0)) return -3;
+  r.notes = excellon && r.unitword == 0 ? CVW_NOTE_DRLUNIT : 0;
   return res;
 }
 
 void finish(int res, const char *name) {
   if (res == 1) cvw_status(g_r.routfile ? CVW_MSG_ROUTREAD : CVW_MSG_DRILLREAD, name);
+  cvw_notesend(1, g_r.notes, name);
   cvw_afterload();
   if (cvw_model.tools.count) cvw_model.loadedclass = CMP_APTCLASS;
 }

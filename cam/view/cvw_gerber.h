@@ -9,12 +9,22 @@
 // J). Parameters honoured: MOMM, FS, AM (first primitive of 1, 5, 7, 20, 21, 22), ADD (C, R, O
 // and macros); all others are skipped. The settings a file changes (plotunit, fmtindex,
 // gbdigits, zeromode, coordmode, arcmode, extgerber, thermiso, thermangle) keep their values.
+// As the Gerber rules and the common readers take them: an FS without its zero letter
+// ("%FSAX24Y24*%") omits leading zeros; a file that states its format (%FS) draws arcs in the
+// single-quadrant mode until it says G74 or G75 (standard Gerber: the settings' arcmode); in
+// multi-quadrant mode a D01 with I or J and no coordinate is a full circle from the current
+// point. What a file leaves the reader to assume, or holds that it does not draw (step and
+// repeat, negative image, clear polarity, holes in apertures, further macro primitives), is
+// said once per file (cvw_notes.h).
 //
 // Writer: optional extended header (G04 line; %FS and %MO once, before everything they govern,
 // when plotunit is a decimal inch format 2.2 to 2.6 or a metric one 3.3 to 3.6; thermal macros
 // and %ADD definitions in that unit, inches when none is stated), "G01*", "G54D10*", "X0Y0D02*",
 // "G90*", "G74*"/"G75*", the bodies of the used D-codes 10..999 and of record 9 (G36/G37 areas),
-// the trailer "X0Y0D02*", "G54D10*", "M02*" (nothing after it). Every D02 carries a coordinate.
+// the trailer "X0Y0D02*", "G54D10*", "M02*" (nothing after it); the two "G54D10*" only when D10
+// is a used D-code of a type the header defines. A header that would define no aperture (areas
+// alone) defines the lowest one of the data that is no thermal relief: readers take a file
+// without any aperture for standard Gerber. Every D02 carries a coordinate.
 // One block per line. (Files of the earlier form, with %MOIN*% first, inch apertures and %MOMM*%
 // after the format, read back the same.)
 #pragma once

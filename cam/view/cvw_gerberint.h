@@ -15,6 +15,13 @@ struct CvwGerberReader {
   double px = 0, py = 0;                            // previous point
   double ii = 0, jj = 0;                            // arc offsets of the block
   int bdc = -1, bline = -1;  // the polyline being built: record and index (-1 none)
+  // Arc mode of the file: the settings' arcmode for standard Gerber; a file that states its
+  // format (%FS) starts in single-quadrant mode, the Gerber rules' default, until a G74 or G75
+  // (which set the settings' arcmode too).
+  int arcmode = 0;
+  int arcstated = 0;  // a G74 or G75 was read
+  int macrorest = 0;  // the rest of the parameter block holds the primitives of a stored macro
+  int notes = 0;      // CvwNote bits of the file (cvw_notes.h)
   // Statements: blocks ended by "*" holding a word, parameter blocks closed by "%".
   CvwTally tally;
 };

@@ -6,6 +6,7 @@
 #include "cvw_gerberint.h"
 #include "cvw_host.h"
 #include "cvw_model.h"
+#include "cvw_notes.h"
 #include "cvw_settings.h"
 
 namespace {
@@ -45,19 +46,22 @@ void momm() {
 int fs() {
   in().next();
   int z = in().cur;
-  if (z == 'L' || z == 'D')
+  if (z == 'L' || z == 'D' || z == 'T') {
+    cvw_set.zeromode = z == 'T' ? 1 : 0;
+    in().next();
+  } else if (z == 'A' || z == 'I') {  // the zero letter left out, as older exports write it
     cvw_set.zeromode = 0;
-  else if (z == 'T')
-    cvw_set.zeromode = 1;
-  else
+    cvw_gb.notes |= CVW_NOTE_FSZERO;
+  } else {
     return 0;
-  in().next();
+  }
   if (in().cur == 'A')
     cvw_set.coordmode = 0;
   else if (in().cur == 'I')
     cvw_set.coordmode = cvw_set.coordmode == 1 ? 1 : 2;
   else
     return 0;
+  if (!cvw_gb.arcstated) cvw_gb.arcmode = 1;
   in().next();
   long long n;
   for (int word : {'N', 'G'})
@@ -113,7 +117,10 @@ int macrodef(const char *name) {
     if (in().cur != '*') return 0;
   }
   int nmod = code == 1 ? 4 : (code == 20 ? 7 : 6);
-  if (code != 1 && code != 5 && code != 7 && code != 20 && code != 21 && code != 22) return 0;
+  if (code != 1 && code != 5 && code != 7 && code != 20 && code != 21 && code != 22) {
+    cvw_gb.notes |= CVW_NOTE_MACROPRIM;
+    return 0;
+  }
   CvwMacro m{};
   m.prim = (int)code, m.nmod = nmod;
   for (int &v : m.vars) v = -1;
@@ -123,6 +130,7 @@ int macrodef(const char *name) {
     skipto(k < nmod - 1 ? ',' : '*');
   }
   if (cvw_model.macros.push(m, 5) < 0) return cvw_nomem();
+  cvw_gb.macrorest = 1;
   return 0;
 }
 
@@ -190,6 +198,7 @@ int ad() {
     if (cvw_scanreal(in(), &x) != 0) return -1;
     if (!cvw_sizeok(x * u)) return cvw_gb.tally.damage();
     define((int)d, CMP_APT_ROUND, x * u, x * u);
+    if (in().cur == 'X') cvw_gb.notes |= CVW_NOTE_APTHOLE;
     return 0;
   }
   if (std::strcmp(name, "R") == 0 || std::strcmp(name, "O") == 0) {
@@ -202,10 +211,32 @@ int ad() {
                               : (same ? (int)CMP_APT_ROUND : (int)CVW_APT_OBLONG);
     define((int)d, type, x * u, y * u);
     cvw_set.extgerber = 1;
+    if (in().cur == 'X') cvw_gb.notes |= CVW_NOTE_APTHOLE;
     return 0;
   }
   const CvwMacro *m = findmacro(name);
   return m ? macroaperture((int)d, *m) : 0;
+}
+
+// %SR: the copies in X and Y; more than one of either is left out (one copy is read).
+int sr() {
+  long long n, copies[2] = {1, 1};
+  in().next();
+  while (in().cur == 'X' || in().cur == 'Y') {
+    int axis = in().cur == 'X' ? 0 : 1;
+    if (cvw_scanint(in(), 0, &n) != 0) return -1;
+    copies[axis] = n;
+  }
+  if (copies[0] > 1 || copies[1] > 1) cvw_gb.notes |= CVW_NOTE_STEPREPEAT;
+  return 0;
+}
+
+// The letters of a parameter after its code (at most 3): %IPNEG, %LPC.
+bool letters(const char *want) {
+  in().next();
+  for (; *want; want++, in().next())
+    if (in().cur != *want) return false;
+  return true;
 }
 
 }  // namespace
@@ -270,10 +301,31 @@ int cvw_gerberparam() {
     res = am();
   } else if (c1 == 'A' && c2 == 'D') {
     res = ad();
+  } else if (c1 == 'S' && c2 == 'R') {
+    res = sr();
+  } else if (c1 == 'I' && c2 == 'P' && letters("NEG")) {
+    cvw_gb.notes |= CVW_NOTE_IMAGENEG;
+  } else if (c1 == 'L' && c2 == 'P' && letters("C")) {
+    cvw_gb.notes |= CVW_NOTE_CLEARPOL;
   }
   if (res != 0) return -1;
-  for (; in().cur != '%' && in().cur != CVW_EOF; in().next())
-    if (!cvw_istext(in().cur)) text = false;
+  // The rest of the block; after a stored macro's first primitive, a further one (a block of
+  // the body that begins with a code other than the comment's 0) is left out.
+  bool blockstart = false;
+  for (; in().cur != '%' && in().cur != CVW_EOF; in().next()) {
+    const int c = in().cur;
+    if (!cvw_istext(c)) text = false;
+    if (!cvw_gb.macrorest) continue;
+    if (c == '*') {
+      blockstart = true;
+    } else if (blockstart && c >= '0' && c <= '9') {
+      if (c != '0') cvw_gb.notes |= CVW_NOTE_MACROPRIM;
+      blockstart = false;
+    } else if (c != ' ' && c != '\t' && c != '\r' && c != '\n') {
+      blockstart = false;
+    }
+  }
+  cvw_gb.macrorest = 0;
   if (text && in().cur == '%') cvw_gb.tally.statements++;
   in().next();
   return 0;

@@ -7,6 +7,7 @@
 #include "cvw_gerberint.h"
 #include "cvw_host.h"
 #include "cvw_model.h"
+#include "cvw_notes.h"
 #include "cvw_settings.h"
 #include "utl_path.h"
 
@@ -56,7 +57,7 @@ int arc() {
   if (cvw_set.mirror == 1 || cvw_set.mirror == 2)
     sense = sense == GEO_PT_CCW ? GEO_PT_CW : GEO_PT_CCW;
   double cx = r.px + r.ii, cy = r.py + r.jj;
-  if (cvw_set.arcmode == 1) {
+  if (r.arcmode == 1) {
     quadrantcentre(&cx, &cy);
   } else if (std::fabs(r.px - r.cx) <= 0.01 && std::fabs(r.py - r.cy) <= 0.01) {
     if (buildpoint(cx, cy, sense) != 0) return -1;
@@ -93,12 +94,19 @@ void select(int d) {
   cvw_gb.newpoly = 1;
 }
 
+// A D01 with arc offsets and no coordinate in multi-quadrant mode: a full circle from the
+// current point, which it leaves out as its end point.
+bool fullcircle() {
+  const CvwGerberReader &r = cvw_gb;
+  return r.dnum == 1 && r.ijflag && r.arcmode == 0 && (r.ii != 0 || r.jj != 0);
+}
+
 int endblock() {
   CvwGerberReader &r = cvw_gb;
   if (r.dflag) {
     if (r.dnum >= 10) {
       select(r.dnum);
-    } else if (r.cflag || r.dnum == 3) {
+    } else if (r.cflag || r.dnum == 3 || fullcircle()) {
       return exec(r.dnum);
     } else if (r.gflag && g_carried.gnum == 54) {
       select(r.dnum);
@@ -115,8 +123,6 @@ int endblock() {
     switch (g_carried.gnum) {
       case 36: g_carried.savedap = r.curap, r.curap = CVW_AREADCODE; break;
       case 37: r.curap = g_carried.savedap; break;
-      case 74: cvw_set.arcmode = 1; break;
-      case 75: cvw_set.arcmode = 0; break;
       default: break;
     }
   }
@@ -162,6 +168,8 @@ int gword() {
     return r.in.cur == CVW_EOF ? 1 : 0;
   }
   g_carried.gnum = clampint(n);
+  // The arc mode holds from its word on, also for the arc of its own block ("G75G03...D01*").
+  if (n == 74 || n == 75) r.arcmode = cvw_set.arcmode = n == 74 ? 1 : 0, r.arcstated = 1;
   if (cvw_set.coordmode == 1) r.cx = cvw_set.readoffx, r.cy = cvw_set.readoffy;
   r.gflag = 1;
   return 0;
@@ -218,6 +226,8 @@ int readopen() {
   r.curap = 10;
   r.newpoly = 1;
   r.bdc = r.bline = -1;
+  r.arcmode = cvw_set.arcmode, r.arcstated = 0;
+  r.macrorest = r.notes = 0;
   r.tally = {};
   cvw_linecountstart();
   r.in.next();
@@ -243,12 +253,14 @@ int cvw_gerberread(const char *filename) {
     return -1;
   }
   int res = readopen();
+  const bool refused = res == -3;
   if (cvw_inclose(cvw_gb.in) != 0 || res == -3) {
     cvw_error(CVW_MSG_READERR, name.c_str());
     res = -1;
   } else if (res == 1) {
     cvw_status(CVW_MSG_GBREAD, name.c_str());
   }
+  if (!refused) cvw_notesend(0, cvw_gb.notes, name.c_str());
   cvw_afterload();
   return res;
 }
@@ -259,8 +271,9 @@ int cvw_gerberreadmem(const void *data, size_t size, const char *name) {
   if (res == -3) {
     cvw_error(CVW_MSG_READERR, name);
     res = -1;
-  } else if (res == 1) {
-    cvw_status(CVW_MSG_GBREAD, name);
+  } else {
+    if (res == 1) cvw_status(CVW_MSG_GBREAD, name);
+    cvw_notesend(0, cvw_gb.notes, name);
   }
   cvw_afterload();
   return res;

@@ -19,6 +19,22 @@ bool used(int d) {
   return r.flashes.count + r.lines.count - r.originpoints != 0;
 }
 
+// A type the header defines an aperture of (thermal reliefs through a macro of their own).
+bool definable(int type) {
+  switch (type) {
+    case CMP_APT_ROUND:
+    case CMP_APT_SQUARE:
+    case CMP_APT_RECT:
+    case CVW_APT_MACRO:
+    case CVW_APT_OBLONG:
+    case CMP_APT_THERMAL: return true;
+    default: return false;
+  }
+}
+
+// A used D-code of a type the header defines (standard Gerber: its aperture table).
+bool defined(int d) { return used(d) && definable(cvw_model.dcodes[d].type); }
+
 // The range of Gerber dataset index i in a record's list.
 void range(const CvwArray<int> &start, int count, int i, int *s, int *e) {
   *s = start[i];
@@ -37,6 +53,20 @@ CvwFileUnit gerberunit() {
   return {cvw_decunit(u), u, u};
 }
 
+// The definition of aperture d, sizes in file units of k per internal unit.
+void definition(Out &o, int d, double k) {
+  const CvwDcode &r = cvw_model.dcodes[d];
+  switch (r.type) {
+    case CMP_APT_ROUND: o.put("%%ADD%dC,%.5f*%%\n", d, r.xsize * k); break;
+    case CMP_APT_SQUARE:
+    case CMP_APT_RECT:
+    case CVW_APT_MACRO: o.put("%%ADD%dR,%.5fX%.5f*%%\n", d, r.xsize * k, r.ysize * k); break;
+    case CVW_APT_OBLONG: o.put("%%ADD%dO,%.5fX%.5f*%%\n", d, r.xsize * k, r.ysize * k); break;
+    case CMP_APT_THERMAL: o.put("%%ADD%dT%d*%%\n", d, d); break;
+    default: break;
+  }
+}
+
 // The header of extended Gerber: the comment, the coordinate format and the unit, then the
 // thermal macros and the aperture definitions in that unit.
 void header(Out &o) {
@@ -52,18 +82,14 @@ void header(Out &o) {
       o.put("%%AMT%d*7,0,0,%.5f,%.5f,%.5f,%d*%%\n", d, (r.xsize + s.thermiso) * k,
             (r.xsize - s.thermiso) * k, r.xsize * k / 3, s.thermangle == 1 ? 45 : 0);
   }
-  for (int d = 10; d < CVW_DCODES; d++) {
-    const CvwDcode &r = cvw_model.dcodes[d];
-    if (!used(d)) continue;
-    switch (r.type) {
-      case CMP_APT_ROUND: o.put("%%ADD%dC,%.5f*%%\n", d, r.xsize * k); break;
-      case CMP_APT_SQUARE:
-      case CMP_APT_RECT:
-      case CVW_APT_MACRO: o.put("%%ADD%dR,%.5fX%.5f*%%\n", d, r.xsize * k, r.ysize * k); break;
-      case CVW_APT_OBLONG: o.put("%%ADD%dO,%.5fX%.5f*%%\n", d, r.xsize * k, r.ysize * k); break;
-      case CMP_APT_THERMAL: o.put("%%ADD%dT%d*%%\n", d, d); break;
-      default: break;
-    }
+  int defs = 0;
+  for (int d = 10; d < CVW_DCODES; d++)
+    if (defined(d)) definition(o, d, k), defs++;
+  // Readers take a file without any aperture for standard Gerber and warn: a file of areas alone
+  // defines the lowest aperture of the data all the same (selected nowhere).
+  for (int d = 10; d < CVW_DCODES && defs == 0; d++) {
+    const int type = cvw_model.dcodes[d].type;
+    if (type != CMP_APT_THERMAL && definable(type)) definition(o, d, k), defs++;
   }
 }
 
@@ -133,11 +159,14 @@ int cvw_gerberstream(std::FILE *f, int layer) {
   Out o{f};
   o.unit = gerberunit();
   if (cvw_set.extgerber == 1) header(o);
-  o.put("G01*\nG54D10*\nX0Y0D02*\nG90*\n%s\n", cvw_set.arcmode == 1 ? "G74*" : "G75*");
+  // The move to the origin at the start and at the end selects D10 only when the file defines
+  // it: a reader warns of a selected aperture the file does not define.
+  const char *sel10 = defined(10) ? "G54D10*\n" : "";
+  o.put("G01*\n%sX0Y0D02*\nG90*\n%s\n", sel10, cvw_set.arcmode == 1 ? "G74*" : "G75*");
   for (int d = 10; d < CVW_DCODES && o.ok; d++)
     if (used(d)) body(o, d, layer);
   if (cvw_model.dcodes[CVW_AREADCODE].lines.count) body(o, CVW_AREADCODE, layer);
-  o.put("X0Y0D02*\nG54D10*\nM02*\n");
+  o.put("X0Y0D02*\n%sM02*\n", sel10);
   return o.ok && !std::ferror(f) ? 0 : -1;
 }
 

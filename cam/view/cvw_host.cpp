@@ -10,7 +10,7 @@ namespace {
 
 CvwHost g_host{};
 
-// Built-in texts, in slot order; the keys "cvw00".."cvw25" follow the same order, so the table
+// Built-in texts, in slot order; the keys "cvw00".."cvw38" follow the same order, so the table
 // is sorted by key.
 const char *const kBuiltin[CVW_MSG_COUNT] = {
     "Zu wenig Speicherplatz!",
@@ -39,6 +39,19 @@ const char *const kBuiltin[CVW_MSG_COUNT] = {
     "Bohrdaten :",
     "G36/G37:",
     "Undefinierte Blende verwendet (siehe Report)!",
+    "Datei '%s': %s, angenommen: %s.",
+    "Datei '%s': %s ausgelassen!",
+    "%FS ohne Nullenangabe",
+    "fuehrende Nullen weggelassen",
+    "Bohrdaten ohne Einheit",
+    "%d.%d Zoll",
+    "%d.%d mm",
+    "Einheit %.6f mm",
+    "Step & Repeat (%SR)",
+    "Negativbild (%IPNEG)",
+    "Loeschende Polaritaet (%LPC)",
+    "Bohrungen in Blenden",
+    "Makroprimitive",
 };
 
 char g_slots[CVW_MSG_COUNT][LA_TEXTSIZE];
@@ -94,6 +107,10 @@ void cvw_status(int slot, ...) {
   va_start(ap, slot);
   show(g_host.status, slot, ap);
   va_end(ap);
+}
+
+void cvw_note(const char *text) {
+  if (g_host.note) g_host.note(text);
 }
 
 namespace {

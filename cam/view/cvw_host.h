@@ -18,6 +18,9 @@ struct CvwHost {
   void (*fitview)();                 // fit the view to all data and redraw
   void (*redraw)();                  // redraw the display
   void (*showlayer)(int layer, int colour);  // make a layer visible for newly loaded data
+  // A form of a file read that the reader assumed or left out (cvw_notes.h): on the message
+  // line, and on standard error where nobody sees it (headless).
+  void (*note)(const char *text);
 };
 
 // cvw_sethost: replaces the host table (copied). cvw_host: the table in use.
@@ -52,6 +55,20 @@ enum CvwMsg {
   CVW_MSG_REPDRILL,   // "Bohrdaten :"
   CVW_MSG_REPAREA,    // "G36/G37:"
   CVW_MSG_UNDEFAPT,   // "Undefinierte Blende verwendet (siehe Report)!"
+  // What a read assumed or left out of a file (cvw_notes.h): the two lines and their parts.
+  CVW_MSG_NOTEASSUMED,  // "Datei '%s': %s, angenommen: %s."
+  CVW_MSG_NOTELEFTOUT,  // "Datei '%s': %s ausgelassen!"
+  CVW_MSG_FSZERO,       // "%FS ohne Nullenangabe"
+  CVW_MSG_LEADZEROS,    // "fuehrende Nullen weggelassen"
+  CVW_MSG_DRLNOUNIT,    // "Bohrdaten ohne Einheit"
+  CVW_MSG_UNITINCH,     // "%d.%d Zoll"
+  CVW_MSG_UNITMM,       // "%d.%d mm"
+  CVW_MSG_UNITFREE,     // "Einheit %.6f mm"
+  CVW_MSG_STEPREPEAT,   // "Step & Repeat (%SR)"
+  CVW_MSG_IMAGENEG,     // "Negativbild (%IPNEG)"
+  CVW_MSG_CLEARPOL,     // "Loeschende Polaritaet (%LPC)"
+  CVW_MSG_APTHOLE,      // "Bohrungen in Blenden"
+  CVW_MSG_MACROPRIM,    // "Makroprimitive"
   CVW_MSG_COUNT
 };
 
@@ -68,6 +85,8 @@ void cvw_msgreset();
 // error when the host has none); returns -1.
 void cvw_error(int slot, ...);
 void cvw_status(int slot, ...);
+// cvw_note: shows text through the host's note hook (nothing without one).
+void cvw_note(const char *text);
 int cvw_nomem();
 // cvw_linecount: the readers' line count at every 100th line: "Bisher gelesene Zeilen : %d." is
 // shown at the first such line of a read and then only when at least CVW_LINECOUNTSTEP seconds

@@ -156,7 +156,7 @@ int cvw_datasetnew(int linelayer, int flashlayer, int index, int kind, double xo
     return cvw_nomem();
   }
   std::memcpy(name, filename, len + 1);
-  *d = CvwDataset{linelayer, flashlayer, index, kind, xoffset, yoffset, mirror, name};
+  *d = CvwDataset{linelayer, flashlayer, index, kind, xoffset, yoffset, mirror, name, 0, {}};
   cvw_model.datasets[cvw_model.datasets.count - 1] = d;
   return 0;
 }

@@ -83,6 +83,8 @@ struct CvwDataset {
   double xoffset, yoffset;  // read offset at load time (moves add to it)
   int mirror;               // mirror mode at load time
   char *filename;           // as the user gave it; owned
+  int notes;                // CvwNote bits: what the read assumed or left out (cvw_notes.h)
+  char unitnote[32];        // CVW_NOTE_DRLUNIT: the unit the file was read in
 };
 
 struct CvwMacro {

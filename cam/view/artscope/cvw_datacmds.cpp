@@ -14,6 +14,7 @@
 #include "cvw_gerber.h"
 #include "cvw_host.h"
 #include "cvw_model.h"
+#include "cvw_notes.h"
 #include "cvw_settings.h"
 #include "cvw_shell.h"
 #include "ddb.h"
@@ -200,7 +201,8 @@ int cmd_toolsout(int, int, int) {
 
 // 402: the report in the dialog "Blendenreport" (with the drill tools), or the D-code part on
 // the text screen, the heading on a line of its own and the D-code lines below it in columns of
-// 35 characters, page by page (a queued answer asks for the text
+// 35 characters, page by page; the notes of the datasets (what their reads assumed or left out)
+// close both, each on a line (a queued answer asks for the text
 // screen, as vis_dialclr says).
 int cmd_report(int, int, int) {
   if (vis_dialclr() != -1) {
@@ -216,6 +218,10 @@ int cmd_report(int, int, int) {
     lines.erase(lines.begin());
   }
   for (std::string &l : lyt_textcolumns(lines, 35, 80)) shown.push_back(std::move(l));
+  // The notes of the datasets below the columns, each on a line of its own.
+  std::vector<std::string> notes = cvw_textlines(cvw_notereport());
+  if (!notes.empty()) shown.push_back("");
+  for (std::string &l : notes) shown.push_back(std::move(l));
   if (!vis_headless()) {
     lyt_textpages(shown, nullptr, 1, 1);
     return 0;

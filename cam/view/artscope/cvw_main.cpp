@@ -51,6 +51,7 @@
 #include "vis_menu.h"
 #include "vis_menudisp.h"
 #include "vis_msgline.h"
+#include "vis_noanswer.h"
 #include "vis_open.h"
 #include "vis_prompt.h"
 #include "vis_svc.h"
@@ -130,6 +131,14 @@ void datanomem() { vis_errnomem(); }
 int dataoom() { return vis_outofmem; }
 int dataquiet() { return g_ulquiet; }
 void datadberror() { vis_ddberrmsg(); }
+// What a read assumed or left out of a file: on the message line, headless on standard error.
+void datanote(const char *t) {
+  vis_errmsg(t);
+  if (vis_unattended) {
+    std::fprintf(stderr, "%s\n", t);
+    std::fflush(stderr);
+  }
+}
 
 int depth() { return led_st().cmdlevel; }
 int outofmem() { return vis_outofmem; }
@@ -176,6 +185,7 @@ void cvw_registerhost() {
   d.fitview = hostfitview;
   d.redraw = hostredraw;
   d.showlayer = cvw_showlayer;
+  d.note = datanote;
   cvw_sethost(d);
 
   RtpProgram p = rtp_defaultprogram();

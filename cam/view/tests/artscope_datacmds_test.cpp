@@ -386,6 +386,10 @@ TEST_F(DataCmds, ReportDialogAndHoleSort) {
   EXPECT_TRUE(lyvask::g_dlgscript.empty());
   EXPECT_NE(shown.find("D10"), std::string::npos) << shown;
   EXPECT_NE(shown.find("Bohrdaten :"), std::string::npos) << shown;
+  // What the drill read assumed (no unit word) closes the report.
+  EXPECT_NE(shown.find("Datei '<mem>': Bohrdaten ohne Einheit, angenommen: 2.3 Zoll."),
+            std::string::npos)
+      << shown;
   // The hole sort: from the origin the nearest next hole each time.
   EXPECT_EQ(cvw_dispatch(405, 0), 0);
   EXPECT_EQ(msg(), "Bohrungen sortiert.");
@@ -399,7 +403,7 @@ TEST_F(DataCmds, ReportDialogAndHoleSort) {
 // screen and to standard output at once, without page questions or the closing wait; the queued
 // key meant for that wait is taken.
 TEST_F(DataCmds, ReportOnTheTextScreenHeadless) {
-  load("in.gbr", "%ADD10C,0.010*%\nG54D10*\nX0Y0D02*\nX1000Y0D01*\nX1000Y1000D03*\nM02*\n",
+  load("in.gbr", "%ADD10C,0.010*%\n%LPC*%\nG54D10*\nX0Y0D02*\nX1000Y0D01*\nX1000Y1000D03*\nM02*\n",
        nsig + 0);
   static std::string screen;
   screen.clear();
@@ -423,6 +427,11 @@ TEST_F(DataCmds, ReportOnTheTextScreenHeadless) {
   ASSERT_GT(row.size(), 35u) << row;
   EXPECT_EQ(row.substr(35), "    Geblitzt               : 1") << row;
   EXPECT_EQ(screen.find("Bohrdaten"), std::string::npos) << screen;
+  // What the read left out, below the columns on a line of its own, the file as given.
+  const std::string note =
+      "\nDatei '" + path("in.gbr") + "': Loeschende Polaritaet (%LPC) ausgelassen!\n";
+  ASSERT_GE(screen.size(), note.size());
+  EXPECT_EQ(screen.substr(screen.size() - note.size()), note) << screen;
   EXPECT_EQ(vis_iactcount(), 0);
 }
 

@@ -173,6 +173,40 @@ TEST_F(ArtscopeE2e, AFailedApertureLoadKeepsTheTableOnScreen) {
   }
 }
 
+// Headless, what a read assumed or left out goes to standard error, once, naming the file;
+// a file without such forms says nothing of the kind.
+TEST_F(ArtscopeE2e, WhatAReadLeavesOutIsSaidOnStandardError) {
+  tst_writefile(dir.file("sr.gbr"),
+                "%FSLAX23Y23*%\n%MOIN*%\n%ADD10C,0.010*%\n%SRX2Y2I1J1*%\nX0Y0D03*\n%SR*%\n"
+                "%SRX2Y1I1J0*%\nX0Y0D03*\n%SR*%\nM02*\n");
+  tst_writefile(dir.file("nounit.drl"), "M48\nT1C0.032\n%\nT1\nX100Y100\nM30\n");
+  tst_writefile(dir.file("inch.drl"), "M48\nINCH,TZ\nT1C0.032\n%\nT1\nX100Y100\nM30\n");
+  const struct {
+    const char *file, *keyword, *said;
+  } cases[] = {
+      {"sr.gbr", "GERBER", "Datei 'sr.gbr': Step & Repeat (%SR) ausgelassen!"},
+      {"nounit.drl", "EXCELLON",
+       "Datei 'nounit.drl': Bohrdaten ohne Einheit, angenommen: 2.3 Zoll."},
+      {"data.gbr", "GERBER", nullptr},
+      {"inch.drl", "EXCELLON", nullptr},
+  };
+  for (const auto &c : cases) {
+    Child r = art({"*rungb*", bindir(), c.file, c.keyword});
+    EXPECT_EQ(r.code, 1) << r.out;  // headless, nothing left to run
+    int lines = 0, notes = 0;
+    for (size_t at = 0; at < r.out.size();) {
+      size_t end = r.out.find('\n', at);
+      if (end == std::string::npos) end = r.out.size();
+      const std::string line = r.out.substr(at, end - at);
+      lines += c.said && line == c.said;
+      notes += line.rfind("Datei '", 0) == 0;
+      at = end + 1;
+    }
+    EXPECT_EQ(lines, c.said ? 1 : 0) << c.file << "\n" << r.out;
+    EXPECT_EQ(notes, c.said ? 1 : 0) << c.file << "\n" << r.out;
+  }
+}
+
 TEST_F(ArtscopeE2e, LoadsAndWritesThroughTheMenuCommands) {
   std::string pd = stubdir();  // no setup file: no named signal layers
   tst_writefile(dir.file("data.gbr"),

@@ -67,6 +67,25 @@ const ReadCase kReads[] = {
      "T1 d=0.813 holes: 0.000,0.000/0\n", "E:Eingabedatei Dateielement zu lang (80>80)!"},
     {"EndOfFileInANumber", "T1C0.032\n%\nT1\nX0Y0\nX12", "T1 d=0.813 holes: 0.000,0.000/0\n",
      "E:Unerwartetes Dateiende!"},
+    // Forms of other programs' files, read as the Excellon rules and the common readers do.
+    {"ZeroSetStoresNoHole",
+     "M48\nINCH,TZ\n;FILE_FORMAT=2:4\nT01C0.020\n%\nG90\nG93X0Y0\nT01\nX010000Y010000\nM30\n",
+     "T1 d=0.508 holes: 960.000,960.000/0\n", kRead},
+    {"ZeroSetMovesLaterPositionsAsOtherReadersDo",
+     "M48\nINCH,TZ\n;FILE_FORMAT=2:4\nT1C0.020\n%\nG93X005000Y002500\nT1\nX010000Y010000\n"
+     "G93X0Y0\nX010000Y010000\n",
+     "T1 d=0.508 holes: 480.000,720.000/0 960.000,960.000/0\n", kRead},
+    {"M71IsThousandthsOfAMillimetreAndTheToolsBeforeItMillimetres",
+     "M48\nT01C.864\n%\nG90\nM71\nT01\nX40500Y6270\nM30\n",
+     "T1 d=0.864 holes: 1530.709,236.976/0\n", kRead},
+    {"MetricAfterTheToolsOfTheHeader", "M48\nT1C0.8\nT2C1.0\nMETRIC\n%\nT2\nX100Y100\n",
+     "T1 d=0.800 holes:\nT2 d=1.000 holes: 37.795,37.795/0\n", kRead},
+    {"ToolsOfOneDiameterInTheUnitLaterStatedShareATool",
+     "M48\nT1C0.8\nT2C0.80\nM71\n%\nT2\nX1000Y0\n", "T1 d=0.800 holes: 37.795,0.000/0\n", kRead},
+    {"M71WithAStatedFormat", "M48\n;FILE_FORMAT=4:2\nM71\nT1C0.8\n%\nT1\nX100Y0\n",
+     "T1 d=0.800 holes: 37.795,0.000/0\n", kRead},
+    {"AUnitWordAfterAHoleKeepsTheTools", "M48\nT1C0.032\n%\nT1\nX0Y0\nM71\nX1000Y0\n",
+     "T1 d=0.813 holes: 0.000,0.000/0 37.795,0.000/0\n", kRead},
     {"UnknownWordsAreSkipped",
      "M48\n;comment\nFMAT,2\nVER,1\nICI,OFF\nQ5\nT1C0.032F200S3\n%\nT1\nM47 halt X5\nX1Y1\n",
      "T1 d=0.813 holes: 0.960,0.960/0\n", kRead},
@@ -81,7 +100,7 @@ TEST_P(ExcellonRead, ToolsHolesPathsAndMessage) {
   EXPECT_EQ(cvwfx::dumpdrill(), c.tools);
   std::string last;
   for (const auto &m : cvwfx::log())
-    if (m != "F:") last = m;
+    if (m != "F:" && m.rfind("W:", 0) != 0) last = m;  // notes: their own test
   EXPECT_EQ(last, c.shown);
   EXPECT_EQ(cvw_model.drillcount, 1);
   for (int t = 0; t < cvw_model.tools.count; t++)
@@ -100,7 +119,7 @@ TEST(ExcellonRead, RepeatsOfOneFileAddAMillionHolesAtMost) {
   EXPECT_EQ(cvw_model.tools[0]->holes.count, 1000001);
   std::string last;
   for (const auto &m : cvwfx::log())
-    if (m != "F:") last = m;
+    if (m != "F:" && m.rfind("W:", 0) != 0) last = m;  // notes: their own test
   EXPECT_EQ(last, "N:Zu wenig Speicherplatz!");
   // The limit is per file: the next file repeats again.
   EXPECT_EQ(cvwfx::drill("T1C0.032\n%\nT1\nX0Y0\nR2X1\n"), 1);
@@ -120,6 +139,8 @@ TEST(ExcellonRead, HeaderWordsChangeTheDrillSettings) {
   cvwfx::drill("M48\nLZ\nM71\n");
   EXPECT_EQ(cvw_set.drlzeromode, 1);
   EXPECT_EQ(cvw_set.drldigits, 6);
+  EXPECT_DOUBLE_EQ(cvw_set.drlplotunit, 26.458333333333332);  // 3.3 mm: 0.001 mm
+  EXPECT_EQ(cvw_set.drlinch, 0);
 }
 
 TEST(ExcellonRead, SharedAndConflictingToolsAcrossFiles) {
@@ -135,6 +156,19 @@ TEST(ExcellonRead, SharedAndConflictingToolsAcrossFiles) {
   EXPECT_EQ(cvw_model.tools[0]->holes.count, 3);  // T7 of 0.8 mm shares tool 1
   EXPECT_EQ(cvw_model.tools[0]->holes[2].dclass, 2);
   EXPECT_EQ(cvw_model.tools[1]->holestart.count, 3);
+}
+
+// Tools defined before the file's first unit word are defined again in its unit: the tools made
+// for the settings' unit go, a tool of an earlier file of that diameter is shared.
+TEST(ExcellonRead, ToolsDefinedAgainInTheStatedUnitShareEarlierFilesTools) {
+  cvwfx::reset();
+  cvwfx::drill("M48\nMETRIC\nT1C0.8\n%\nT1\nX0Y0\n");
+  cvwfx::drill("M48\nT1C0.032\nT5C0.8\n%\nM71\nT5\nX1000Y0\nT1\nX0Y1000\n");
+  EXPECT_EQ(cvwfx::dumpdrill(),
+            "T1 d=0.800 holes: 0.000,0.000/0 37.795,0.000/0\n"
+            "T2 d=0.032 holes: 0.000,37.795/0\n");
+  EXPECT_EQ(cvw_model.toolmax, 2);
+  for (int t = 0; t < cvw_model.tools.count; t++) EXPECT_EQ(cvw_model.tools[t]->holestart.count, 2);
 }
 
 TEST(ExcellonRead, EveryHundredthLineIsShown) {

@@ -64,13 +64,39 @@ TEST(GerberWrite, MetricOutputReadsBackWithTheSameRecords) {
   EXPECT_EQ(cvw_set.fmtindex, 5);
 }
 
+// The move to the origin at the start and at the end selects D10 only when the file defines
+// it; a reader warns of any selected aperture the file does not define.
+TEST(GerberWrite, OnlyADefinedD10IsSelected) {
+  const struct {
+    const char *name, *model;
+    bool selected;
+  } cases[] = {
+      {"regions only", "%ADD11C,0.01*%G54D11*G36*X0Y0D02*X100Y0D01*X100Y100D01*G37*", false},
+      {"D10 used and defined", "%ADD10C,0.01*%X0Y0D02*X100Y0D01*", true},
+      {"D10 used, not defined", "X0Y0D02*X100Y0D01*", false},
+      {"D10 defined, not used", "%ADD10C,0.01*%%ADD11C,0.01*%G54D11*X0Y0D03*", false},
+  };
+  for (const auto &c : cases) {
+    for (int ext : {1, 0}) {
+      cvwfx::reset();
+      ASSERT_EQ(cvwfx::gerber(c.model, 1), 1) << c.name;
+      cvw_set.extgerber = ext;
+      const std::string out = cvwfx::writegerber(1);
+      const bool start = out.find("G01*\nG54D10*\nX0Y0D02*\n") != std::string::npos;
+      const bool end = out.find("X0Y0D02*\nG54D10*\nM02*\n") != std::string::npos;
+      EXPECT_EQ(start, c.selected) << c.name << " " << ext << "\n" << out;
+      EXPECT_EQ(end, c.selected) << c.name << " " << ext << "\n" << out;
+    }
+  }
+}
+
 TEST(GerberWrite, FailedOpenIsMinusOne) {
   TstDir dir("cvwgw");
   cvwfx::reset();
   EXPECT_EQ(cvw_writegerber(dir.file("no/such/dir.gbr").c_str(), 1), -1);
   EXPECT_EQ(cvw_writegerber(dir.file("ok.gbr").c_str(), 1), 0);
-  EXPECT_EQ(tst_readfile(dir.file("ok.gbr")),
-            "G01*\nG54D10*\nX0Y0D02*\nG90*\nG75*\nX0Y0D02*\nG54D10*\nM02*\n");
+  // Nothing loaded: no D10 defined, none selected.
+  EXPECT_EQ(tst_readfile(dir.file("ok.gbr")), "G01*\nX0Y0D02*\nG90*\nG75*\nX0Y0D02*\nM02*\n");
 }
 
 // The blocks of a written file, each with a flag telling a parameter block ("%...%").

@@ -88,6 +88,22 @@ const ReadCase kReads[] = {
      "D10 F 96.000,0.000\n"},
     {"MetricApertureAfterMOMM", nullptr, "%MOMM*%%ADD10C,1.0*%",
      "D10 def 1 37.795 37.795 shape 4\n"},
+    // Forms of other programs' files, read as the Gerber rules and the common readers do.
+    {"FormatWithoutZeroLetterOmitsLeadingZeros", nullptr, "%FSAX24Y24*%X010000Y010000D03*",
+     "D10 F 960.000,960.000\n"},
+    {"FullCircleWithoutCoordinatesFromTheCurrentPoint", nullptr, "G75*X100Y0D02*G03I-100J0D01*",
+     "D10 L 5: 96.000,0.000 0.000,0.000,1 -96.000,0.000 0.000,0.000,1 96.000,0.000\n"},
+    {"ArcWithoutCoordinatesOrOffsetsDrawsNothing", nullptr, "G75*X100Y0D02*G03I0J0D01*", ""},
+    {"SingleQuadrantArcWithoutCoordinatesDrawsNothing", nullptr, "G74*X100Y0D02*G03I100J0D01*", ""},
+    {"StatedFormatWithoutArcModeIsSingleQuadrant", nullptr,
+     "%FSLAX23Y23*%X100Y0D02*G03X0Y100I100J0D01*",
+     "D10 L 3: 96.000,0.000 0.000,0.000,1 0.000,96.000\n"},
+    {"StandardGerberArcsFollowTheSettings", nullptr, "X100Y0D02*G03X0Y100I100J0D01*",
+     "D10 L 3: 96.000,0.000 192.000,0.000,1 0.000,96.000\n"},
+    {"ArcModeInTheBlockOfItsArc", nullptr, "%FSLAX23Y23*%X100Y0D02*G75G03X0Y100I-100J0D01*",
+     "D10 L 3: 96.000,0.000 0.000,0.000,1 0.000,96.000\n"},
+    {"ArcModeBeforeTheFormatHolds", nullptr, "G75*%FSLAX23Y23*%X100Y0D02*G03X0Y100I-100J0D01*",
+     "D10 L 3: 96.000,0.000 0.000,0.000,1 0.000,96.000\n"},
 };
 
 class GerberRead : public ::testing::TestWithParam<ReadCase> {};
@@ -127,6 +143,23 @@ TEST(GerberParams, FormatAndUnitInBothOrders) {
   EXPECT_EQ(cvw_set.fmtindex, 8);
   EXPECT_EQ(cvw_set.zeromode, 1);
   EXPECT_EQ(cvw_set.gbdigits, 4);
+}
+
+// The arc mode a file states becomes the setting; a file that states none leaves it.
+TEST(GerberParams, OnlyAStatedArcModeChangesTheSetting) {
+  const struct {
+    const char *text;
+    int before, after;
+  } cases[] = {{"%FSLAX23Y23*%X1D03*", 0, 0},
+               {"%FSLAX23Y23*%X1D03*", 1, 1},
+               {"%FSLAX23Y23*%G75*X1D03*", 1, 0},
+               {"G74*X1D03*", 0, 1}};
+  for (const auto &c : cases) {
+    cvwfx::reset();
+    cvw_set.arcmode = c.before;
+    cvwfx::gerber(c.text);
+    EXPECT_EQ(cvw_set.arcmode, c.after) << c.text << " " << c.before;
+  }
 }
 
 TEST(GerberParams, IncrementalFormatKeepsModeOneAndTurnsAbsoluteIntoTwo) {

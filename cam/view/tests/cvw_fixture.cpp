@@ -57,6 +57,7 @@ void reset(int quiet) {
   h.dberror = [] { rec("D:", std::to_string(ddb_error.code).c_str()); };
   h.fitview = [] { rec("F:", ""); };
   h.redraw = [] { rec("R:", ""); };
+  h.note = [](const char *t) { rec("W:", t); };
   cvw_sethost(h);
   cvw_msgreset();
   cvw_camdefaults(0);

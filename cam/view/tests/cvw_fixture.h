@@ -13,7 +13,8 @@
 namespace cvwfx {
 
 // The messages shown since the last reset, "E:text" (error), "S:text" (status), "N:" (lack of
-// memory, shown as its text), "D:<code>" (database error), "F:" (view fit), "R:" (redraw).
+// memory, shown as its text), "D:<code>" (database error), "F:" (view fit), "R:" (redraw),
+// "W:text" (a note: what a read assumed or left out).
 std::vector<std::string> &log();
 // The last error text, "" when none.
 std::string lasterror();

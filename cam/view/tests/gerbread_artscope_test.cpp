@@ -138,6 +138,53 @@ TEST(GerbreadArtscope, BothReadersReadEveryWrittenForm) {
 
 }  // namespace
 
+// Files of other programs (tests/foreign/, its README says what each must read as), read by the
+// CAM view and written again: both readers read the written files as the README expects them
+// (extent in millimetres, drawn strokes included; holes with their diameter), gerbv without
+// complaint (no aperture selected that the file does not define).
+TEST(GerbreadArtscope, ForeignFilesWrittenAgainReadAsExpected) {
+  GERBREAD_NEED();
+  TstDir dir("gerbreadforeign");
+  struct Case {
+    const char *file;
+    std::vector<std::string> read;  // what each reader says of the written file
+  };
+  const Case cases[] = {
+      {"fs-no-zero-letter.gbr", {"gerber extent 25.2730 25.2730 50.9270 25.5270 holes 0"}},
+      {"d01-no-coordinates.gbr", {"gerber extent 12.7000 25.4000 101.6000 50.8000 holes 0"}},
+      {"no-g74-quadrant.gbr", {"gerber extent -25.5270 -25.5270 25.5270 25.5270 holes 0"}},
+      {"writer-undefined-d10.gbr", {"gerber extent 25.4000 25.4000 50.8000 50.8000 holes 0"}},
+      {"excellon-g93.drl",
+       {"drill extent 25.1460 25.1460 25.6540 25.6540 holes 1", "hole 25.4000 25.4000 0.5080"}},
+      {"excellon-m71.drl",
+       {"drill extent 40.0680 5.8380 40.9320 6.7020 holes 1", "hole 40.5000 6.2700 0.8640"}},
+  };
+  std::vector<std::string> files = {"--list"};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.file);
+    cvwfx::reset();
+    const std::string in = gerbreadfx::source(std::string("cam/view/tests/foreign/") + c.file);
+    const std::string out = dir.file(c.file);
+    if (std::string(c.file).find(".drl") != std::string::npos) {
+      ASSERT_EQ(cvw_drillload(in.c_str(), 0, 1), 1) << cvwfx::lasterror();
+      ASSERT_EQ(cvw_writeexcellon(out.c_str(), 0, 1, 0), 0);
+    } else {
+      ASSERT_EQ(cvw_gerberopen(1, in.c_str(), 1), 0) << cvwfx::lasterror();
+      ASSERT_EQ(cvw_writegerber(out.c_str(), 1), 0);
+    }
+    files.push_back(out);
+  }
+  EXPECT_EQ(tst_readfile(dir.file("writer-undefined-d10.gbr")).find("D10"), std::string::npos);
+  lyttest::Child r = gerbreadfx::read(dir.path(), files);
+  EXPECT_EQ(r.code, 0) << r.out;
+  for (const Case &c : cases)
+    for (const char *reader : {"gerbv ", "tracespace "})
+      for (const std::string &said : c.read) {
+        const std::string line = std::string(reader) + c.file + ": " + said + "\n";
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
+      }
+}
+
 // The check itself on the forms the CAM view wrote before: extended Gerber without a format
 // statement (a free length) is compared and fails on gerbv's complaint, drill data of whole
 // millimetres under "METRIC,TZ,000." fails on the readers' 25.4 times different holes; standard
