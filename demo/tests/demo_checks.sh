@@ -44,6 +44,7 @@ case_ "a connection list that differs" board.con 's#C1.2 = D1.2;#C1.2 = D1.9;#; 
 case_ "a plan with a wire left out" ul/dgrdraw.opk 's#^  wire(200, 120, 200, 110, 0, 0, 0, 0);$##' 22-schematic
 case_ "a library without the timer" parts.def 's#^part ne555#part ne556#' 14-defmake
 case_ "a font that does not compile" fonts/standard.fon '1s#^#garbage #' 16-glyphs
+case_ "a parts list that loses the values" board.usf 's#\$value#$val#g' 36-tabulo
 case_ "parts whose pads touch" board.cdi 's#^R2 0 0 0 L1 0 0 600 300$#R2 0 0 0 L1 0 0 600 480#' 42-route
 case_ "a rename that changes nothing" ul/lytrename.opk 's#"r9"#"r3"#' 50-backanno
 case_ "a resistor without swappable gates" parts.def 's#^    swap ((1), (2));$##' 50-backanno
