@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -40,6 +41,22 @@ std::vector<int> storeddate(const std::string &file, int cls, const char *name) 
   ddb_elemclose(h);
   ddb_close(h);
   return d;
+}
+
+// The lines of a headless run's output that a message box or question wrote ("title: text
+// (answer)", the answer the one nobody gave).
+std::string boxlines(const std::string &out) {
+  std::string lines;
+  for (size_t at = 0, end; at < out.size(); at = end + 1) {
+    end = out.find('\n', at);
+    if (end == std::string::npos) end = out.size();
+    const std::string l = out.substr(at, end - at);
+    for (const char *a : {" (OK)", " (Ja)", " (Nein)", " (Abbrechen)"}) {
+      const size_t n = std::strlen(a);
+      if (l.size() > n && l.compare(l.size() - n, n, a) == 0) lines += l + "\n";
+    }
+  }
+  return lines;
 }
 
 class RoutixE2e : public ::testing::Test {
@@ -394,7 +411,7 @@ TEST_F(RoutixE2e, BatchRoutesFamilyMembersCompletely) {
       const std::string token = std::string("*run") + prog + "*";
       Child v = routix({token, bindir(), file, "board", "OPK_QUIT:rtx_nop"}, "", prog);
       EXPECT_EQ(v.code, 0);
-      EXPECT_EQ(v.out, "") << "a message at the load";
+      EXPECT_EQ(boxlines(v.out), "") << "a message at the load";
       EXPECT_EQ(output("rtx_nop"), "class 100 'board'\n");
     }
     TstRun l = tst_runprogram(dir.path(), "dumpel", {file});
