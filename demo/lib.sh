@@ -116,7 +116,8 @@ pinsets() {
 # run_ul PROGRAM TOKEN FILE ELEMENT SOURCE.opk: compiles the User Language program SOURCE with opk
 # into NAME.vdb of the current directory (NAME: SOURCE's base name) and runs it headless in
 # PROGRAM on ELEMENT of FILE ("OPK_QUIT:NAME"); fails when it does not compile or the program
-# ends with an error.
+# ends with an error, naming the reason a demo program wrote into its results file ("FAILED:
+# ..." in a .txt file of the current directory) when it ended itself as failed.
 run_ul() {
   local prog=$1 token=$2 file=$3 elem=$4 src=$5 name lib
   name=$(basename "$src" .opk)
@@ -126,8 +127,11 @@ run_ul() {
     { cat "opk-$name.txt"; fail "opk could not compile $name"; }
   # A program that waits for an answer nobody gives ends after VUX_DEMO_TIMEOUT seconds.
   QT_QPA_PLATFORM=offscreen VUX_OPKLIB="$lib" timeout -k 10 "${VUX_DEMO_TIMEOUT:-300}" \
-    "$BIN/$prog" "$token" "$BIN/" "$file" "$elem" "OPK_QUIT:$name" ||
-    fail "$prog ended with an error (or did not end in time) running $name"
+    "$BIN/$prog" "$token" "$BIN/" "$file" "$elem" "OPK_QUIT:$name" || {
+    local why
+    why=$(grep -h 'FAILED: ' ./*.txt 2>/dev/null | sed 's/^# //' | head -n 1)
+    fail "$prog ended with an error (or did not end in time) running $name${why:+: $why}"
+  }
 }
 
 # tell TEXT: a line for the user at the terminal too (the runner's standard output, fd 3), as

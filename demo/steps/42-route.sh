@@ -5,9 +5,13 @@
 # of each net listed), then lytroute (demo/ul/lytroute.opk: every part taken off the board and
 # selected, the full autoplacement places them, the full autorouter routes the board, saved as
 # layout "routed"); routix runs the stored batch strategy "demo" (demo/ul/rtxbatch.opk) on a second copy
-# route/batch.ddb, saved there as "routed". Checked from each saved file with ldmtool: every
-# connection routed (no airline left) and the batch design rule check without an error record
-# or report line; for lyt also every part placed again and inside the board outline. Env: BIN = program directory, DEMO = demo dir.
+# route/batch.ddb, saved there as "routed". The programs end as failed when the placement left
+# parts unplaced, the routing airlines or the save failed. Checked from each saved file with
+# ldmtool: every connection routed (no airline left) and the board check passed (the batch
+# design rule check, "ldmtool drc FILE routed batch": no open connection, short, missing part,
+# missing netlist pin, part type error or copper distance error, and no other error record or
+# report line); for lyt also every part placed again and inside the board outline. Env: BIN =
+# program directory, DEMO = demo dir.
 set -euo pipefail
 . "$DEMO/lib.sh"
 need lyt routix opk ldmtool dumpel
@@ -22,10 +26,14 @@ nets=$(grep -vc '^#' board-pins.txt)
 [ "$nets" -eq 6 ] || fail "routeprep found $nets nets, not the blinker's 6"
 cp board.ddb batch.ddb
 
-# checkrouted FILE WHO: the layout "routed" of FILE has no airline and no design rule error.
+# checkrouted FILE WHO: the layout "routed" of FILE has no airline and passes the board check
+# without any design rule error.
 checkrouted() {
   "$BIN/ldmtool" airlines "$1" routed >"$1.airlines" || fail "ldmtool could not load 'routed' of $1"
-  "$BIN/ldmtool" drc "$1" routed batch >"$1.drc" || fail "ldmtool could not check 'routed' of $1"
+  "$BIN/ldmtool" drc "$1" routed batch >"$1.drc" || {
+    cat "$1.drc"
+    fail "the board check fails $2's result ($1): $(sed -n 2p "$1.drc")"
+  }
   cat "$1.airlines" "$1.drc"
   open=$(awk '$1 == "airlines" {print $2}' "$1.airlines")
   [ "$open" = "0" ] || fail "$2 left ${open:-?} connections unrouted (airlines) in $1"
@@ -49,4 +57,4 @@ grep -qx "batch 0" rtxbatch.txt || fail "routix's batch strategy 'demo' did not 
 grep -qx "saved 0" rtxbatch.txt || fail "routix did not save the layout 'routed'"
 checkrouted batch.ddb routix
 "$BIN/dumpel" board.ddb
-said "route/board.ddb: lyt's autoplacer placed the 7 parts, its autorouter and routix's batch strategy (route/batch.ddb) each routed the 6 nets; no airline left, design rule check 0 errors"
+said "route/board.ddb: lyt's autoplacer placed the 7 parts, its autorouter and routix's batch strategy (route/batch.ddb) each routed the 6 nets; no airline left, the board check passed with 0 errors"

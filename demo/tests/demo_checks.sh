@@ -16,9 +16,10 @@ bad() {
   echo "FAIL: $*"
   failures=$((failures + 1))
 }
-# case NAME FILE SED STEP: the demo with FILE (of demo/) edited by SED fails in STEP.
+# case NAME FILE SED STEP [TEXT]: the demo with FILE (of demo/) edited by SED fails in STEP (and
+# its output holds TEXT).
 case_() {
-  local name=$1 file=$2 edit=$3 step=$4 out rc=0
+  local name=$1 file=$2 edit=$3 step=$4 text=${5:-} out rc=0
   rm -rf "$tmp/demo" "$tmp/out"
   cp -r "$src" "$tmp/demo"
   rm -rf "$tmp/demo/tests"
@@ -27,6 +28,7 @@ case_() {
   out=$(VUX_DEMO_HEADLESS=1 VUX_DEMO_OUT="$tmp/out" "$tmp/demo/run-demo.sh" "$build" 2>&1) || rc=$?
   [ $rc -eq 1 ] || bad "$name: exit code $rc, not 1"
   grep -q "^VUX demo FAILED in step $step$" <<<"$out" || bad "$name: not failed in $step: $out"
+  [ -z "$text" ] || grep -qF "$text" <<<"$out" || bad "$name: no line says '$text': $out"
 }
 # The demo as it is, up to the backannotation (the pictures and outputs left out), passes.
 rm -rf "$tmp/demo" "$tmp/out"
@@ -44,6 +46,10 @@ case_ "a connection list that differs" board.con 's#C1.2 = D1.2;#C1.2 = D1.9;#; 
 case_ "a plan with a wire left out" ul/dgrdraw.opk 's#^  wire(200, 120, 200, 110, 0, 0, 0, 0);$##' 22-schematic
 case_ "a library without the timer" parts.def 's#^part ne555#part ne556#' 14-defmake
 case_ "a font that does not compile" fonts/standard.fon '1s#^#garbage #' 16-glyphs
+case_ "a parts list that loses the values" board.usf 's#\$value#$val#g' 36-tabulo
+# The board outline routeprep draws 15 mm wide: the autoplacement leaves parts unplaced.
+case_ "a board outline too small for its parts" ul/routeprep.opk \
+  's#vux_planwsux() - 0.001#vux_planwslx() + 0.016#' 42-route "parts left unplaced by the autoplacement"
 case_ "parts whose pads touch" board.cdi 's#^R2 0 0 0 L1 0 0 600 300$#R2 0 0 0 L1 0 0 600 480#' 42-route
 case_ "a rename that changes nothing" ul/lytrename.opk 's#"r9"#"r3"#' 50-backanno
 case_ "a resistor without swappable gates" parts.def 's#^    swap ((1), (2));$##' 50-backanno

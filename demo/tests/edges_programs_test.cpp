@@ -384,14 +384,16 @@ std::string base(const std::string &f) {
 
 const std::vector<Program> &programs() {
   static const std::vector<Program> table = {
-      {"opk",
-       false,
-       "quit.opk",
-       {},
-       [](const std::string &f, const std::string &) {
-         return Args{f, "-cp", "quit", "-ulp", "out.vdb"};
-       },
-       {"out.vdb"}},
+      // An empty source compiles into a program of a single halt instruction.
+      {.name = "opk",
+       .window = false,
+       .file = "quit.opk",
+       .call =
+           [](const std::string &f, const std::string &) {
+             return Args{f, "-cp", "quit", "-ulp", "out.vdb"};
+           },
+       .outputs = {"out.vdb"},
+       .succeeds = {EMPTY}},
       {"defmake",
        false,
        "parts.def",

@@ -481,29 +481,12 @@ int store(OpkUnit *u) {
   return rc;
 }
 
-// Whether the source file holds nothing but blanks and line ends (it was read: it exists).
-bool emptysource(const std::string &name) {
-  FILE *f = std::fopen(utl_expandpath(name.c_str()), "rb");
-  if (!f) return false;
-  int c;
-  while ((c = std::fgetc(f)) != EOF && (c == ' ' || c == '\t' || c == '\n' || c == '\r')) {
-  }
-  std::fclose(f);
-  return c == EOF;
-}
-
 // Compiles one source unit; returns 1 when the run must end.
 int compileunit(OpkUnit *u) {
   opk_print(opk_msg(OPK_M_MSGSRCCOMP), u->name.c_str());
   opk_g.srcerror = 0;
   if (opk_progread(u) < 0) {
     return opk_g.fatal || (opk_g.errmode == 0 && opk_g.errors > 0);
-  }
-  // An empty source (nothing but blanks) has nothing to store: it is refused at its end.
-  if (emptysource(u->name)) {
-    opk_g.curfile = u->name;
-    opk_error(opk_msg(OPK_M_ERRPRSSYNTX), 1, "EOF");
-    return opk_g.errmode == 0;
   }
   if (opk_g.optlevel > 0) opk_optimize(u);
   opk_accessmask(u);

@@ -188,14 +188,11 @@ struct NetCounts {
 
 NetCounts netcounts() {
   NetCounts c;
+  c.missingpins = drc_countmissingpins();
   for (int i = 0; i < ldm_net.nparts; ++i) {
     const LdmPart &p = ldm_net.parts[i];
-    const bool placed = p.USED & 1;
-    for (int k = 0; k < p.PINN; ++k) {
-      const LdmPin &pin = p.pins[k];
-      if (pin.TREE >= 0 && (!placed || pin.NREF < 0)) ++c.missingpins;
-      if (!pin.VIS) ++c.hiddenpins;
-    }
+    for (int k = 0; k < p.PINN; ++k)
+      if (!p.pins[k].VIS) ++c.hiddenpins;
   }
   for (int i = 0; i < ldm_net.nnets; ++i) {
     const LdmNet &n = ldm_net.nets[i];

@@ -1,9 +1,11 @@
 // Automatic placement and routing end to end: lyt runs as a child the programs
-// tests/ul/e2e_route.opk (every part selected, "&Voll-Autoplace", "&Voll-Autorouter", saved)
-// and tests/ul/e2e_routeundo.opk (routed, one step back) on a routing board written by the
-// model's fixture builder: the fixture library with pad1 made a through pad, the outline
-// 0..4000 square, via1 the standard via; parts u1, u2, u3 (dip14: pins 1 and 2 at -300 and
-// +300 in x), u1 placed at (1000, 1000); nets n1 (u1.1, u2.1, u3.1) and n2 (u1.2, u2.2, u3.2).
+// tests/ul/e2e_route.opk (every part selected, "&Voll-Autoplace", "&Voll-Autorouter", saved),
+// tests/ul/e2e_placesave.opk (the placement alone, saved; on an outline too small for the
+// parts the board check fails) and tests/ul/e2e_routeundo.opk (routed, one step back) on a
+// routing board written by the model's fixture builder: the fixture library with pad1 made a
+// through pad, the outline 0..4000 square, via1 the standard via; parts u1, u2, u3 (dip14: pins
+// 1 and 2 at -300 and +300 in x), u1 placed at (1000, 1000); nets n1 (u1.1, u2.1, u3.1) and n2
+// (u1.2, u2.2, u3.2).
 // The saved layout is read back here: every part placed inside the outline without overlap
 // and no open connection; the undone copy equals the board before the routing.
 // Members of the router's generated boards written as unrouted layout files (rtctl_fxlayout.h):
@@ -70,13 +72,13 @@ class RouteE2e : public lyte2e::EditE2e {
     const char *name;
     double x, y;
   };
-  // The layout "board" with the parts placed as given.
-  int writelayout(const std::vector<Placed> &placed) {
+  // The layout "board" with the parts placed as given, its outline the square 0..size.
+  int writelayout(const std::vector<Placed> &placed, double size = 4000) {
     Toks t;
     t.add(ldmfix::layers(2));
     t.add(ldmfix::powlayers(12, std::vector<std::string>(12, "")));
     t.add(ldmfix::drcdefaults(0)).add(ldmfix::font("standard"));
-    t.add(ldmfix::poly(16, -2, 3, "", ldmls::square(0, 0, 4000)));
+    t.add(ldmfix::poly(16, -2, 3, "", ldmls::square(0, 0, size)));
     t.add(ldmfix::viadef(0, "via1"));
     for (const Placed &p : placed) t.add(ldmfix::part(true, p.name, p.x, p.y, 0, 0, 0, "dip14"));
     return ldmfix::write(dir.file("fixture.ddb"), 100, "board", ldmls::layout(t));
@@ -146,6 +148,19 @@ TEST_F(RouteE2e, AProgramPlacesAndRoutesTheBoard) {
     std::free(text);
     EXPECT_NE(report.find(", 0 records"), std::string::npos) << report;
   });
+}
+
+// A board outline with room for u1 alone: the placement (tests/ul/e2e_placesave.opk) leaves u2
+// and u3 unplaced, and the board check fails the saved result, naming the missing parts and
+// their pins.
+TEST_F(RouteE2e, AnOutlineTooSmallForThePartsFailsTheBoardCheck) {
+  ASSERT_EQ(writelayout({{"u1", 700, 700}}, 1400), 0);
+  runprog("e2e_placesave");
+  EXPECT_EQ(out, "select 0\nplace 0\nqueue 0\nsave 0\n");
+  TstRun d = tst_runprogram(dir.path(), "ldmtool", {"drc", "fixture.ddb", "placed", "batch"});
+  EXPECT_EQ(d.code, 1) << d.out;
+  EXPECT_NE(d.out.find("\nAnzahl fehlender Bauteile ......: 2\n"), std::string::npos) << d.out;
+  EXPECT_NE(d.out.find("\nAnzahl fehlender Netzlistenpins : 4\n"), std::string::npos) << d.out;
 }
 
 TEST_F(RouteE2e, RoutingIsOneUndoStep) {

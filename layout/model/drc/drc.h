@@ -190,11 +190,25 @@ int drc_countunplaced();
 int drc_countparttype();
 // Levels with a net (or a short) minus the number of nets, not below 0.
 int drc_countopen();
+// Netlist pins with a net that are missing on the board: those of unplaced parts and those the
+// placed part's package lacks (unbound).
+int drc_countmissingpins();
 // drc_counthidden: hidden records of kinds 1, 2, 3, 7, 8 and 10.
 int drc_counthidden();
 // drc_statuscount: the status panel's error count: drc_counterrors + visible records of kinds 1
 // and 2 + drc_countshorts (-1 when drc_counterrors fails).
 int drc_statuscount();
+// The counts of the layout report that a board a fab would accept has at 0 (the board check):
+// open connections (missing netlist pins plus drc_countopen, the report's count), short
+// circuits, netlist parts not placed, missing netlist pins, part type errors and the visible
+// copper distance records (kind 1, of the last check run).
+struct DrcBoardCounts {
+  int open, shorts, unplaced, missingpins, typeerrors, copper;
+};
+// drc_boardcounts: fills c from the loaded element and the current error list; the number of
+// counts above 0 (0: the board passes).
+int drc_boardcounts(DrcBoardCounts *c);
+
 // drc_reportlines: the layout report's lines of these counters, one per count above 0 in the
 // report's order (shorts, copper distances with those against the own net, documentary, heights,
 // power, unplaced parts, part types, part sides, fill notes, hidden errors, duplicate segments),

@@ -140,6 +140,17 @@ int drc_countunplaced() {
   return n;
 }
 
+int drc_countmissingpins() {
+  int n = 0;
+  for (int i = 0; i < ldm_net.nparts; ++i) {
+    const LdmPart &p = ldm_net.parts[i];
+    const bool placed = p.USED & 1;
+    for (int k = 0; k < p.PINN; ++k)
+      if (p.pins[k].TREE >= 0 && (!placed || p.pins[k].NREF < 0)) ++n;
+  }
+  return n;
+}
+
 int drc_countparttype() {
   if (ldm_elem.cls != 100) return 0;
   int n = 0;
@@ -175,6 +186,19 @@ int drc_statuscount() {
   int power = drc_counterrors();
   if (power < 0) return -1;
   return power + drc_countdist(0) + drc_countshorts();
+}
+
+int drc_boardcounts(DrcBoardCounts *c) {
+  c->missingpins = drc_countmissingpins();
+  c->open = c->missingpins + drc_countopen();
+  c->shorts = drc_countshorts();
+  c->unplaced = drc_countunplaced();
+  c->typeerrors = drc_countparttype();
+  c->copper = drc_countkind(DRC_ERR_DIST, 0);
+  const int all[] = {c->open, c->shorts, c->unplaced, c->missingpins, c->typeerrors, c->copper};
+  int above = 0;
+  for (int n : all) above += n > 0;
+  return above;
 }
 
 int drc_reportlines(char *buf, int size) {

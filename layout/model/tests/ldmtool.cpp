@@ -17,8 +17,12 @@
 //                             (mode 0 to 8, default 7)
 //   ldmtool drc FILE NAME batch|overlap
 //                             loads layout NAME, runs the batch design rule check or the
-//                             overlap scan and prints the result, the counters of the layout
-//                             report and the identifier of every record
+//                             overlap scan and prints the result, the layout report's line of
+//                             every count above 0 and the identifier of every record. The
+//                             batch check is the board check: it exits 1 unless the open
+//                             connections, shorts, missing parts, missing netlist pins, part
+//                             type errors and copper distance errors are all 0 (a passing
+//                             board prints the one line "batch: result 0, 0 records")
 //   ldmtool copper FILE NAME FILE2 NAME2
 //                             compares the copper of layout NAME2 of FILE2 with the copper of
 //                             layout NAME of FILE, layer by layer (ldm_copperfx.h: the area of
@@ -31,7 +35,8 @@
 //                             outline), "copper n x0 y0 x1 y1" for signal layers 1 and 2 that
 //                             hold copper (ldm_copperfx.h) and "hole x y diameter" per drill
 //                             hole (only built with GEOS; without it the command exits 2)
-// The commands exit 0, 1 on a load or save error (message on stderr), 2 on usage.
+// The commands exit 0, 1 on a load or save error (message on stderr) or a board that fails the
+// board check, 2 on usage.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -244,7 +249,8 @@ int cmddrc(const char *file, const char *name, const char *what) {
     std::fprintf(stderr, "ldmtool: unknown check '%s' (batch, overlap)\n", what);
     return 2;
   }
-  return rc < 0 ? 1 : 0;
+  if (rc < 0) return 1;
+  return std::string(what) == "batch" ? ldmfix::drcverdict() : 0;
 }
 
 int cmdcopper(const char *file, const char *name, const char *file2, const char *name2) {

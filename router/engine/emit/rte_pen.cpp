@@ -88,6 +88,7 @@ void rte_penmove(double x, double y, int type, int mode, int layer, double width
     bool may = corners && p.cont && !p.merged && !(p.disponly && rte_par.val[21] == 2);
     bool tiny = std::fabs(dx) <= 0.01 && std::fabs(dy) <= 0.01;
     bool along = std::fabs(dx * p.ly - dy * p.lx) <= 0.01 && dx * p.lx + dy * p.ly >= -0.01;
+    if (corners && !p.cont && tiny) return;  // the path has not left its first point yet
     if (may && (tiny || along)) {
       // The pending point lies on the straight run: it is dropped.
       p.lx += dx, p.ly += dy;
@@ -124,8 +125,11 @@ void rte_penmove(double x, double y, int type, int mode, int layer, double width
 void rte_penflush() {
   RtePen &p = rte_en.pen;
   if (!p.pending) return;
-  emitpending();
   p.pending = 0;
+  // A path that never left its first point has no length: it goes neither to the host nor into
+  // the geometry (a trace without length is no copper a board could hold).
+  if (!p.cont) return;
+  emitpending();
   RteArray<RteGeoPt> &b = rte_en.geobuild;
   if ((p.mode == 2 || p.mode == 3) && b.count > 0) b.base[b.count - 1].flags |= 0x20;
   if (p.mode != 2) rte_pathend();

@@ -80,7 +80,7 @@ TEST_F(RouteFamily, MembersGrowFromEasyToHard) {
 // The board routed by the full router in the mode, checked from outside: the connections the
 // engine counts routed are the connections its copper joins (the independent checker's joins
 // since the start), no copper of two nets too close, no path that turns back on itself (a spike:
-// an acid trap on etching).
+// an acid trap on etching), no path without length (a layout load refuses it).
 void routechecked(const FxBoard &b, int mode) {
   rte_testreset();
   fakehost_install();
@@ -95,6 +95,7 @@ void routechecked(const FxBoard &b, int mode) {
   const FxShape shape = rt_fxshape(wb);
   EXPECT_GT(rte_en.prog.routed, routed0);
   EXPECT_EQ(shape.spikes, 0) << shape.where.front();
+  EXPECT_EQ(shape.empty, 0) << shape.emptyat.front();
   if (after.measured) {
     EXPECT_TRUE(after.faults.empty())
         << after.faults.size() << " faults, first " << after.faults.front();
@@ -111,7 +112,7 @@ TEST_P(RouteFamilyModes, EveryMemberRoutedAsItsCopperJoins) {
   struct Case {
     const char *member;
     double scale;
-  } cases[] = {{"easy2", 1},   {"demo", 1},      {"mid2", 0.5}, {"dense2", 0.2},
+  } cases[] = {{"easy2", 1},   {"demo", 1},      {"mid2", 1},   {"dense2", 0.2},
                {"mid4", 0.25}, {"dense4", 0.12}, {"bga4", 0.12}};
   for (const Case &k : cases) {
     SCOPED_TRACE(std::string(k.member) + " mode " + std::to_string(mode));

@@ -70,10 +70,17 @@ std::vector<std::pair<double, double>> rt_padshape(const FxPadStack &p, double x
 FxShape rt_fxshape(const std::vector<std::string> &calls) {
   FxShape r;
   std::vector<std::pair<double, double>> line;
-  int net = 0, layer = -1;
+  int net = 0, layer = -1, disponly = 0;
   double width = 0;
   char buf[160];
   auto endpath = [&] {
+    if (layer >= 0 && line.size() == 1 && !disponly) {
+      if (r.empty++ < 8) {
+        std::snprintf(buf, sizeof buf, "net %d layer %d: (%.2f, %.2f)", net, layer, line[0].first,
+                      line[0].second);
+        r.emptyat.push_back(buf);
+      }
+    }
     if (layer < 0 || line.size() < 2) {
       line.clear();  // a connection line, or no step
       return;
@@ -117,7 +124,7 @@ FxShape rt_fxshape(const std::vector<std::string> &calls) {
     Call c = parse(s);
     if (c.role == "pathbegin" && c.a.size() >= 9) {
       endpath();
-      net = (int)c.a[0], layer = (int)c.a[3], width = c.a[4];
+      net = (int)c.a[0], layer = (int)c.a[3], width = c.a[4], disponly = (int)c.a[5];
       line.push_back({c.a[6], c.a[7]});
     } else if (c.role == "pathpoint" && c.a.size() >= 2) {
       const std::pair<double, double> p{c.a[0], c.a[1]};

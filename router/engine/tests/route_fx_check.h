@@ -32,11 +32,13 @@ struct FxCheck {
 //          same direction and offset sideways (a step a straight run may avoid)
 struct FxShape {
   int paths = 0, segments = 0;
-  int shortsegs = 0;               // segments shorter than their path's width
-  int spikes = 0, jogs = 0;        // as above
-  std::vector<std::string> where;  // the first spikes found, for messages
-  std::vector<double> layerlen;    // copper length per layer, caller units
-  std::map<int, double> netlen;    // copper length per net, caller units
+  int shortsegs = 0;                 // segments shorter than their path's width
+  int spikes = 0, jogs = 0;          // as above
+  int empty = 0;                     // copper paths without length (no two points 0.01 apart)
+  std::vector<std::string> where;    // the first spikes found, for messages
+  std::vector<std::string> emptyat;  // the first paths without length, for messages
+  std::vector<double> layerlen;      // copper length per layer, caller units
+  std::map<int, double> netlen;      // copper length per net, caller units
   int vias = 0;
 };
 

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -40,6 +41,22 @@ std::vector<int> storeddate(const std::string &file, int cls, const char *name) 
   ddb_elemclose(h);
   ddb_close(h);
   return d;
+}
+
+// The lines of a headless run's output that a message box or question wrote ("title: text
+// (answer)", the answer the one nobody gave).
+std::string boxlines(const std::string &out) {
+  std::string lines;
+  for (size_t at = 0, end; at < out.size(); at = end + 1) {
+    end = out.find('\n', at);
+    if (end == std::string::npos) end = out.size();
+    const std::string l = out.substr(at, end - at);
+    for (const char *a : {" (OK)", " (Ja)", " (Nein)", " (Abbrechen)"}) {
+      const size_t n = std::strlen(a);
+      if (l.size() > n && l.compare(l.size() - n, n, a) == 0) lines += l + "\n";
+    }
+  }
+  return lines;
 }
 
 class RoutixE2e : public ::testing::Test {
@@ -323,7 +340,10 @@ TEST_F(RoutixE2e, StoredBatchProgramRunsByName) {
 // stored batch program "demo": "Einlesen", "Vollrouter", "Optimierer (Fertigung)" with 2 passes)
 // rtx_batchload runs the batch and saves. Read back: traces and vias stored, every net one
 // connectivity tree, no airline left, the batch design rule check at the layout's default
-// distances without a record; dumpel lists the file.
+// distances without a record (the board check passes); no trace without length (the load
+// leaves nothing out), and lyt and cam load the result without any message; dumpel lists the
+// file. (On mid2 the tee joins at corners of the batch's routes used to store 4 traces of two
+// equal points, which every later load refused with a fatal error box.)
 TEST_F(RoutixE2e, BatchRoutesFamilyMembersCompletely) {
   ASSERT_TRUE(tst_needprogram("lyt"));
   ASSERT_TRUE(tst_needprogram("ldmtool"));
@@ -367,6 +387,7 @@ TEST_F(RoutixE2e, BatchRoutesFamilyMembersCompletely) {
     EXPECT_EQ(output("rtx_batchload"), "batch load: 0 notsaved 1\nsave: 0 notsaved 0\n");
     ASSERT_GE(ldm_loadelem(dir.file(file).c_str(), DDB_CLASS_LAYOUTPLAN, "board", nullptr, 0, 0, 0),
               0);
+    EXPECT_EQ(ldm_getdropped(), 0) << "traces without length";
     const rtxtest::Routing r = rtxtest::routing();
     EXPECT_GT(r.tracenets.size(), 0u);
     EXPECT_EQ(r.vianets.size() > 0, k.vias) << r.vianets.size();
@@ -382,6 +403,17 @@ TEST_F(RoutixE2e, BatchRoutesFamilyMembersCompletely) {
     EXPECT_NE(a.out.find("\nairlines 0\n"), std::string::npos) << a.out;
     TstRun d = tst_runprogram(dir.path(), "ldmtool", {"drc", file, "board", "batch"});
     EXPECT_EQ(d.out, "batch: result 0, 0 records\n");
+    EXPECT_EQ(d.code, 0);
+    for (const char *prog : {"lyt", "cam"}) {
+      SCOPED_TRACE(prog);
+      ASSERT_TRUE(tst_needprogram(prog));
+      std::filesystem::remove(dir.file("rtx_nop.out"));
+      const std::string token = std::string("*run") + prog + "*";
+      Child v = routix({token, bindir(), file, "board", "OPK_QUIT:rtx_nop"}, "", prog);
+      EXPECT_EQ(v.code, 0);
+      EXPECT_EQ(boxlines(v.out), "") << "a message at the load";
+      EXPECT_EQ(output("rtx_nop"), "class 100 'board'\n");
+    }
     TstRun l = tst_runprogram(dir.path(), "dumpel", {file});
     EXPECT_EQ(l.code, 0) << l.out;
     EXPECT_NE(l.out.find("board"), std::string::npos);

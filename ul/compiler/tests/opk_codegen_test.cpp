@@ -638,6 +638,22 @@ libraries 0
 int 0
 int 0
 )"},
+    {"empty", "An empty source: a program of a single hlt", "", 1200, "",
+     R"(version 56
+reserved 0 0
+access 0xffff
+items 1
+doubles 0
+strings 0
+globals 0
+functions 0
+libraries 0
+0 hlt
+{
+}
+int 0
+int 0
+)"},
     {"dbl", "Double constants sorted by value and stored as 4-byte floats", "", 1200,
      R"(double e = 1.1;
 double f = 0.1;
@@ -931,6 +947,20 @@ TEST(Codegen, InterpreterRunsACompiledProgram) {
   RunResult r = ctltest::runProgram(dir.path(), "ulrun", {"p.vdb", "t"});
   EXPECT_EQ(r.out, "3 113 5 abc 3\n");
   EXPECT_EQ(r.code, 0);
+}
+
+// The program of an empty source (and of one of blanks and line ends) runs and ends at once,
+// with nothing printed.
+TEST(Codegen, TheProgramOfAnEmptySourceRunsAndEnds) {
+  if (!tst_needprogram("ulrun")) return;
+  for (const char *source : {"", " \n\t\r\n"}) {
+    TempDir dir;
+    dir.write("e.opk", source);
+    ASSERT_EQ(runopk(dir.path(), {"-ulp", "p.vdb", "e.opk", "-cp", "e"}).code, 0);
+    RunResult r = ctltest::runProgram(dir.path(), "ulrun", {"p.vdb", "e"});
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.code, 0);
+  }
 }
 
 }  // namespace

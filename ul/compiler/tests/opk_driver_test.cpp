@@ -202,19 +202,9 @@ TEST_F(Driver, SourcesAndErrorMode) {
        {"nodir/*.opk"},
        err("Quellcodedatei \"nodir/*.opk\" nicht gefunden") + summary(1, 0),
        255},
-      // An empty source has nothing to store: refused.
-      {"empty source",
-       {"empty.opk"},
-       compiling("empty.opk") +
-           "(empty.opk/L00001) FEHLER  : Syntaxfehler bei 'EOF' (unerwartetes Symbol)!\n" +
-           summary(1, 0),
-       255},
-      {"source of blanks alone",
-       {"blank.opk"},
-       compiling("blank.opk") +
-           "(blank.opk/L00001) FEHLER  : Syntaxfehler bei 'EOF' (unerwartetes Symbol)!\n" +
-           summary(1, 0),
-       255},
+      // An empty source is a program (of a single hlt), as is one of blanks alone.
+      {"empty source", {"empty.opk"}, readok("empty.opk") + summary(0, 0), 0},
+      {"source of blanks alone", {"blank.opk"}, readok("blank.opk") + summary(0, 0), 0},
   };
   dir_.write("empty.opk", "");
   dir_.write("blank.opk", " \n\t\n");
