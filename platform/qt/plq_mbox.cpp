@@ -236,6 +236,18 @@ const char *plq_boxtitle() { return g.title.c_str(); }
 const char *plq_boxtext() { return g.text.c_str(); }
 int plq_boxicon() { return g.icon; }
 
+void plq_boxshown(std::string *window, std::string *heading, std::string *text) {
+  window->clear(), heading->clear(), text->clear();
+  if (!g.box) return;
+  *window = g.box->windowTitle().toStdString();
+  bool titled =
+      !g.box->informativeText().isEmpty() || g.box->text() != QString::fromUtf8(g.text.c_str());
+  *heading = titled ? g.box->text().toStdString() : std::string();
+  *text = titled ? g.box->informativeText().toStdString() : g.box->text().toStdString();
+}
+
+int plq_boxactive() { return g.box && g.box->isActiveWindow() ? 1 : 0; }
+
 int plq_boxdefault() {
   if (!g.box) return -1;
   for (int i = 0; i < g.count; ++i)

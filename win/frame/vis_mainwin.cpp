@@ -285,6 +285,12 @@ void repaintfromback() {
 
 void vis_repaint() {
   VisMainState &m = vis_main;
+  if (vis_backbuflevel() > 0 && (m.clientw != m.draww || m.clienth != m.drawh)) {
+    // The back buffer holds a picture of the old size: its drawing ends, which asks for the
+    // whole frame to be drawn anew at the new size, as a repaint without back buffer does.
+    vis_disp.bbresize = 1;
+    while (vis_backbuflevel() > 0) vis_backbuffer(0);
+  }
   if (vis_backbuflevel() > 0) {
     if (m.inrepaint) return;
     m.inrepaint = 1;

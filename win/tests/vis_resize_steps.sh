@@ -190,10 +190,24 @@ viewmenu() {
       shot menu-$how-last
       xdotool key shift+Return
     fi
+    cp "$work/screen.xwd" "$work/last.xwd"
+    lastsig=$sig
+    set -- $side
+    left=$1
     park
     shot menu-$how-picked || { ok=1; continue; }
-    if [ "$sig" != "$before" ]; then
-      say "the last entry picked by $how did not close the view menu"
+    # The last entry leaves the view as it was ("Abbruch", "Keine Aenderung"): the menu's texts,
+    # the message line and the work area unchanged (but for the pointer), the program back at its
+    # command, where the middle button opens the view menu again.
+    strip=$((h - 24))
+    changed=
+    [ "$sig" = "$lastsig" ] || changed="the side menu (lines$sig, before$lastsig)"
+    "$pic" same "$work/screen.xwd" "$x" $((y + strip)) "$left" 24 "$work/last.xwd" >/dev/null ||
+      changed="$changed the message line"
+    "$pic" same "$work/screen.xwd" $((x + w / 2)) "$y" $((left - w / 2)) "$strip" \
+      "$work/last.xwd" >/dev/null || changed="$changed the work area"
+    if [ -n "$changed" ]; then
+      say "the last entry picked by $how changed $changed"
       ok=1
     else
       say "the view menu's last entry picked by $how on page $((turned + 1))"
@@ -204,7 +218,7 @@ viewmenu() {
 }
 
 if [ "$screen" = 1280x1024 ]; then
-  for prog in lyt dgr routix cam artscope partmap vuxshell; do
+  for prog in ${VIS_RESIZE_PROGS:-lyt dgr routix cam artscope partmap vuxshell}; do
     case $prog in
     lyt) sizes "$bin/lyt" "*runlyt*" "$bin/" board.ddb board ;;
     dgr) sizes "$bin/dgr" "*rundgr*" "$bin/" ;;
@@ -216,7 +230,7 @@ if [ "$screen" = 1280x1024 ]; then
     esac || rc=1
   done
 else
-  for prog in lyt dgr routix cam artscope; do
+  for prog in ${VIS_RESIZE_MENUPROGS:-lyt dgr routix cam artscope}; do
     case $prog in
     lyt) viewmenu "$bin/lyt" "*runlyt*" "$bin/" board.ddb board ;;
     dgr) viewmenu "$bin/dgr" "*rundgr*" "$bin/" ;;

@@ -109,11 +109,24 @@ SideText sidetext(const Picture &pic) {
   if (r < l) return t;
   Picture col = cutout(pic, t.left, 0, t.right - t.left + 1, pic.h);
   const uint32_t bg = background(col);
+  // The text colour: the colour most pixels have that are not the background. Row marks, drawn
+  // over the texts by exclusive-or in other colours, count neither as text nor as lines.
+  std::map<uint32_t, long> seen;
+  for (uint32_t p : col.px)
+    if ((p & 0xFFFFFFu) != bg) ++seen[p & 0xFFFFFFu];
+  uint32_t fg = bg;
+  long most = 0;
+  for (const auto &kv : seen)
+    if (kv.second > most) most = kv.second, fg = kv.first;
   bool in = false;
   for (int y = 0; y < pic.h; ++y) {
-    long n = 0;
-    for (int x = l; x <= r; ++x) n += pic.at(x, y) != bg;
-    const bool line = n * 10 >= long(r - l + 1) * 9;  // a separator or a mark's edge
+    long n = 0, other = 0;
+    for (int x = l; x <= r; ++x) {
+      uint32_t p = pic.at(x, y);
+      n += p == fg;
+      other += p != bg;
+    }
+    const bool line = other * 10 >= long(r - l + 1) * 9;  // a separator or a mark's edge
     if (n == 0 || line) {
       in = false;
       continue;
