@@ -261,7 +261,7 @@ TEST_F(Dlg, QuestionsAreAskedInsideTheDialog) {
     EXPECT_EQ(question, c.title[0] == '!' ? c.title + 1 : c.title);
     EXPECT_GE(plain, c.lines);
     if (c.lines == 1) EXPECT_EQ(plain, 1);  // wide enough for it: one line
-    EXPECT_GE(okrow, qrow + qh);  // the items below the question
+    EXPECT_GE(okrow, qrow + qh);            // the items below the question
     int w = 0, h = 0;
     okcancel();
     int bare = -1;

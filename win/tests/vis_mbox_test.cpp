@@ -220,6 +220,7 @@ namespace {
 struct QtSeen {
   std::string title, text;
   std::string window, heading, shown;  // what the Qt box shows
+  int active = 0;                      // the box had the keyboard
   std::vector<std::string> labels;
   int icon = -1, defbutton = -1, passes = 0;
   VisBoxRect frame{}, button[3]{};  // screen rectangles while the box is open
@@ -237,6 +238,7 @@ int boxidle() {
   qtseen.icon = plq_boxicon();
   qtseen.defbutton = plq_boxdefault();
   plq_boxshown(&qtseen.window, &qtseen.heading, &qtseen.shown);
+  qtseen.active = plq_boxactive();
   qtseen.labels.clear();
   for (int i = 0; i < 3 && *plq_boxlabel(i); ++i) qtseen.labels.push_back(plq_boxlabel(i));
   VisBoxRect &f = qtseen.frame;
@@ -332,6 +334,7 @@ TEST_F(QtBox, TheQuestionInsideTheBoxUnderTheProgramsTitle) {
     EXPECT_EQ(qtseen.window, "VUX/PACKA");
     EXPECT_EQ(qtseen.heading, c.heading);
     EXPECT_EQ(qtseen.shown, c.text);
+    EXPECT_EQ(qtseen.active, 1);  // it takes the keyboard when it opens
   }
   vis_setmoduleid("");
 }

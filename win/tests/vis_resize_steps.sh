@@ -18,6 +18,7 @@ export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work" VUXTMP="$work"
 export VUX_WINLIB="$work/vuxwin.dat" XDG_DATA_HOME="$work/user" XDG_DATA_DIRS="$work/common"
 unset WAYLAND_DISPLAY VUX_LYTLIB VUX_FONTLIB VUX_CFGBAKE VUX_PROGDIR
 sw=${screen%x*} sh=${screen#*x}
+[ "$screen" = pulldown ] && sw=1280 sh=1024
 rc=0
 
 say() { echo "$screen $prog: $*"; }
@@ -217,7 +218,40 @@ viewmenu() {
   return $ok
 }
 
-if [ "$screen" = 1280x1024 ]; then
+# The menu-bar style: a command's prompt on the message line. The program's start program runs
+# the command (lyt: "Bauteil bewegen", dgr: "Neue Verbindung"), which waits for a pick with its
+# prompt shown; the message line (the strip above the client's bottom edge) must show text in
+# the style's message colour (black on the panel's white).
+prompt() {
+  rm -f "$work/vuxwin.dat"
+  VUX_CFGBAKE="$work/pull.dat" VUX_OPKLIB="$work/prog.vdb"
+  export VUX_CFGBAKE VUX_OPKLIB
+  start "$@" || return 1
+  sleep 2
+  client
+  set -- $geo
+  x=$1 y=$2 w=$3 h=$4
+  xvfb_dump "$work/screen.xwd" || return 1
+  "$pic" crop "$work/screen.xwd" "$x" "$y" "$w" "$h" "$shots/resize-$prog-pulldown.png" >/dev/null
+  if found=$("$pic" colours "$work/screen.xwd" "$x" $((y + h - 22)) $((w / 2)) 20 40 000000); then
+    say "the menu-bar style shows the prompt on the message line ($found)"
+  else
+    say "the menu-bar style's message line shows no prompt: $found"
+    stop
+    return 1
+  fi
+  stop
+  unset VUX_CFGBAKE VUX_OPKLIB
+}
+
+if [ "$screen" = pulldown ]; then
+  for prog in lyt dgr; do
+    case $prog in
+    lyt) prompt "$bin/lyt" "*runlyt*" "$bin/" board.ddb board OPK:movepart ;;
+    dgr) prompt "$bin/dgr" "*rundgr*" "$bin/" plan.ddb newcon OPK ;;
+    esac || rc=1
+  done
+elif [ "$screen" = 1280x1024 ]; then
   for prog in ${VIS_RESIZE_PROGS:-lyt dgr routix cam artscope partmap vuxshell}; do
     case $prog in
     lyt) sizes "$bin/lyt" "*runlyt*" "$bin/" board.ddb board ;;
