@@ -251,26 +251,19 @@ if [ "$screen" = pulldown ]; then
     dgr) prompt "$bin/dgr" "*rundgr*" "$bin/" plan.ddb newcon OPK ;;
     esac || rc=1
   done
-elif [ "$screen" = 1280x1024 ]; then
-  for prog in ${VIS_RESIZE_PROGS:-lyt dgr routix cam artscope partmap vuxshell}; do
-    case $prog in
-    lyt) sizes "$bin/lyt" "*runlyt*" "$bin/" board.ddb board ;;
-    dgr) sizes "$bin/dgr" "*rundgr*" "$bin/" ;;
-    routix) sizes "$bin/routix" "*runcr*" "$bin/" board.ddb board ;;
-    cam) sizes "$bin/cam" "*runcam*" "$bin/" board.ddb board ;;
-    artscope) sizes "$bin/artscope" "*rungb*" "$bin/" data.gbr GERBER ;;
-    partmap) sizes "$bin/partmap" "*runpack*" "$bin/" board.ddb board ;;
-    vuxshell) sizes "$bin/vuxshell" "*runsh*" "$bin/" ;;
-    esac || rc=1
-  done
 else
-  for prog in ${VIS_RESIZE_MENUPROGS:-lyt dgr routix cam artscope}; do
+  # Each program as a user starts it: with the demo board, artscope with a Gerber file.
+  run=sizes progs=${VIS_RESIZE_PROGS:-lyt dgr routix cam artscope partmap vuxshell}
+  [ "$screen" = 1280x1024 ] || run=viewmenu progs=${VIS_RESIZE_MENUPROGS:-lyt dgr routix cam artscope}
+  for prog in $progs; do
     case $prog in
-    lyt) viewmenu "$bin/lyt" "*runlyt*" "$bin/" board.ddb board ;;
-    dgr) viewmenu "$bin/dgr" "*rundgr*" "$bin/" ;;
-    routix) viewmenu "$bin/routix" "*runcr*" "$bin/" board.ddb board ;;
-    cam) viewmenu "$bin/cam" "*runcam*" "$bin/" board.ddb board ;;
-    artscope) viewmenu "$bin/artscope" "*rungb*" "$bin/" data.gbr GERBER ;;
+    lyt) $run "$bin/lyt" "*runlyt*" "$bin/" board.ddb board ;;
+    dgr) $run "$bin/dgr" "*rundgr*" "$bin/" ;;
+    routix) $run "$bin/routix" "*runcr*" "$bin/" board.ddb board ;;
+    cam) $run "$bin/cam" "*runcam*" "$bin/" board.ddb board ;;
+    artscope) $run "$bin/artscope" "*rungb*" "$bin/" data.gbr GERBER ;;
+    partmap) $run "$bin/partmap" "*runpack*" "$bin/" board.ddb board ;;
+    vuxshell) $run "$bin/vuxshell" "*runsh*" "$bin/" ;;
     esac || rc=1
   done
 fi
