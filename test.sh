@@ -70,7 +70,9 @@ phase tsan
 # CAM processor in a real window under Xvfb, compared with their offscreen pictures; lyt and cam
 # on the demo board in the colours of lyt.dat; the message boxes and dialogs showing their
 # content; the setup editor's dialog on 1024 x 768 and 1280 x 1024; the save questions of the
-# programs answered by their letter keys (pictures in build-asan/xvfb/).
+# programs answered by their letter keys; every window program shrunk, grown, maximized and
+# restored under a window manager, and the view menus paged on 1024 x 768 (pictures in
+# build-asan/xvfb/).
 if [ $# -eq 0 ]; then
   step "shell under Xvfb" "$b"/xvfb-shell.log launch/vuxshell/tests/shell_xvfb_check.sh "$b"
   step "layout editor under Xvfb" "$b"/xvfb-lyt.log layout/editor/tests/lyt_xvfb_check.sh "$b"
@@ -85,6 +87,7 @@ if [ $# -eq 0 ]; then
   step "boxes and dialogs under Xvfb" "$b"/xvfb-boxes.log win/tests/vis_boxes_xvfb_check.sh "$b"
   step "setup editor under Xvfb" "$b"/xvfb-vuxconf.log launch/vuxconf/tests/vuxconf_xvfb_check.sh "$b"
   step "questions answered by letters under Xvfb" "$b"/xvfb-letters.log win/tests/vis_letters_xvfb_check.sh "$b"
+  step "windows resized and paged menus under Xvfb" "$b"/xvfb-resize.log win/tests/vis_resize_xvfb_check.sh "$b"
 fi
 phase xvfb
 ctest --test-dir "$b" -j "$jobs" --output-on-failure --no-tests=error "$@" >"$b"/ctest.log 2>&1 || status=$?

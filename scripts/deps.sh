@@ -4,7 +4,8 @@
 # scripts/gerbread/node_modules (git-ignored).
 VUX_DEBIAN_PACKAGES="cmake ninja-build g++ clang clang-format libclang-rt-14-dev lld bison ccache libgtest-dev libgmock-dev
   libbenchmark-dev libsqlite3-dev sqlite3 qt6-base-dev libgl-dev lua5.4 fonts-dejavu-core libgeos-dev xvfb xauth x11-apps x11-utils gerbv
-  pcb-rnd-core pcb-rnd-auto pcb-rnd-io-standard ghostscript hp2xx route-rnd poppler-utils qpdf xclip xdotool"
+  pcb-rnd-core pcb-rnd-auto pcb-rnd-io-standard ghostscript hp2xx route-rnd poppler-utils qpdf xclip xdotool
+  openbox wmctrl qt6-translations-l10n"
 
 vux_install_deps() {
   local missing=()

@@ -130,8 +130,16 @@ class Dlg : public QDialog {
   int quiet = 0;
   bool dead = false;
   bool started = false;
+  bool fitpending = true;  // the frame is still to be kept inside the screen's available area
 
  protected:
+  // Once the window manager framed the dialog, its whole frame lies on the screen: moved there,
+  // a resizable dialog also made smaller where the screen is smaller (which its procedure takes
+  // as a resize by the user).
+  void keeponscreen() {
+    if (fitpending && plq_fitframe(this, (flags & PLQ_DLG_RESIZABLE) != 0)) fitpending = false;
+  }
+
   void reject() override { command(2, 0); }  // Escape
   void accept() override {}
   void closeEvent(QCloseEvent *e) override {
@@ -140,10 +148,12 @@ class Dlg : public QDialog {
   }
   void moveEvent(QMoveEvent *e) override {
     QDialog::moveEvent(e);
+    keeponscreen();
     if (started && !quiet) send(PLQ_WM_MOVE, 0, 0);
   }
   void resizeEvent(QResizeEvent *e) override {
     QDialog::resizeEvent(e);
+    keeponscreen();
     if (!started || quiet) return;
     send(PLQ_WM_SIZE, 0, 0);
     debounce_.start();
@@ -615,6 +625,15 @@ void plq_dlgclientsize(int dlg, int *w, int *h) {
 void plq_dlgframe(int *w, int *h) {
   for (auto &kv : s.dialogs)
     if (!kv.second->dead && kv.second->isVisible()) frameof(kv.second);
+  // Before the first dialog is shown the main window's frame, which the same window manager
+  // drew, stands for a dialog's (a first dialog's title bar then lies on the screen too).
+  if (s.frame.isNull())
+    if (auto *m = static_cast<QWidget *>(plq_mainwidget()); m && m->isVisible()) {
+      QRect fr = m->frameGeometry(), cg = m->geometry();
+      *w = fr.width() - cg.width();
+      *h = fr.height() - cg.height();
+      return;
+    }
   *w = s.frame.left() + s.frame.right();
   *h = s.frame.top() + s.frame.bottom();
 }

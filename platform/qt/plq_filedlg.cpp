@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -22,19 +23,33 @@ QFileDialog *g_open = nullptr;
 QString qs(const char *s) { return QString::fromUtf8(s ? s : ""); }
 std::string bytes(const QString &s) { return s.toUtf8().toStdString(); }
 
-// The filter as Qt takes it: "*.*" matches every name (the pattern's meaning on the suite's
-// first platform); ";" separates patterns of a list. Both description and pattern show it.
+// The filter as Qt takes it: named by the caller's text ("*.gbr", "*.ddb", "*.*"), matching
+// with its patterns, where "*.*" matches every name (the pattern's meaning on the suite's first
+// platform) and ";" separates the patterns of a list.
 QString namefilter(const char *filter) {
-  QString f = qs(filter);
-  if (f.isEmpty() || f == "*.*") f = "*";
-  QString patterns = f;
+  QString name = qs(filter);
+  if (name.isEmpty()) name = "*.*";
+  QString patterns = name == "*.*" ? QString("*") : name;
   patterns.replace(';', ' ');
-  return f + " (" + patterns + ")";
+  return name + " (" + patterns + ")";
 }
 
+// The kind of a file in the dialog's list is the filter text of its extension ("*.gbr"), not
+// the desktop's name for another program's files of that extension; folders keep theirs.
+class KindNames : public QFileIconProvider {
+ public:
+  QString type(const QFileInfo &info) const override {
+    if (info.isDir()) return QFileIconProvider::type(info);
+    QString ext = info.suffix();
+    return ext.isEmpty() ? QString("Datei") : "*." + ext;
+  }
+};
+
 QFileDialog *makedialog(const char *title) {
+  static KindNames kinds;  // lives as long as the dialogs that use it
   auto *d = new QFileDialog(static_cast<QWidget *>(plq_mainwidget()), qs(title));
   d->setOption(QFileDialog::DontUseNativeDialog, true);
+  d->setIconProvider(&kinds);
   d->setAttribute(Qt::WA_DeleteOnClose, false);
   d->setWindowModality(Qt::ApplicationModal);
   return d;

@@ -16,6 +16,14 @@ unsigned plq_modbits(Qt::KeyboardModifiers m);
 Qt::KeyboardModifiers plq_qtmods(unsigned mods);
 
 class QScrollBar;
+class QWidget;
+
+// plq_fitframe: once the window manager has framed the shown top-level window w (title bar and
+// borders known), moves the whole frame into the available area of its screen; with shrink
+// also makes the window smaller where the area is smaller than the frame. Returns false while
+// the frame is not known yet (never without a window manager), true once it was looked at (at
+// once on the offscreen platform, whose windows keep the sizes they are given).
+bool plq_fitframe(QWidget *w, bool shrink);
 
 // plq_scrollbaraction: carries out a scroll code (PLQ_SB_*) on a scroll bar as the user would:
 // line and page steps, the ends, and a drag of the thumb to pos (the release reports the final

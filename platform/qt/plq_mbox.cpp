@@ -24,6 +24,7 @@ struct PlqBoxState {
   int count = 0;
   int answer = 0;
   int icon = 0, defbutton = 0;
+  int activations = 0;  // polls left that give the open box the keyboard focus
   std::string labels[3], title, text;
 };
 PlqBoxState g;
@@ -90,6 +91,15 @@ class BoxKeys : public QObject {
   }
 };
 
+// The open box takes the keyboard: its window is raised and activated, its default button has
+// the focus (the letter keys and Return answer it at once).
+void takefocus() {
+  if (!g.box) return;
+  g.box->raise();
+  g.box->activateWindow();
+  if (QPushButton *b = g.box->defaultButton()) b->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 QMessageBox::Icon qicon(int icon) {
   switch (icon) {
     case 1: return QMessageBox::Information;
@@ -137,8 +147,19 @@ int plq_boxopen(const PlqBox *b) {
   g.defbutton = b->defbutton;
   g.title = b->title ? b->title : "";
   g.text = b->text ? b->text : "";
-  box->setWindowTitle(QString::fromUtf8(g.title.c_str()));
-  box->setText(QString::fromUtf8(g.text.c_str()));
+  // The box's window keeps the program's title; its own title (the question, or the kind of
+  // the message) heads the text inside the box, where it is seen whole, wrapped where long,
+  // with or without a window manager that shows titles.
+  std::string program = g_headlesstitle.empty() ? plq_title() : g_headlesstitle;
+  box->setWindowTitle(QString::fromUtf8(program.c_str()));
+  std::string heading = g.title == " " ? std::string() : g.title;
+  if (heading.empty()) {
+    box->setText(QString::fromUtf8(g.text.c_str()));
+  } else {
+    box->setText(QString::fromUtf8(heading.c_str()));
+    box->setInformativeText(QString::fromUtf8(g.text.c_str()));
+  }
+  box->setTextFormat(Qt::PlainText);
   box->setIcon(qicon(b->icon));
   for (int &k : g.keys) k = 0;
   for (int i = 0; i < g.count; ++i) {
@@ -162,6 +183,8 @@ int plq_boxopen(const PlqBox *b) {
   for (int i = 0; i < g.count; ++i) g.buttons[i]->installEventFilter(keys);
   box->setWindowModality(Qt::WindowModal);
   box->show();
+  takefocus();
+  g.activations = 50;
   return 0;
 }
 
@@ -185,6 +208,15 @@ void plq_boxmove(int x, int y) {
 
 int plq_boxpoll() {
   QApplication::processEvents();
+  // A window manager may map the box after the main window had the focus again: the box asks
+  // for the keyboard until it has it (a while at most, never against the user for long).
+  if (g.box && g.activations > 0) {
+    --g.activations;
+    if (g.box->isActiveWindow())
+      g.activations = 0;
+    else
+      takefocus();
+  }
   if (!g.box) return g.answer ? g.answer : g.results[g.count > 0 ? g.count - 1 : 0];
   return g.answer;
 }
@@ -203,6 +235,18 @@ const char *plq_boxlabel(int i) { return i >= 0 && i < g.count ? g.labels[i].c_s
 const char *plq_boxtitle() { return g.title.c_str(); }
 const char *plq_boxtext() { return g.text.c_str(); }
 int plq_boxicon() { return g.icon; }
+
+void plq_boxshown(std::string *window, std::string *heading, std::string *text) {
+  window->clear(), heading->clear(), text->clear();
+  if (!g.box) return;
+  *window = g.box->windowTitle().toStdString();
+  bool titled =
+      !g.box->informativeText().isEmpty() || g.box->text() != QString::fromUtf8(g.text.c_str());
+  *heading = titled ? g.box->text().toStdString() : std::string();
+  *text = titled ? g.box->informativeText().toStdString() : g.box->text().toStdString();
+}
+
+int plq_boxactive() { return g.box && g.box->isActiveWindow() ? 1 : 0; }
 
 int plq_boxdefault() {
   if (!g.box) return -1;

@@ -1,6 +1,8 @@
 // Qt message boxes of the window library. No Qt type appears here.
 #pragma once
 
+#include <string>
+
 // What a box shows: text and title (bytes UTF-8), icon 0 none, 1 information, 2 exclamation,
 // 3 question, 4 stop; count buttons (at most 3) with their labels and results; the index of the
 // default button; onmodal: the box opens above the running modal dialog, else above the main
@@ -58,6 +60,11 @@ const char *plq_boxtitle();
 const char *plq_boxtext();
 int plq_boxicon();
 int plq_boxdefault();
+// plq_boxshown: tests: what the open box shows: its window title, the heading inside it and the
+// text under the heading (the box's text alone, heading empty, for a box without a title).
+void plq_boxshown(std::string *window, std::string *heading, std::string *text);
+// plq_boxactive: tests: 1 while the open box is the active window (it has the keyboard).
+int plq_boxactive();
 // plq_boxpress: tests: presses button i of the open box (by a synthesized click); -1 presses
 // the default button with the Enter key, -2 the Escape key.
 void plq_boxpress(int i);

@@ -59,9 +59,12 @@ void placeclient() {
   c->setGeometry(want);
   g.filter->busy = false;
   QSize s = want.size();
+  // A client area of a new size is painted anew as a whole, as after every resize of the window.
   QTimer::singleShot(0, [s] {
-    if (clientw() && clientw()->size() == s)
+    if (clientw() && clientw()->size() == s) {
       plq_postmessage(PLQ_WM_SIZE, PLQ_SIZE_RESTORED, packxy(s.width(), s.height()));
+      plq_postmessage(PLQ_WM_PAINT, 0, 0);
+    }
   });
 }
 

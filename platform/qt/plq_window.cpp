@@ -7,11 +7,13 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLibraryInfo>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -20,10 +22,12 @@
 #include <QScreen>
 #include <QSessionManager>
 #include <QTimer>
+#include <QTranslator>
 #include <QUrl>
 #include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -256,6 +260,7 @@ class MainWin : public QWidget {
   // size asks the program to draw again.
   void resizeEvent(QResizeEvent *) override {
     client->setGeometry(0, 0, width(), height());
+    keeponscreen();
     if (isMinimized() || size() == lastsize) return;
     lastsize = size();
     post(PLQ_WM_SIZE, isMaximized() ? PLQ_SIZE_MAXIMIZED : PLQ_SIZE_RESTORED,
@@ -264,15 +269,31 @@ class MainWin : public QWidget {
   }
 
  public:
-  QSize lastsize;  // size of the last size message
+  QSize lastsize;           // size of the last size message
+  bool fitpending = false;  // the frame of a window just shown is still to be kept on screen
+
+  // The window manager's frame (title bar, borders) is known only once the window is shown:
+  // then the whole frame is moved, and the window made smaller where it must, into the
+  // available area of its screen.
+  void keeponscreen() {
+    if (fitpending && !isMaximized() && !isMinimized() && !isFullScreen() &&
+        plq_fitframe(this, true))
+      fitpending = false;
+  }
 
  protected:
   void moveEvent(QMoveEvent *) override {
+    keeponscreen();
     QPoint o = client->mapToGlobal(QPoint(0, 0));
     post(PLQ_WM_MOVE, 0, packxy(o.x(), o.y()));
   }
   void changeEvent(QEvent *e) override {
     if (e->type() == QEvent::WindowStateChange) {
+      // A window restored from maximized to its normal size is kept on screen too.
+      auto *sc = static_cast<QWindowStateChangeEvent *>(e);
+      if ((sc->oldState() & Qt::WindowMaximized) &&
+          !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
+        fitpending = true;
       if (isMinimized())
         post(PLQ_WM_SIZE, PLQ_SIZE_MINIMIZED, 0);
       else
@@ -286,6 +307,30 @@ class MainWin : public QWidget {
     post(PLQ_WM_CLOSE, 0, 0);
   }
 };
+
+}  // namespace
+
+bool plq_fitframe(QWidget *w, bool shrink) {
+  if (plq_offscreen()) return true;  // no window manager frames windows there
+  if (!w->isVisible()) return false;
+  QRect f = w->frameGeometry(), c = w->geometry();
+  if (f.size() == c.size()) return false;  // not framed yet (or never: no window manager)
+  QRect a = w->screen() ? w->screen()->availableGeometry() : QRect();
+  if (a.isEmpty()) return true;
+  int fw = f.width() - c.width(), fh = f.height() - c.height();
+  int cw = c.width(), ch = c.height();
+  if (shrink) {
+    cw = std::max(std::max(1, w->minimumWidth()), std::min(cw, a.width() - fw));
+    ch = std::max(std::max(1, w->minimumHeight()), std::min(ch, a.height() - fh));
+  }
+  int x = std::clamp(f.left(), a.left(), std::max(a.left(), a.right() + 1 - (cw + fw)));
+  int y = std::clamp(f.top(), a.top(), std::max(a.top(), a.bottom() + 1 - (ch + fh)));
+  if (x == f.left() && y == f.top() && cw == c.width() && ch == c.height()) return true;
+  w->setGeometry(x + (c.left() - f.left()), y + (c.top() - f.top()), cw, ch);
+  return true;
+}
+
+namespace {
 
 QFont pinned() {
   QFont f(g.pinfamily);
@@ -303,6 +348,15 @@ int addfont(const QFont &f) {
 const QFont &fontof(int n) {
   if (n < 0 || n >= int(g.fonts.size())) n = plq_stockfont(1);
   return g.fonts[size_t(n)];
+}
+
+// The programs speak German: Qt's own texts (file dialogs, standard buttons, context menus of
+// fields) in Qt's German translation, when it is installed. Numbers and dates keep the C forms
+// the programs read and write.
+void germantexts() {
+  static QTranslator qt;
+  if (qt.load("qtbase_de", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(&qt);
 }
 
 }  // namespace
@@ -323,6 +377,7 @@ int plq_init(int *argc, char **argv) {
   if ((!named || !*named) && (!x || !*x) && (!wl || !*wl))
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
   g.app = new QApplication(g.argc, g.argv);
+  germantexts();
   QObject::connect(g.app, &QGuiApplication::commitDataRequest, [](QSessionManager &m) {
     if (!plq_querysession()) m.cancel();
   });
@@ -341,6 +396,7 @@ int plq_createwindow(const char *title, int x, int y, int w, int h, int show) {
   g.win->setWindowTitle(QString::fromUtf8(title));
   g.win->setGeometry(x, y, w, h);
   g.win->lastsize = QSize(w, h);  // the caller knows the size it asked for
+  g.win->fitpending = show != PLQ_SW_HIDE;
   g.win->setAcceptDrops(true);
   g.client->setAcceptDrops(true);
   if (show == PLQ_SW_MAXIMIZED)

@@ -23,6 +23,7 @@
 #include "vis_dlg_int.h"
 #include "vis_dlgfit.h"
 #include "vis_entry.h"
+#include "vis_frame.h"
 #include "vis_iact.h"
 #include "vis_init.h"
 #include "vis_mainwin.h"
@@ -185,19 +186,78 @@ unsigned titleflags(const char *title, char *shown) {
 // A dialog on a screen too small for it: a resizable one gets the columns and rows (in quarters)
 // that fit the screen's work area, so that the user reaches its buttons (its controls follow the
 // size as at a resize); then its frame is moved into the work area. x, y: the frame's top-left
-// corner; cw, ch: the client size in pixels.
-void fitscreen(unsigned flags, const VisDialMetrics &m, double *width, double *height, int *x,
-               int *y, int *cw, int *ch) {
+// corner; cw, ch: the client size in pixels, band pixels of it above the items.
+void fitscreen(unsigned flags, const VisDialMetrics &m, int band, double *width, double *height,
+               int *x, int *y, int *cw, int *ch) {
   int fw, fh;
   plq_dlgframe(&fw, &fh);
   PlqRect wa = plq_workarea(PlqRect{*x, *y, *x + *cw + fw, *y + *ch + fh});
   int aw = wa.right - wa.left - fw, ah = wa.bottom - wa.top - fh;
   if (flags & PLQ_DLG_RESIZABLE) {
     while (*cw > aw && *width > 1) *cw = vis_dlgdux(m, std::trunc(m.C * (*width -= 0.25)));
-    while (*ch > ah && *height > 1) *ch = vis_dlgduy(m, std::trunc(m.R * (*height -= 0.25)));
+    while (*ch > ah && *height > 1) *ch = band + vis_dlgduy(m, std::trunc(m.R * (*height -= 0.25)));
   }
   *x = std::max(int(wa.left), std::min(*x, int(wa.right) - *cw - fw));
   *y = std::max(int(wa.top), std::min(*y, int(wa.bottom) - *ch - fh));
+}
+
+// A title that asks something (ends in "?", blanks aside) is the dialog's question.
+bool asks(const char *shown) {
+  size_t n = std::strlen(shown);
+  while (n > 0 && shown[n - 1] == ' ') --n;
+  return n > 0 && shown[n - 1] == '?';
+}
+
+// The question in lines of at most cols columns of the dialog font, broken at blanks (a word
+// longer than a line stands alone on its line).
+std::vector<std::string> questionlines(const char *question, double cols) {
+  std::vector<std::string> lines;
+  std::string line, word;
+  auto put = [&](const std::string &w) {
+    std::string next = line.empty() ? w : line + " " + w;
+    if (!line.empty() && vis_textcols(0, next.c_str()) > cols) {
+      lines.push_back(line);
+      next = w;
+    }
+    line = next;
+  };
+  for (const char *p = question;; ++p) {
+    if (*p == ' ' || !*p) {
+      if (!word.empty()) put(word);
+      word.clear();
+      if (!*p) break;
+    } else {
+      word += *p;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+// The question band of a dialog of the shown title and width (columns): its lines, the pixel
+// height of a line, the margin around them and the band's pixel height (0 when nothing asked).
+struct Band {
+  std::vector<std::string> lines;
+  int lineh = 0, margin = 0, px = 0;
+};
+
+Band questionband(const char *shown, double width, const VisDialMetrics &m) {
+  Band b;
+  if (!asks(shown)) return b;
+  b.lines = questionlines(shown, std::max(1.0, width - 1));
+  int tw = 0;
+  plq_textsize(vis_dlgfont(0), "Ag", &tw, &b.lineh);
+  b.lineh = std::max(b.lineh, 1) + 1;  // a line and the font's leading
+  b.margin = std::max(2, vis_dlgdux(m, std::trunc(m.C * 0.5)));
+  b.px = int(b.lines.size()) * b.lineh + b.lineh / 2 + b.margin;
+  return b;
+}
+
+// The window title of a dialog that asks: the program's title (its module name, else the main
+// window's title), so that the question itself is read inside the dialog, whole.
+std::string programtitle() {
+  const char *module = vis_getmoduleid();
+  return module && *module ? std::string(module) : plq_title();
 }
 
 // Creates the window and its controls; 0 or -1.
@@ -212,13 +272,20 @@ int createwindow(int s, const char *title, double width, double height) {
   if (s != 0) flags |= PLQ_DLG_MODELESS;
   if (s != 0 && sl.key >= 0 && (sl.key & VIS_DLG_KEYNOOWNER)) flags |= PLQ_DLG_NOOWNER;
   int cw = vis_dlgdux(m, std::trunc(m.C * width)), ch = vis_dlgduy(m, std::trunc(m.R * height));
+  // A dialog that asks shows its question in a band above its items, wrapped to its width; the
+  // items keep their places below the band.
+  const Band band = questionband(shown, width, m);
+  std::string windowtitle = band.px ? programtitle() : std::string(shown);
+  sl.bandpx = band.px;
+  sl.question = band.px ? shown : "";
+  ch += band.px;
   // Centred on the screen.
   double xdu = std::trunc(2.0 * m.screenw / m.bux - m.C * width / 2);
   double ydu = std::trunc(4.0 * m.screenh / m.buy - m.R * height / 2);
   int x = vis_dlgdux(m, xdu), y = vis_dlgduy(m, ydu);
-  fitscreen(flags, m, &width, &height, &x, &y, &cw, &ch);
+  fitscreen(flags, m, sl.bandpx, &width, &height, &x, &y, &cw, &ch);
   vis_dlg.creating = s;
-  int dlg = plq_dlgcreate(shown, x, y, cw, ch, flags, vis_dialproc);
+  int dlg = plq_dlgcreate(windowtitle.c_str(), x, y, cw, ch, flags, vis_dialproc);
   if (dlg < 0) {
     vis_dlg.creating = -1;
     return -1;
@@ -226,7 +293,15 @@ int createwindow(int s, const char *title, double width, double height) {
   sl.window = dlg;
   sl.resizable = (flags & PLQ_DLG_RESIZABLE) ? 1 : 0;
   std::vector<VisDialCtl> ctls = vis_dlglayout(sl.items, given, height, m, width, &cols);
-  for (const VisDialCtl &c : ctls) {
+  if (band.px) {
+    std::string text;
+    for (const std::string &l : band.lines) text += (text.empty() ? "" : "\n") + l;
+    plq_dlgaddctl(dlg, VIS_DLG_QUESTIONID, PLQ_CTL_STATIC, PLQ_CS_VISIBLE, band.margin,
+                  band.margin / 2, std::max(1, cw - 2 * band.margin),
+                  int(band.lines.size()) * band.lineh, text.c_str());
+  }
+  for (VisDialCtl &c : ctls) {
+    c.y += sl.bandpx;
     VisDialItem &it = sl.items[size_t(c.item)];
     unsigned k = vis_dlgkind(it);
     std::string text = c.text ? c.text : "";
@@ -306,6 +381,25 @@ int vis_dialadd(unsigned flags, int aux, int action, int ival, double rmin, doub
     return -1;
   }
   return int(vis_dlg.slots[0].items.size()) - 1;
+}
+
+double vis_dialbandrows(const char *title, double width) {
+  char shown[401];
+  titleflags(title, shown);
+  const VisDialMetrics m = vis_dlgmetrics();
+  const Band b = questionband(shown, width, m);
+  const double py = vis_main.unity > 0 ? vis_main.unity : vis_dlgduy(m, m.R);
+  return b.px > 0 && py > 0 ? b.px / py : 0;
+}
+
+double vis_diallistrows(int n) {
+  const VisDialMetrics m = vis_dlgmetrics();
+  const double py = vis_main.unity > 0 ? vis_main.unity : vis_dlgduy(m, m.R);
+  int tw = 0, th = 0;
+  plq_textsize(vis_dlgfont(0), "Ag", &tw, &th);
+  const int bar = vis_layout.in.s > 0 ? vis_layout.in.s : 17;  // the horizontal scroll bar
+  const int px = std::max(n, 1) * (th + 2) + 6 + bar;
+  return py > 0 ? std::ceil(4 * px / py) / 4 : 0;
 }
 
 int vis_dialclr() {
@@ -399,6 +493,10 @@ VisDialItem *vis_dialitems(int slot, int *count) {
   return vis_dlg.slots[slot].items.data();
 }
 
+const char *vis_dialquestion(int slot) {
+  return slotok(slot) && vis_dlg.slots[slot].window ? vis_dlg.slots[slot].question.c_str() : "";
+}
+
 int vis_dialwindow(int slot) { return slotok(slot) ? vis_dlg.slots[slot].window : 0; }
 
 int vis_dlgslotof(int dlg) {
@@ -461,6 +559,8 @@ void vis_dialsaveplace(int index, int window, int slot) {
   PlqRect r;
   int show;
   plq_dlgplacement(window, &r, &show);
+  // The stored size is that of the items' area: the question band is the dialog's own.
+  if (slot >= 0 && slot < VIS_DLG_NSLOTS) r.bottom -= vis_dlg.slots[slot].bandpx;
   rec.place.showcmd = show;
   rec.place.left = r.left, rec.place.top = r.top, rec.place.right = r.right,
   rec.place.bottom = r.bottom;

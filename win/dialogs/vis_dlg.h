@@ -93,6 +93,7 @@ inline constexpr unsigned VIS_DF_FOCUS = 0x20000000;  // the first item with thi
 enum {
   VIS_DLG_LABELLEN = 200,        // label bytes (plus the terminating zero)
   VIS_DLG_NSLOTS = 10,           // slot 0 modal, 1..9 modeless
+  VIS_DLG_QUESTIONID = 99,       // control id of the question of a dialog whose title asks
   VIS_DLG_IDCANCEL = 100,        // control id of the Cancel button
   VIS_DLG_IDOK = 101,            // control id of the OK button
   VIS_DLG_IDBASE = 102,          // control id of item i: i + 102
@@ -149,8 +150,18 @@ int vis_dialadd(unsigned flags, int aux, int action, int ival, double rmin, doub
 // open, -1 on failure. sitefile, siteline: the caller's place in the source (the compiler
 // fills them in as default arguments), which the layout check over all
 // dialogs records with each dialog it checks (vis_dlgcheckshown).
+// A title that asks (its text ends in "?") is the dialog's question: shown inside the dialog in
+// a band above the items, wrapped to the dialog's width (control VIS_DLG_QUESTIONID); the
+// window's title is then the program's (its module name). The band is the dialog's own: the
+// size the placement store keeps, and that vis_dialgetpos gives, is the items' area.
 int vis_dialask(const char *title, int unitcode, double scale, double width, double height,
                 const char *sitefile = __builtin_FILE(), int siteline = __builtin_LINE());
+// vis_dialbandrows: the rows (dialog rows, fractional) the question band of a dialog with this
+// title takes at width columns; 0 for a title that asks nothing.
+double vis_dialbandrows(const char *title, double width);
+// vis_diallistrows: the rows (dialog rows, in quarters) a list control needs to show n rows of
+// the dialog font (at least one) with its frame and horizontal scroll bar.
+double vis_diallistrows(int n);
 
 // vis_dialclr: closes (modeless, storing its placement) and frees the dialog of slot
 // vis_dialslot. -1 for a slot outside 0..9, or when the interaction queue's first record
@@ -207,6 +218,10 @@ void vis_dialmove(int slot, const VisPlacement &p);
 
 // Window of slot (platform dialog number), 0 when no dialog is open there.
 int vis_dialwindow(int slot);
+// vis_dialquestion: the question the open dialog of slot shows inside itself (its title's text,
+// as given, without the "!" and ":" marks); empty when none is open there or its title asks
+// nothing.
+const char *vis_dialquestion(int slot);
 
 // vis_dlgreset: tests: closes every dialog, frees all item lists and placement records,
 // clears callbacks, key, variant and slot.

@@ -31,6 +31,8 @@ struct VisDialSlot {
   int unitcode = 0;  // length unit of this dialog's fields
   double scale = 1.0;
   double width = 0, height = 0;  // client size in columns and rows
+  int bandpx = 0;  // pixel height of the question band above the items (0: the title asks nothing)
+  std::string question;  // the question shown in the band (the title's text), empty without one
 };
 
 // Geometry of the dialogs: columns and rows in dialog units, dialog units in pixels.

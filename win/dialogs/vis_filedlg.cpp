@@ -271,6 +271,7 @@ int vis_readprogname(char *name) {
     return -1;
   }
   char answer[VIS_PROGNAMELEN + 1];
+  VisListingScope listing;
   bool listed = false, failed = false;
   for (bool first = true;; first = false) {
     vis_readtext(kProgPrompt, answer, VIS_PROGNAMELEN);

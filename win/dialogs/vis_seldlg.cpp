@@ -215,15 +215,24 @@ std::string title(const char *prompt, int limit) {
   return t;
 }
 
-// The dialog size: the stored size of the key, else the default; at least the minimum.
-void dialsize(int key, double defw, double defh, double minw, double minh, double *w, double *h) {
-  if (key < 0 || vis_dialgetpos(key, w, h) != 0) *w = defw, *h = defh;
+// The dialog rows that show n list rows below row top (and the list's bottom margin 0.4).
+double listfit(int n, double top) { return top + 0.4 + vis_diallistrows(n); }
+
+// The dialog size: the stored size of the key, else the default, which a dialog whose lists
+// need fewer rows (content > 0: the rows they need) gives up down to that; at least the minimum.
+// asked: the dialog's title, whose question band takes rows of the screen too.
+void dialsize(const std::string &asked, int key, double defw, double defh, double minw, double minh,
+              double content, double *w, double *h) {
+  if (key < 0 || vis_dialgetpos(key, w, h) != 0) {
+    *w = defw, *h = defh;
+    if (content > 0) *h = std::min(*h, content);
+  }
   // Never larger than the screen holds: the preview's picture and the list are laid out to the
   // size given, and a dialog the screen makes smaller would cut them.
   double sw = 0, sh = 0;
   vis_dlgscreencols(&sw, &sh);
   if (sw > 0) *w = std::min(*w, std::floor(sw));
-  if (sh > 0) *h = std::min(*h, std::floor(sh));
+  if (sh > 0) *h = std::min(*h, std::floor(4 * (sh - vis_dialbandrows(asked.c_str(), *w))) / 4);
   *w = std::max(*w, minw);
   *h = std::max(*h, minh);
 }
@@ -367,8 +376,9 @@ int vis_askname(char *name, int capacity, const char *prompt) {
   const char *p = prompt ? prompt + multi : "Name ? ";
   vis_sel.pattern[0] = 0;
   std::string typed = name;
+  const std::string asked = title(p, kTitleAskName);
   double w, h;
-  dialsize(key, kDefW, kDefH, 30, 6.2, &w, &h);
+  dialsize(asked, key, kDefW, kDefH, 30, 6.2, listfit(vis_namelist.count, 2.2), &w, &h);
   for (;;) {
     vis_dialclr();
     Items it;
@@ -386,11 +396,11 @@ int vis_askname(char *name, int capacity, const char *prompt) {
       return -1;
     }
     vis_dialkey = key;
-    int r = vis_dialask(title(p, kTitleAskName).c_str(), 0, 1.0, w, h);
+    int r = vis_dialask(asked.c_str(), 0, 1.0, w, h);
     typed = fieldtext(field);
     vis_dialclr();
     if (r == -2) {
-      dialsize(key, w, h, 30, 6.2, &w, &h);
+      dialsize(asked, key, w, h, 30, 6.2, 0, &w, &h);
     } else if (r == 1 || (r == 0 && vis_selispattern(typed.c_str()))) {
       utl_strncpy(vis_sel.pattern, typed.c_str(), VIS_PATLEN);
     } else if (r == 0) {
@@ -480,8 +490,10 @@ int vis_askddbename(char *name, const char *file, int cls, const char *prompt) {
   std::string typed = def.empty() ? name : def;
   bool haspv = vis_lib.preview != nullptr;
   int key = haspv ? kKeyElemPreview : kKeyElem;
+  const std::string asked = title(p.c_str(), kTitleLen);
   double w, h;
-  dialsize(key, haspv ? kPreviewW : kDefW, kDefH, minwidth(!def.empty()), 10, &w, &h);
+  dialsize(asked, key, haspv ? kPreviewW : kDefW, kDefH, minwidth(!def.empty()), 10,
+           haspv ? 0 : listfit(vis_namelist.count, 2.2), &w, &h);
   int result = -1;
   for (bool done = false; !done;) {
     Preview pv;
@@ -508,13 +520,13 @@ int vis_askddbename(char *name, const char *file, int cls, const char *prompt) {
       vis_setdialcall(vis_selpreview);
     }
     vis_dialkey = key;
-    int r = vis_dialask(title(p.c_str(), kTitleLen).c_str(), 0, 1.0, w, h);
+    int r = vis_dialask(asked.c_str(), 0, 1.0, w, h);
     typed = fieldtext(field);
     int refsnow = item(refcheck).ival ? 1 : 0;
     int pvnow = pvcheck >= 0 ? item(pvcheck).ival : vis_sel.preview;
     vis_dialclr();
     if (r == -2) {
-      dialsize(key, w, h, minwidth(!def.empty()), 10, &w, &h);
+      dialsize(asked, key, w, h, minwidth(!def.empty()), 10, 0, &w, &h);
     } else if (r == 0 && vis_selispattern(typed.c_str())) {
       utl_strncpy(vis_sel.pattern, typed.c_str(), VIS_PATLEN);
     } else if (r == 0) {
@@ -596,8 +608,10 @@ int vis_asklibelem(char *name, char *fileout, const char *project, const char *l
   projl.resize(std::min<size_t>(projl.size(), 60)), libl.resize(std::min<size_t>(libl.size(), 60));
   bool noproj = name[0] == '!', nolib = name[0] == '?';
   std::string typed = name + (noproj || nolib);
+  const std::string asked = title(p.c_str(), kTitleLen);
   double w, h;
-  dialsize(kKeyLibElem, kDefW, kDefH, minwidth(false), 10, &w, &h);
+  dialsize(asked, kKeyLibElem, kDefW, kDefH, minwidth(false), 10,
+           listfit(int(std::max(lib.e.size(), proj.e.size())), 2.8), &w, &h);
   for (;;) {
     double half = (w - 1.7) / 2;
     vis_dialclr();
@@ -623,13 +637,13 @@ int vis_asklibelem(char *name, char *fileout, const char *project, const char *l
     if (!noproj) item(pl).ival = psel;
     if (!nolib) item(ll).ival = lsel;
     vis_dialkey = kKeyLibElem;
-    int r = vis_dialask(title(p.c_str(), kTitleLen).c_str(), 0, 1.0, w, h);
+    int r = vis_dialask(asked.c_str(), 0, 1.0, w, h);
     typed = fieldtext(field);
     std::string libpick = item(ll).label;
     int refsnow = item(refcheck).ival ? 1 : 0;
     vis_dialclr();
     if (r == -2) {
-      dialsize(kKeyLibElem, w, h, minwidth(false), 10, &w, &h);
+      dialsize(asked, kKeyLibElem, w, h, minwidth(false), 10, 0, &w, &h);
     } else if (r == 0 && vis_selispattern(typed.c_str())) {
       utl_strncpy(vis_sel.pattern, typed.c_str(), VIS_PATLEN);
     } else if (r == 0 || r == 1) {
@@ -681,7 +695,7 @@ int proglist(std::string *typed) {
   OwnedList progs;
   if (elementsinto(progs, db, kProgClass, "", 0, vis_lib.selsetting) != 0) return -1;
   double w, h;
-  dialsize(kKeyProgList, 81.7, 17.8, 32, 6.2, &w, &h);
+  dialsize(title(kProgLabel, kTitleLen), kKeyProgList, 81.7, 17.8, 32, 6.2, 0, &w, &h);
   for (;;) {
     vis_dialclr();
     Items it;
@@ -703,7 +717,7 @@ int proglist(std::string *typed) {
     *typed = fieldtext(field);
     vis_dialclr();
     if (r == -2) {
-      dialsize(kKeyProgList, w, h, 32, 6.2, &w, &h);
+      dialsize(title(kProgLabel, kTitleLen), kKeyProgList, w, h, 32, 6.2, 0, &w, &h);
       continue;
     }
     return r == 0 && !typed->empty() ? 0 : -1;
@@ -919,7 +933,7 @@ int vis_asklibpart(char *name, char *libfile, int cls, const char *libdir, const
   // rows of picture.
   const double minh = vis_lib.preview ? 4.2 + 2 * (0.8 * vis_lib.previewmode + 2.4) : 6.2;
   double w, h;
-  dialsize(kKeyLibPart, 97.7, vis_lib.dialheight, 85, minh, &w, &h);
+  dialsize(t, kKeyLibPart, 97.7, vis_lib.dialheight, 85, minh, 0, &w, &h);
   for (;;) {
     vis_dialclr();
     int checks[2];
@@ -950,7 +964,7 @@ int vis_asklibpart(char *name, char *libfile, int cls, const char *libdir, const
     int refs = (item(checks[0]).ival ? 1 : 0) | (item(checks[1]).ival ? 2 : 0);
     vis_dialclr();
     if (r == -2) {
-      dialsize(kKeyLibPart, w, h, 85, minh, &w, &h);
+      dialsize(t, kKeyLibPart, w, h, 85, minh, 0, &w, &h);
     } else if (r == 0 && vis_selispattern(s.typed.c_str())) {
       utl_strncpy(vis_sel.pattern, s.typed.c_str(), VIS_PATLEN);
       s.search = false;

@@ -23,8 +23,14 @@ namespace {
 // the message set "visifmsg" when the language file has one.
 char g_text[VIS_TXT_COUNT][LA_TEXTSIZE];
 const char *const kBuiltin[VIS_TXT_COUNT] = {
-    "Parametereingabe :", " &OK ", "&Abbruch", "!nicht_gesetzt!", "lokal", "global",
+    "Parametereingabe :",
+    " &OK ",
+    "&Abbruch",
+    "!nicht_gesetzt!",
+    "lokal",
+    "global",
     "Bibliothek '%s' :",
+    "Weiter (Seite %d/%d)",
 };
 // Message set keys, in the table's (byte) order.
 struct Key {
@@ -34,7 +40,7 @@ struct Key {
 const Key kKeys[] = {
     {"dlgcancel", VIS_TXT_CANCEL},  {"dlglibrary", VIS_TXT_LIBRARY}, {"dlgok", VIS_TXT_OK},
     {"dlgtitle", VIS_TXT_DEFTITLE}, {"dlgunset", VIS_TXT_UNSET},     {"libglobal", VIS_TXT_GLOBAL},
-    {"liblocal", VIS_TXT_LOCAL},
+    {"liblocal", VIS_TXT_LOCAL},    {"listpage", VIS_TXT_PAGE},
 };
 
 void builtintexts() {

@@ -59,6 +59,7 @@ enum {
   VIS_TXT_LOCAL,     // "lokal"
   VIS_TXT_GLOBAL,    // "global"
   VIS_TXT_LIBRARY,   // "Bibliothek '%s' :"
+  VIS_TXT_PAGE,      // "Weiter (Seite %d/%d)": the page row of a paged side list menu
   VIS_TXT_COUNT
 };
 const char *vis_libtext(int index);

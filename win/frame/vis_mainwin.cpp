@@ -18,6 +18,7 @@
 #include "vis_input.h"
 #include "vis_int.h"
 #include "vis_picture.h"
+#include "vis_place.h"
 #include "vis_svc.h"
 
 VisFrameInfo vis_frame;
@@ -140,9 +141,12 @@ void vis_createmainwin() {
   for (VisDialogPlace &d : vis_dialogplace) d = VisDialogPlace{nullptr, 4};
   vis_input.histbrowse = nullptr;
   vis_inputreset();
+  // Three quarters of the screen's available area (without panels and docks), centred in it.
   int sw, sh, smw, smh;
   plq_screensize(&sw, &sh, &smw, &smh);
-  int w = sw * 3 / 4, h = sh * 3 / 4, x = (sw - w) / 2, y = (sh - h) / 2;
+  PlqRect a = plq_workarea(PlqRect{0, 0, sw, sh});
+  int aw = a.right - a.left, ah = a.bottom - a.top;
+  int w = aw * 3 / 4, h = ah * 3 / 4, x = a.left + (aw - w) / 2, y = a.top + (ah - h) / 2;
   m.clientw = m.draww = w;
   m.clienth = m.drawh = h;
   vis_loadmainplace();
@@ -171,6 +175,10 @@ void vis_createmainwin() {
   m.draww = m.clientw;
   m.drawh = m.clienth;
   vis_clearframe();
+  // The redraw request dropped as the start's own (vis_takeredraw) is one that the opening of
+  // the window made; when it made none, the first later request (a resize by the user) is
+  // carried out like every other.
+  if (!m.redraw) m.firstdone = 1;
   int px, py;
   plq_cursorpos(&px, &py);
   vis_input.ptrx = px - m.originx;
@@ -227,7 +235,19 @@ void vis_loadmainplace() {
   char name[VIS_PLACENAMELEN + 1];
   vis_mainplacename(name);
   int flags;
-  vis_main.mainplaceok = vis_loadplacement(name, &vis_main.mainplace, &flags, 0) == 0;
+  VisPlacement &p = vis_main.mainplace;
+  vis_main.mainplaceok = vis_loadplacement(name, &p, &flags, 1) == 0;
+  if (!vis_main.mainplaceok) return;
+  // A stored window larger than the available area of its screen (a placement made on a larger
+  // screen) opens maximized, over that whole area; its normal size is cut to the area's.
+  int L, T, R, B;
+  vis_workarea(p, &L, &T, &R, &B);
+  if (p.right - p.left > R - L || p.bottom - p.top > B - T) {
+    p.right = p.left + std::min(p.right - p.left, R - L);
+    p.bottom = p.top + std::min(p.bottom - p.top, B - T);
+    p.showcmd = PLQ_SW_MAXIMIZED;
+  }
+  vis_main.mainplaceok = vis_fitplacement(&p, 0) == 0;
 }
 
 void vis_savemainplace() {
@@ -265,6 +285,12 @@ void repaintfromback() {
 
 void vis_repaint() {
   VisMainState &m = vis_main;
+  if (vis_backbuflevel() > 0 && (m.clientw != m.draww || m.clienth != m.drawh)) {
+    // The back buffer holds a picture of the old size: its drawing ends, which asks for the
+    // whole frame to be drawn anew at the new size, as a repaint without back buffer does.
+    vis_disp.bbresize = 1;
+    while (vis_backbuflevel() > 0) vis_backbuffer(0);
+  }
   if (vis_backbuflevel() > 0) {
     if (m.inrepaint) return;
     m.inrepaint = 1;

@@ -103,7 +103,9 @@ void vis_getscreenmm(int *w, int *h);
 // from its fifth byte (when 5..35 bytes long) + instance number when positive, lower case, cut
 // at the first blank.
 void vis_mainplacename(char *buf);
-// vis_loadmainplace, vis_savemainplace: read (with fitting) / store the main placement record.
+// vis_loadmainplace, vis_savemainplace: read / store the main placement record. A record read
+// is fitted into the available area of its screen; a larger one is cut to the area's size and
+// opens maximized. mainplaceok tells whether one was read.
 void vis_loadmainplace();
 void vis_savemainplace();
 

@@ -192,6 +192,7 @@ void vis_relayout() {
   vis_drawframe();
   vis_cursorreset();
   vis_setscale(vis_view.zoom);
+  vis_menurepaint(1, 1);  // the new frame covered every row of the side list
   vis_msgrestore();
 }
 

@@ -122,6 +122,9 @@ void cursorkey(int s) {
   VisScrollBar &h = vis_input.hbar, &v = vis_input.vbar;
   bool sh = vis_entry.shift != 0;
   bool browse = vis_input.rheld && !vis_input.wheel && vis_input.histbrowse;
+  if (!sh && !browse &&
+      (s == 0x47 || s == 0x48 || s == 0x49 || s == 0x4F || s == 0x50 || s == 0x51))
+    vis_input.listkey = s;
   switch (s) {
     case 0x47: sh ? movebar(h, 0) : movebar(v, 0); break;
     case 0x48:
@@ -636,6 +639,12 @@ void vis_takeviewcmd(int *x, int *y) {
   *x = vis_mirrormode == 2 ? VIS_SCROLLRANGE - h.page - h.pos : h.pos;
   *y = vis_mirrormode != 1 ? VIS_SCROLLRANGE - v.page - v.pos : v.pos;
   vis_input.viewcmd = 0;
+}
+
+int vis_takelistkey() {
+  int r = vis_input.listkey;
+  vis_input.listkey = 0;
+  return r;
 }
 
 int vis_takecursormove() {

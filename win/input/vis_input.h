@@ -73,6 +73,7 @@ struct VisInputState {
   int viewcmd;               // pending VisViewCmd
   int cursormove;            // pending Shift+arrow move: 1 up, 2 down, 3 left, 4 right
   int armed;                 // direction of the last Shift+arrow key-down
+  int listkey;               // scan code of the last plain Home, Up, PgUp, End, Down or PgDn
   int closereq;              // 1 after a close message
   char dropname[VIS_DROPLEN + 1];
   int dropaccept;                   // dropped files are accepted
@@ -112,6 +113,9 @@ void vis_takeviewcmd(int *x, int *y);
 
 // vis_takecursormove: returns and clears the pending Shift+arrow move.
 int vis_takecursormove();
+// vis_takelistkey: returns and clears the last plain cursor or page key (scan code; 0 none);
+// the side list's row picks move and turn pages with it.
+int vis_takelistkey();
 
 // vis_closereq: returns and clears the close request.
 int vis_closereq();

@@ -74,6 +74,12 @@ void field(int row, int col, const char *text, const char *answer, bool clickabl
 
 }  // namespace
 
+VisListingScope::VisListingScope() : wasopen_(vis_pop.open || vis_pop.saveslot >= 0) {}
+
+VisListingScope::~VisListingScope() {
+  if (!wasopen_) vis_poprestore();
+}
+
 int vis_filelist(const char *name, int cls, int first, int back, int project, int library) {
   VisNameList &l = vis_namelist;
   pageposition(first, back);
@@ -204,6 +210,7 @@ int startprompt(PartPrompt &p, int startlist, char *part, int *r) {
 
 int vis_asklibparttext(char *part, char *libfile, int cls, const char *libdir, const char *deflib,
                        const char *initial, int startlist, const char *prompt) {
+  VisListingScope listing;
   PartPrompt p;
   p.cls = cls;
   p.libdir = libdir ? libdir : "";

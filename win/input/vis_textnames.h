@@ -36,6 +36,20 @@ void vis_textnamesreset();
 // library: offer "(Projekt)" / "(Bibl.)". 0, or -1 (a class without display name, no memory).
 int vis_filelist(const char *name, int cls, int first, int back, int project, int library);
 
+// VisListingScope: the life of a text prompt that may show name lists in the popup area with
+// vis_filelist: when it ends, the part of the work area the lists covered is shown again as it
+// was, unless a popup was open already when the prompt began (its owner closes it).
+class VisListingScope {
+ public:
+  VisListingScope();
+  ~VisListingScope();
+  VisListingScope(const VisListingScope &) = delete;
+  VisListingScope &operator=(const VisListingScope &) = delete;
+
+ private:
+  int wasopen_;
+};
+
 // vis_asklibparttext: the text-mode library part prompt. part (VIS_LIBPARTLEN + 1 bytes): out, in
 // name form; libfile (VIS_LIBFILELEN + 1 bytes): out, the library (empty: the project); cls: the
 // element class; libdir: the library directory; deflib: the default library file (may be empty);

@@ -8,6 +8,7 @@
 // nobody can answer (vis_noanswer, after the first pass) a wait ends as Esc ends it.
 #include "vis_getcmd.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -38,7 +39,7 @@ namespace {
 enum { ESC = 27 };
 
 // How a wait ended.
-enum End { END_PICK, END_BUTTONS, END_KEY, END_POSTED, END_ESC, END_GONE };
+enum End { END_PICK, END_BUTTONS, END_KEY, END_POSTED, END_ESC, END_GONE, END_ENTER };
 
 bool classicstyle() { return vis_frameform.style == 0; }
 
@@ -97,7 +98,9 @@ int queuetooltext(const std::string &text, bool right) {
 
 // One pass of a wait: handles pending messages and looks for the end of the wait. Returns -1
 // while it goes on. *key receives a key that ended the wait.
-int waitpass(int flags, int *buttons, int *key) {
+// enter: Return (or a line feed) ends the pass as END_ENTER where keys are not wanted (the side
+// list's row picks); elsewhere such keys are dropped like every key but Esc.
+int waitpass(int flags, int *buttons, int *key, bool enter = false) {
   vis_pumpmessages();
   if (vis_input.menucmd != VIS_NOPICK) return END_PICK;
   *buttons = vis_newclicks();
@@ -107,7 +110,11 @@ int waitpass(int flags, int *buttons, int *key) {
     return END_KEY;
   }
   if ((flags & 2) && vis_svc.postedflag) return END_POSTED;
-  if (!(flags & 1) && vis_kbhit() && vis_getchr() == ESC) return END_ESC;
+  if (!(flags & 1) && vis_kbhit()) {
+    int c = vis_getchr();
+    if (c == ESC) return END_ESC;
+    if (enter && (c == 13 || c == 10)) return END_ENTER;
+  }
   return -1;
 }
 
@@ -249,12 +256,17 @@ int startrow(const VisMenu *m) {
 int classiccommand(int flags, VisMenu *main) {
   const VisSideList &s = vis_side;
   VisMenu *sel = shownsel();
-  int first = s.s, last = s.s + s.m + (sel ? s.l : 0) - 1;
-  int row;
+  int first = s.s, last = sel ? vis_listlastrow() : s.s + s.m - 1;
+  int row, start = s.s + startrow(main);
   const int noanswers = vis_noanswers;  // questions cancelled before this wait
   do {
-    row = vis_listpick(flags, first, last, s.s + startrow(main));
+    row = vis_listpick(flags, first, last, start);
     if (!shownmain() || (row < 0 && vis_noanswers != noanswers)) return -1;
+    if (row >= 0 && row == vis_listpagerow() && sel && vis_cmdin.lastkey == -1 &&
+        vis_svc.posted == -1) {
+      vis_listturn(1);  // the page row shows the next page of the selection menu
+      start = s.s + s.m, row = -1;
+    }
   } while (row < 0);
   VisCmdInput &in = vis_cmdin;
   if (in.lastkey != -1 || vis_svc.posted != -1) {
@@ -264,7 +276,7 @@ int classiccommand(int flags, VisMenu *main) {
   }
   int id = -1;
   const VisMenu *m = row < s.s + s.m ? main : sel;
-  int number = row - (row < s.s + s.m ? s.s : s.s + s.m);
+  int number = row < s.s + s.m ? row - s.s : vis_listrownumber(row);
   if (m) {
     int i = vis_findmenuentry(m, number);
     if (i >= 0) id = m->entries[size_t(i)]->id;
@@ -465,29 +477,70 @@ void pointertorow(int row) {
 
 }  // namespace
 
+namespace {
+
+// The pointer-row mark on row alone (a frame drawn anew, which clears the side list, takes the
+// mark off; it comes back here).
+void markpointer(int row) {
+  if (vis_side.ptrrow == row) return;
+  if (vis_side.ptrrow >= 0) vis_listmark(vis_side.ptrrow, VIS_MARKPOINTER);
+  vis_listmark(row, VIS_MARKPOINTER);
+}
+
+// The row a cursor or page key (scan code) moves the mark to from row: Up and Down one row,
+// Home to the first row, End to the last row that shows an entry (else the last row); Down on a
+// paged list's page row, Page Down and Page Up turn its page (the mark then goes to the list's
+// first row).
+int keyrow(int scan, int row, int first, int last) {
+  int page = vis_listpagerow();
+  bool turn = (scan == 0x50 && row == page && page >= 0) || scan == 0x51 || scan == 0x49;
+  if (turn && page >= first && page <= last && vis_listturn(scan == 0x49 ? -1 : 1) == 0)
+    return std::max(first, vis_side.s + vis_side.m);
+  switch (scan) {
+    case 0x48: return std::max(first, row - 1);
+    case 0x50: return std::min(last, row + 1);
+    case 0x47: return first;
+    case 0x4F: {
+      int entry = vis_listlastentry();
+      return entry >= first && entry <= last ? entry : last;
+    }
+    default: return row;
+  }
+}
+
+}  // namespace
+
 int vis_listpick(int flags, int first, int last, int current) {
   VisCmdLoop &L = vis_cmdloop;
   VisCmdInput &in = vis_cmdin;
   vis_setcursor(0);
   vis_frame.toolchoice = -1;
   int marked = current < first || current > last ? first : current;
+  vis_takelistkey();  // keys pressed before the pick do not move its mark
   for (;;) {
     if (vis_side.markrow >= 0) vis_listmark(vis_side.markrow, VIS_MARKCURRENT);
-    vis_listmark(marked, VIS_MARKPOINTER);
+    markpointer(marked);
     if (!L.leavealone) pointertorow(marked);
+    // The mark follows the pointer when it moves, and the keys between its moves.
+    int seenx = vis_input.ptrx, seeny = vis_input.ptry;
     int buttons = 0, key = -1, end;
-    while ((end = waitpass(flags, &buttons, &key)) < 0 && (end = unanswered()) < 0) {
-      int row = rowunderpointer(first, last);
-      if (row != marked) {
-        vis_listmark(marked, VIS_MARKPOINTER);
-        vis_listmark(row, VIS_MARKPOINTER);
-        marked = row;
+    while ((end = waitpass(flags, &buttons, &key, true)) < 0 && (end = unanswered()) < 0) {
+      if (int scan = vis_takelistkey()) {
+        marked = keyrow(scan, marked, first, last);
+        pointertorow(marked);
+        seenx = vis_input.ptrx, seeny = vis_input.ptry;
+      } else if (vis_input.ptrx != seenx || vis_input.ptry != seeny) {
+        marked = rowunderpointer(first, last);
+        seenx = vis_input.ptrx, seeny = vis_input.ptry;
       }
+      markpointer(marked);
       vis_waitidle();
     }
     if (end == END_PICK) vis_input.menucmd = VIS_NOPICK;
-    vis_listmark(marked, VIS_MARKPOINTER);
-    if (end == END_BUTTONS) marked = rowunderpointer(first, last);
+    if (vis_side.ptrrow >= 0) vis_listmark(vis_side.ptrrow, VIS_MARKPOINTER);
+    bool moved = vis_input.ptrx != seenx || vis_input.ptry != seeny;
+    if (end == END_BUTTONS && moved) marked = rowunderpointer(first, last);
+    if (end == END_ENTER) end = END_BUTTONS, buttons = 1;  // Return picks the marked row
     vis_listmark(marked, VIS_MARKCURRENT);
     in.buttons = buttons;
     std::string text;

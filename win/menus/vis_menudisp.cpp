@@ -17,6 +17,7 @@
 #include "vis_frame.h"
 #include "vis_getcmd.h"
 #include "vis_iact.h"
+#include "vis_init.h"
 #include "vis_input.h"
 #include "vis_mainwin.h"
 #include "vis_menulabel.h"
@@ -300,6 +301,7 @@ void vis_listmark(int row, int which) {
   int frame = which == VIS_MARKCURRENT ? p[3] : p[2];
   int fill = which == VIS_MARKCURRENT ? p[8] : p[7];
   if (which == VIS_MARKCURRENT) vis_side.markrow = vis_side.markrow == row ? -1 : row;
+  if (which == VIS_MARKPOINTER) vis_side.ptrrow = vis_side.ptrrow == row ? -1 : row;
   vis_selsidelist();
   int w = sidewidth(), y0 = rowbottom(row), y1 = y0 + rowh() - 1;
   if (fill) {
@@ -319,6 +321,7 @@ void vis_listmark(int row, int which) {
 void vis_listtext(int row, int column, const char *text) {
   if (!classic() || row < 0 || !text) return;
   if (vis_side.markrow == row) vis_listmark(row, VIS_MARKCURRENT);
+  if (vis_side.ptrrow == row) vis_listmark(row, VIS_MARKPOINTER);
   vis_selsidelist();
   int fg, bg;
   vis_listzonefind(row, &fg, &bg);
@@ -344,6 +347,8 @@ void vis_listclear(int first, int last) {
   if (first > last) return;
   if (vis_side.markrow >= first && vis_side.markrow <= last)
     vis_listmark(vis_side.markrow, VIS_MARKCURRENT);
+  if (vis_side.ptrrow >= first && vis_side.ptrrow <= last)
+    vis_listmark(vis_side.ptrrow, VIS_MARKPOINTER);
   vis_selsidelist();
   int fg, bg;
   vis_listzonefind(first, &fg, &bg);
@@ -365,6 +370,99 @@ void vis_listrowredraw(int row, const char *text) {
   if (!classic()) return;
   vis_listclear(row, row);
   vis_listtext(row, 0, text);
+}
+
+// --- Paged list menus ----------------------------------------------------------------------------
+
+namespace {
+
+int listbase() { return vis_side.s + vis_side.m; }
+
+// The paging of the list range for a list of sl.l rows: pagerows (0 when it fits in the rows
+// left below the main menu, or when fewer than two rows are left) and a pagefirst on a page.
+void pagelayout() {
+  VisSideList &sl = vis_side;
+  int avail = vis_listrows() - listbase();
+  sl.pagerows = classic() && sl.l > avail && avail >= 2 ? avail - 1 : 0;
+  if (sl.pagerows == 0 || sl.pagefirst >= sl.l || sl.pagefirst < 0)
+    sl.pagefirst = 0;
+  else
+    sl.pagefirst -= sl.pagefirst % sl.pagerows;
+}
+
+int pagecount() {
+  const VisSideList &sl = vis_side;
+  return sl.pagerows > 0 ? (sl.l + sl.pagerows - 1) / sl.pagerows : 1;
+}
+
+// The page row under the last shown entry row: "Weiter (Seite n/N)".
+void pagerowtext() {
+  const VisSideList &sl = vis_side;
+  char text[80];
+  std::snprintf(text, sizeof text, vis_libtext(VIS_TXT_PAGE), sl.pagefirst / sl.pagerows + 1,
+                pagecount());
+  int row = listbase() + sl.pagerows;
+  vis_listclear(row, row);
+  vis_listtext(row, 0, text);
+  vis_listsepline(row, 1);
+}
+
+// Redraws the shown list menu on its current page.
+void redrawlist() {
+  VisSideList &sl = vis_side;
+  VisMenu *m = sl.listmenu >= 0 ? vis_findmenu(sl.listmenu) : nullptr;
+  if (!m) return;
+  int keep = sl.repaint;
+  sl.repaint = 1;
+  vis_menushow(0, m);
+  sl.repaint = keep;
+}
+
+}  // namespace
+
+int vis_listpagerow() { return vis_side.pagerows > 0 ? listbase() + vis_side.pagerows : -1; }
+
+int vis_listlastrow() {
+  return vis_side.pagerows > 0 ? vis_listpagerow() : listbase() + vis_side.l - 1;
+}
+
+int vis_listrownumber(int row) {
+  const VisSideList &sl = vis_side;
+  int k = row - listbase();
+  if (k < 0) return -1;
+  if (sl.pagerows == 0) return k < sl.l ? k : -1;
+  return k < sl.pagerows && sl.pagefirst + k < sl.l ? sl.pagefirst + k : -1;
+}
+
+int vis_listentryrow(int n) {
+  VisSideList &sl = vis_side;
+  if (n < 0 || n >= sl.l) return -1;
+  if (sl.pagerows > 0 && (n < sl.pagefirst || n >= sl.pagefirst + sl.pagerows)) {
+    sl.pagefirst = n - n % sl.pagerows;
+    redrawlist();
+  }
+  return listbase() + n - sl.pagefirst;
+}
+
+int vis_listlastentry() {
+  const VisSideList &sl = vis_side;
+  VisMenu *m = sl.listmenu >= 0 ? vis_findmenu(sl.listmenu) : nullptr;
+  if (!m) return -1;
+  for (int row = vis_listlastrow(); row >= listbase(); --row) {
+    int n = vis_listrownumber(row);
+    if (n >= 0 && vis_findmenuentry(m, n) >= 0) return row;
+  }
+  return -1;
+}
+
+int vis_listturn(int dir) {
+  VisSideList &sl = vis_side;
+  if (sl.pagerows == 0) return -1;
+  int pages = pagecount(), page = sl.pagefirst / sl.pagerows;
+  page = ((page + (dir < 0 ? -1 : 1)) % pages + pages) % pages;
+  sl.pagefirst = page * sl.pagerows;
+  redrawlist();
+  return 0;
 }
 
 // --- Showing menus -------------------------------------------------------------------------------
@@ -427,22 +525,30 @@ void vis_menushow(int as_popup, VisMenu *menu) {
   } else if (islist(menu->type)) {
     base = sl.s + sl.m;
     all = sl.listmenu != menu->number || sl.repaint || menu->change;
+    if (sl.listmenu != menu->number) sl.pagefirst = 0;
     if (classic() || as_popup) sl.listmenu = menu->number;
     sl.l = rowcount(menu);
     count = sl.l;
+    int pagerows = sl.pagerows;
+    pagelayout();
+    all = all || sl.pagerows != pagerows;
     if (all) vis_listclear(base, -1);
     if (!classic() && as_popup && menu->type == 3) infolines(menu);
   } else {
     return;
   }
+  // A paged list shows the entries of its page only, from the list range's first row.
+  bool paged = islist(menu->type) && sl.pagerows > 0;
+  int first = paged ? sl.pagefirst : 0, end = paged ? std::min(count, first + sl.pagerows) : count;
   int lastredrawn = 0;
   for (auto &e : menu->entries) {
-    if (e->number < 0 || e->number >= count || !e->text()) continue;
+    if (e->number < first || e->number >= end || !e->text()) continue;
+    int row = base + e->number - first;
     if (all) {
-      vis_listtext(base + e->number, 0, e->text());
+      vis_listtext(row, 0, e->text());
     } else if (e->changed) {
-      vis_listrowredraw(base + e->number, e->text());
-      if (e->number == count - 1) lastredrawn = 1;
+      vis_listrowredraw(row, e->text());
+      if (e->number == end - 1) lastredrawn = 1;
     }
     e->changed = 0;
   }
@@ -451,6 +557,8 @@ void vis_menushow(int as_popup, VisMenu *menu) {
       vis_listsepline(sl.s - 1, 0);
     else if (menu->type == 1)
       sl.l > 0 ? vis_listsepline(sl.s + sl.m - 1, 0) : vis_listsepline(sl.s + sl.m, 1);
+    else if (paged)
+      pagerowtext();
     else
       vis_listsepline(sl.s + sl.m + sl.l, 1);
   }
@@ -790,10 +898,15 @@ int vis_askmenu(int number, int flags) {
   if (vis_noanswer(menuasked(menu).c_str())) return cancelled();
   int pick;
   if (classic()) {
-    int row = vis_listpick(keys, base, base + vis_side.l - 1, base + start);
+    int row = vis_listentryrow(start);
+    while ((row = vis_listpick(keys, base, vis_listlastrow(), row)) == vis_listpagerow() &&
+           row >= 0 && vis_cmdin.lastkey == -1) {
+      vis_listturn(1);  // the page row shows the next page; the pick goes on there
+      row = base;
+    }
     if (row < 0) return cancelled();
     if (keys && vis_cmdin.lastkey != -1) return -1;  // a key ended the question
-    int i = vis_findmenuentry(menu, row - base);
+    int i = vis_findmenuentry(menu, vis_listrownumber(row));
     return i >= 0 ? menu->entries[size_t(i)]->id : -1;
   }
   pick = popupask(menu);

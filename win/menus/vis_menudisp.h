@@ -26,8 +26,13 @@ struct VisSideList {
   int sidemenu = -1, mainmenu = -1, listmenu = -1;  // shown menu numbers, -1 none
   int selmenu = -1;  // selection menu shown under the main menu, -1 none
   int markrow = -1;  // row carrying the current-row mark, -1 none
-  int repaint = 0;   // vis_menushow draws every row
-  int menupos = 0;   // VUX_MENUPOS set: popup menus open at fx, fy of the work area
+  int ptrrow = -1;   // row carrying the pointer-row mark, -1 none
+  // A list menu with more rows than the side list holds below the main menu is shown a page at a
+  // time: pagerows of its rows (entry numbers from pagefirst, a multiple of pagerows) and under
+  // them the page row that turns to the next page. pagerows is 0 while the whole list fits.
+  int pagerows = 0, pagefirst = 0;
+  int repaint = 0;  // vis_menushow draws every row
+  int menupos = 0;  // VUX_MENUPOS set: popup menus open at fx, fy of the work area
   double fx = 0, fy = 0;
   int waiting = 0;  // a command is awaited (set by the command loop)
 };
@@ -87,6 +92,25 @@ void vis_listzone(int zone, int first, int last);
 void vis_listrowredraw(int row, const char *text);
 // vis_listrows: rows of the side list (frame layout).
 int vis_listrows();
+
+// Paged list menus (classic frame style). The list range starts at row base = s + m.
+// vis_listlastrow: the last row a pick of the list range may end on (the page row while the
+// list pages, else the list's last row).
+int vis_listlastrow();
+// vis_listpagerow: the row of the page row, -1 while the list fits.
+int vis_listpagerow();
+// vis_listrownumber: the entry number shown in a row of the list range, -1 for the page row or
+// a row outside the range.
+int vis_listrownumber(int row);
+// vis_listentryrow: the row that shows entry number n of the list menu, turning to the page that
+// holds it (the list is drawn again when the page changes); -1 when n lies outside the list.
+int vis_listentryrow(int n);
+// vis_listlastentry: the last row of the list range that shows an entry of the list menu (on
+// its current page), -1 when it shows none.
+int vis_listlastentry();
+// vis_listturn: shows the next (dir 1) or the previous (dir -1) page of the list menu, after the
+// last page the first one again. 0, or -1 while the list fits.
+int vis_listturn(int dir);
 
 // Menu bar and tree (menu-bar frame style; nothing in the classic style or without window).
 // vis_menubarupdate: enable 0 greys every item; rebuild rebuilds the bar. Runs the idle routine

@@ -42,7 +42,9 @@ int scriptidle() {
 }
 
 // Client pixel of a point given with the row counted from the bottom.
-int ytop(int row) { return VIS_SCENE_H - row - 1; }
+// Client y of a bottom-up row: the client area is lower by the menu bar while the menu-bar style
+// shows one.
+int ytop(int row) { return vis_main.drawh - row - 1; }
 
 void click(int button, int col, int row, unsigned mods = 0) {
   unsigned held = button == 1 ? PLQ_MK_LBUTTON : button == 2 ? PLQ_MK_RBUTTON : PLQ_MK_MBUTTON;

@@ -213,6 +213,70 @@ TEST_F(Dlg, TitlesAndOwnerOfTheWindow) {
   }
 }
 
+// A title that asks is shown inside the dialog, wrapped to its width, above the items, which keep
+// their places below it; the window keeps the program's title (its module name). The stored size
+// is the items' area, so that the dialog opens again as large as before.
+TEST_F(Dlg, QuestionsAreAskedInsideTheDialog) {
+  vis_setmoduleid("VUX/TEST");
+  struct Case {
+    const char *title;
+    double width;
+    int lines;  // lines of the question at least (0: the title asks nothing)
+  } cases[] = {
+      {"Neue Standard-Leiterbreite (0.30162mm) ? ", 60, 1},
+      {"!Neuer Standard-Mindestabstand fuer alle Leiterbahnen des Layouts, auch die schon "
+       "verlegten (0.30162mm) ? ",
+       30, 3},
+      {"Werte", 30, 0},
+      {"Programmname :", 30, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.title);
+    okcancel();
+    std::string title, question;
+    unsigned flags = 0;
+    int okrow = -1, qrow = -1, qh = 0, dialh = 0, plain = -1;
+    script.push_back([&] {
+      plq_dlginfo(win(), &title, &flags);
+      question = vis_dialquestion(0);
+      PlqRect r;
+      if (plq_dlgrect(win(), VIS_DLG_IDOK, &r) == 0) okrow = r.top;
+      if (plq_dlgrect(win(), VIS_DLG_QUESTIONID, &r) == 0) {
+        qrow = r.top, qh = r.bottom - r.top;
+        const std::string text = plq_dlggettext(win(), VIS_DLG_QUESTIONID);
+        plain = int(std::count(text.begin(), text.end(), '\n')) + 1;
+      }
+      int cw;
+      plq_dlgclientsize(win(), &cw, &dialh);
+      plq_dlgsynthclick(win(), VIS_DLG_IDOK);
+    });
+    EXPECT_EQ(ask(c.width, 4, c.title), 0);
+    if (c.lines == 0) {
+      EXPECT_EQ(title, c.title);
+      EXPECT_EQ(question, "");
+      EXPECT_EQ(plain, -1);  // no question control
+      continue;
+    }
+    EXPECT_EQ(title, "VUX/TEST");
+    EXPECT_EQ(question, c.title[0] == '!' ? c.title + 1 : c.title);
+    EXPECT_GE(plain, c.lines);
+    if (c.lines == 1) EXPECT_EQ(plain, 1);  // wide enough for it: one line
+    EXPECT_GE(okrow, qrow + qh);            // the items below the question
+    int w = 0, h = 0;
+    okcancel();
+    int bare = -1;
+    script.push_back([&] {
+      PlqRect r;
+      if (plq_dlgrect(win(), VIS_DLG_IDOK, &r) == 0) bare = r.top;
+      plq_dlgclientsize(win(), &w, &h);
+      plq_dlgsynthclick(win(), VIS_DLG_IDOK);
+    });
+    EXPECT_EQ(ask(c.width, 4, "Werte"), 0);
+    EXPECT_EQ(okrow - bare, dialh - h);  // the band is all the question adds
+  }
+  vis_setmoduleid("");
+}
+
 TEST_F(Dlg, SlotOutOfRangeFails) {
   okcancel();
   vis_dialslot = 10;

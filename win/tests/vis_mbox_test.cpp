@@ -11,6 +11,7 @@
 #include "vis_iact.h"
 #include "vis_msgline.h"
 #include "vis_prompt.h"
+#include "vis_svc.h"
 #include "vis_testenv.h"
 
 namespace {
@@ -218,6 +219,8 @@ namespace {
 // inspects the open box and presses a button.
 struct QtSeen {
   std::string title, text;
+  std::string window, heading, shown;  // what the Qt box shows
+  int active = 0;                      // the box had the keyboard
   std::vector<std::string> labels;
   int icon = -1, defbutton = -1, passes = 0;
   VisBoxRect frame{}, button[3]{};  // screen rectangles while the box is open
@@ -234,6 +237,8 @@ int boxidle() {
   qtseen.text = plq_boxtext();
   qtseen.icon = plq_boxicon();
   qtseen.defbutton = plq_boxdefault();
+  plq_boxshown(&qtseen.window, &qtseen.heading, &qtseen.shown);
+  qtseen.active = plq_boxactive();
   qtseen.labels.clear();
   for (int i = 0; i < 3 && *plq_boxlabel(i); ++i) qtseen.labels.push_back(plq_boxlabel(i));
   VisBoxRect &f = qtseen.frame;
@@ -305,6 +310,33 @@ TEST_F(QtBox, ButtonsClickedInTheQtBox) {
   EXPECT_EQ(qtseen.icon, VIS_ICON_NONE);
   EXPECT_EQ(qtseen.defbutton, 0);
   EXPECT_EQ(run([] { return vis_confirmcmd("Alles loeschen"); }, -2), 0);
+}
+
+// A box keeps the program's title on its window; its own title, the question or the kind of the
+// message, heads its text inside it, where it is seen whole.
+TEST_F(QtBox, TheQuestionInsideTheBoxUnderTheProgramsTitle) {
+  vis_setmoduleid("VUX/PACKA");
+  struct Case {
+    const char *name;
+    int (*box)();
+    const char *heading, *text;
+  } cases[] = {
+      {"command confirmation", [] { return vis_confirmcmd("Bitte bestaetigen (J/N) : "); },
+       "Befehl freigeben ?", "Bitte bestaetigen (J/N) : "},
+      {"error box", [] { return vis_msgbox(VIS_BOX_ERROR, "Datei fehlt", ""); }, "Fehler",
+       "Datei fehlt"},
+      {"question without a title", [] { return vis_msgboxverifyquit("Sichern?", nullptr); }, "",
+       "Sichern?"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    run(c.box, -2);
+    EXPECT_EQ(qtseen.window, "VUX/PACKA");
+    EXPECT_EQ(qtseen.heading, c.heading);
+    EXPECT_EQ(qtseen.shown, c.text);
+    EXPECT_EQ(qtseen.active, 1);  // it takes the keyboard when it opens
+  }
+  vis_setmoduleid("");
 }
 
 // The questions' letters answer them: "Ja", "Nein", "Abbrechen" by j, n and a, in either case

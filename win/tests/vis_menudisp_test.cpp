@@ -5,7 +5,9 @@
 #include <stdlib.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "plq_menu.h"
 #include "plq_widgets.h"
@@ -241,6 +243,98 @@ TEST_F(MenuDisp, ClassicQuestionPickedOrCancelledByTheUser) {
   EXPECT_EQ(vis_askmenu(5, 0), VIS_CMD_CANCEL);
   EXPECT_EQ(vis_abortcount, 5);
   vis_entry.idlefn = nullptr;
+}
+
+// A list menu longer than the side list holds below the main menu pages: a page of its rows,
+// then the page row "Weiter (Seite n/N)"; its last entry is reached by mouse and by key.
+std::vector<std::function<void()>> g_steps;
+int stepidle() {
+  if (!g_steps.empty()) {
+    auto a = g_steps.front();
+    g_steps.erase(g_steps.begin());
+    a();
+  }
+  return 0;
+}
+void clickrow(int row) {
+  const VisRect &s = vis_layout.g.side;
+  int rowh = vis_layout.in.ch;
+  int bottom = s.bottom + (vis_listrows() - row - 1) * rowh;
+  int x = s.left + 10, y = vis_main.drawh - 1 - (bottom + rowh / 2);
+  plq_synthmouse(0, 0, x, y, 0, 0);
+  plq_synthmouse(1, 1, x, y, PLQ_MK_LBUTTON, 0);
+  plq_synthmouse(2, 1, x, y, 0, 0);
+}
+void press(int key, unsigned mods = 0) {
+  plq_synthkey(key, 1, mods, 0);
+  plq_synthkey(key, 0, mods, 0);
+}
+
+TEST_F(MenuDisp, LongListMenuPagesAndKeepsEveryEntryReachable) {
+  classicmenus();
+  vis_menudefbegin(1);
+  vis_defmenu(8, 2);
+  const int entries = 40;
+  for (int i = 0; i < entries; ++i) vis_menuaddalways(i, ("Eintrag " + std::to_string(i)).c_str());
+  ASSERT_EQ(vis_endmainmenu(), 0);
+  vis_showmenu(8);
+  const int base = vis_side.s + vis_side.m, page = vis_side.pagerows;
+  ASSERT_GT(page, 1);
+  ASSERT_LT(page, entries);
+  EXPECT_EQ(vis_listpagerow(), base + page);
+  EXPECT_EQ(vis_listpagerow(), vis_listrows() - 1);  // the page row is the side list's last row
+  EXPECT_EQ(vis_listrownumber(base), 0);
+  EXPECT_EQ(vis_listrownumber(vis_listpagerow()), -1);
+  const int pages = (entries + page - 1) / page, last = entries - 1;
+  const int lastrow = base + last % page;  // the last entry's row on the last page
+  struct Case {
+    const char *name;
+    std::function<std::vector<std::function<void()>>()> steps;
+    int want;  // the picked entry number (its id)
+  } cases[] = {
+      {"the page row clicked to the last page, then its last entry",
+       [&] {
+         std::vector<std::function<void()>> v;
+         for (int p = 1; p < pages; ++p) v.push_back([&] { clickrow(vis_listpagerow()); });
+         v.push_back([=] { clickrow(lastrow); });
+         return v;
+       },
+       last},
+      {"Page Down to the last page, End, Return",
+       [&] {
+         std::vector<std::function<void()>> v;
+         for (int p = 1; p < pages; ++p) v.push_back([] { press(PLQ_KEY_PGDN); });
+         v.push_back([] { press(PLQ_KEY_END); });
+         v.push_back([] { press(PLQ_KEY_RETURN); });
+         return v;
+       },
+       last},
+      {"Down past the page row shows the next page at its first row",
+       [&] {
+         std::vector<std::function<void()>> v;
+         for (int r = 0; r <= page; ++r) v.push_back([] { press(PLQ_KEY_DOWN); });
+         v.push_back([] { press(PLQ_KEY_RETURN); });
+         return v;
+       },
+       page},
+      {"Page Up from the first page goes round to the last one",
+       [&] {
+         return std::vector<std::function<void()>>{[] { press(PLQ_KEY_PGUP); },
+                                                   [] { press(PLQ_KEY_END); },
+                                                   [] { press(PLQ_KEY_RETURN, 1); }};
+       },
+       last},
+  };
+  vis_entry.idlefn = stepidle;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    vis_findmenu(8)->lastpick = -1;
+    g_steps = c.steps();
+    EXPECT_EQ(vis_askmenu(8, 0), c.want);
+    EXPECT_TRUE(g_steps.empty());
+  }
+  vis_entry.idlefn = nullptr;
+  g_steps.clear();
 }
 
 // With flags bit 0 a key ends the classic question (-1, the key kept for the program); without

@@ -115,11 +115,11 @@ TEST_F(Pictures, BackBufferShadowsTheWindow) {
   vis_repaint();
   EXPECT_EQ(vistest::frame(), drawn);
   EXPECT_EQ(vis_backbuffer(0), 1);
-  // The window is resized while the back buffer is active: a full redraw when it ends.
+  // The window is resized while the back buffer is active: its picture no longer fits, so its
+  // drawing ends at once and the whole frame is to be drawn anew at the new size.
   vis_main.redraw = 0;
   EXPECT_TRUE(vistest::resizewindow(VIS_SCENE_W + 40, VIS_SCENE_H + 20));
-  EXPECT_EQ(vis_main.draww, VIS_SCENE_W);
-  EXPECT_EQ(vis_backbuffer(0), 0);
+  EXPECT_EQ(vis_backbuflevel(), 0);
   EXPECT_EQ(vis_main.redraw, 1);
   EXPECT_EQ(vis_main.draww, VIS_SCENE_W + 40);
   int fw, fh;

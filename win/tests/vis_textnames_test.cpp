@@ -25,6 +25,7 @@
 #include "vis_popup.h"
 #include "vis_prompt.h"
 #include "vis_testenv.h"
+#include "vis_world.h"
 
 namespace {
 
@@ -181,6 +182,39 @@ TEST_F(LibPartText, LibraryAndPartTypedTogether) {
   ASSERT_EQ(ask(0), 0);
   EXPECT_STREQ(part, "nolib/7400") << "no such library: the whole text is the name";
   EXPECT_EQ(std::string(libfile), deflib);
+}
+
+// The lists of the prompt cover the plan in the popup area; once the prompt ends the work area
+// shows again what it showed before (the "Dateiverzeichnis" panel does not stay over the plan),
+// whichever way it ends. A popup opened before the prompt is its owner's to close.
+TEST_F(LibPartText, TheListsGiveTheWorkAreaBackWhenThePromptEnds) {
+  struct Case {
+    const char *name;
+    std::vector<const char *> answers;
+    int result;
+  } cases[] = {
+      {"a name after the list", {"?", "x"}, 0},
+      {"Return on an empty answer after the list", {"?", ""}, 0},
+      {"cancelled after two pages", {"?", "?", "-"}, -1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    vistest::openwindow();
+    vis_selworkarea();
+    vis_fillpixrect(0, 0, 40, 40, 14, 0);  // something of the plan under the lists
+    const std::vector<uint32_t> before = vistest::frame();
+    for (const char *a : c.answers) answer(a);
+    EXPECT_EQ(ask(0), c.result);
+    EXPECT_EQ(vis_pop.open, 0);
+    EXPECT_TRUE(vistest::frame() == before);
+  }
+  vistest::openwindow();
+  vis_popshow(0.1, 0.1, 0.5, 0.5);  // the program's own popup
+  answer("?");
+  answer("x");
+  ASSERT_EQ(ask(0), 0);
+  EXPECT_EQ(vis_pop.open, 1);
+  vis_poprestore();
 }
 
 TEST_F(LibPartText, CancelAndMinusEndWithFailure) {

@@ -200,8 +200,7 @@ TEST_F(Switches, ErrorTextHeightShowsTheStoredLengthAgain) {
   led_st().unit = 0;
   std::string title, shownvalue;
   check([&] {
-    unsigned flags = 0;
-    plq_dlginfo(win(), &title, &flags);
+    title = vis_dialquestion(0);
     shownvalue = plq_dlggettext(win(), idof(0));
     plq_dlgsettext(win(), idof(0), "1.2");
     plq_dlgsynthclick(win(), VIS_DLG_IDOK);

@@ -108,8 +108,7 @@ TEST_F(Browse, DialogAnswers) {
   std::vector<std::string> listed;
   // Preset in upper case, a pattern by OK with "*", then a double click and OK.
   check([&] {
-    unsigned flags = 0;
-    plq_dlginfo(win(), &title, &flags);
+    title = vis_dialquestion(0);
     field = it(at("Netzname :", 1)).text;
     settext("Netzname :", 1, "D*");
     ok();

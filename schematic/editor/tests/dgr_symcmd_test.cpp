@@ -265,8 +265,7 @@ class SymDlg : public lyvdlg::DlgFixture<SymCmd> {};
 TEST_F(SymDlg, LabelRenameAsksWithTheNetNameBrowser) {
   std::string title, field;
   lyvdlg::check([&] {
-    unsigned flags = 0;
-    plq_dlginfo(lyvdlg::win(), &title, &flags);
+    title = vis_dialquestion(0);
     field = lyvdlg::it(lyvdlg::at("Netzname :", 1)).text;
     lyvdlg::settext("Netzname :", 1, "Clk2");
     lyvdlg::ok();

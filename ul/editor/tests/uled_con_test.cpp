@@ -231,12 +231,13 @@ int field() {
 }
 
 TEST_F(Con, ValuePromptsInADialog) {
-  std::string title, shown;
+  std::string title, wintitle, shown;
   int key = 0;
   unsigned flags = 0;
   script = {[&] {
     int w = vis_dialwindow(0);
-    plq_dlginfo(w, &title, &flags);
+    title = vis_dialquestion(0);
+    plq_dlginfo(w, &wintitle, &flags);
     shown = plq_dlggettext(w, field());
     key = vis_dlg.slots[0].key;
     plq_dlgsettext(w, field(), "42");
@@ -245,13 +246,14 @@ TEST_F(Con, ValuePromptsInADialog) {
   C c;
   EXPECT_EQ(c.ri("askint", {C::I(7), C::S("Anzahl ? "), C::I(10)}), 0);
   EXPECT_EQ(c.ai(1), 42);
-  EXPECT_EQ(title, "Anzahl ? ");
+  EXPECT_EQ(title, "Anzahl ? ");  // asked inside the dialog, under the program's title
+  EXPECT_NE(wintitle, title);
   EXPECT_EQ(shown, "7");
   EXPECT_EQ(key, 3);
   // Cancel keeps the value; a missing prompt gives " ? ".
   script = {[&] {
     int w = vis_dialwindow(0);
-    plq_dlginfo(w, &title, &flags);
+    title = vis_dialquestion(0);
     key = vis_dlg.slots[0].key;
     plq_dlgsettext(w, field(), "1.25");
     plq_dlgsynthclick(w, VIS_DLG_IDCANCEL);

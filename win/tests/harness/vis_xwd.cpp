@@ -83,4 +83,60 @@ long countcolour(const Picture &pic, uint32_t rgb) {
   return n;
 }
 
+// Whether column x is, for at least 90 % of the rows, of one colour other than black.
+bool frameline(const Picture &pic, int x) {
+  uint32_t c = pic.at(x, pic.h / 2);
+  if (c == 0) return false;
+  long same = 0;
+  for (int y = 0; y < pic.h; ++y) same += pic.at(x, y) == c;
+  return same * 10 >= long(pic.h) * 9;
+}
+
+SideText sidetext(const Picture &pic) {
+  SideText t;
+  if (pic.w < 8 || pic.h < 8) return t;
+  int right = -1, left = -1;
+  for (int x = pic.w - 1; x >= 0 && left < 0; --x) {
+    if (!frameline(pic, x)) continue;
+    if (right < 0)
+      right = x;
+    else if (x < right - 8)
+      left = x;
+  }
+  if (left < 0) return t;
+  t.left = left + 1, t.right = right - 1;
+  const int l = t.left + 2, r = t.right - 2;  // the sides of a row mark left out
+  if (r < l) return t;
+  Picture col = cutout(pic, t.left, 0, t.right - t.left + 1, pic.h);
+  const uint32_t bg = background(col);
+  // The text colour: the colour most pixels have that are not the background. Row marks, drawn
+  // over the texts by exclusive-or in other colours, count neither as text nor as lines.
+  std::map<uint32_t, long> seen;
+  for (uint32_t p : col.px)
+    if ((p & 0xFFFFFFu) != bg) ++seen[p & 0xFFFFFFu];
+  uint32_t fg = bg;
+  long most = 0;
+  for (const auto &kv : seen)
+    if (kv.second > most) most = kv.second, fg = kv.first;
+  bool in = false;
+  for (int y = 0; y < pic.h; ++y) {
+    long n = 0, other = 0;
+    for (int x = l; x <= r; ++x) {
+      uint32_t p = pic.at(x, y);
+      n += p == fg;
+      other += p != bg;
+    }
+    const bool line = other * 10 >= long(r - l + 1) * 9;  // a separator or a mark's edge
+    if (n == 0 || line) {
+      in = false;
+      continue;
+    }
+    if (!in) t.lines.push_back(SideText::Line{y, y, 0});
+    in = true;
+    t.lines.back().bottom = y;
+    t.lines.back().pixels += n;
+  }
+  return t;
+}
+
 }  // namespace vistest

@@ -29,4 +29,20 @@ uint32_t background(const Picture &pic);
 // countcolour: the pixels of pic whose colour is rgb.
 long countcolour(const Picture &pic, uint32_t rgb);
 
+// The text lines of the side list of a classic frame in pic (a main window's client area): the
+// side list lies between the two rightmost columns that one colour fills from top to bottom for
+// the most part (its frame). Inside it, rows that are mostly filled (separator lines, the edges
+// of row marks) and the two columns at either side (the sides of row marks) are left out; a
+// text line is a run of the other rows that hold a pixel of the text colour (the colour most
+// pixels have that are not the list's background), and its pixels are those of that colour.
+struct SideText {
+  int left = -1, right = -1;  // the side list's columns inside its frame (-1: none found)
+  struct Line {
+    int top, bottom;  // rows of pic
+    long pixels;      // its pixels other than the background
+  };
+  std::vector<Line> lines;
+};
+SideText sidetext(const Picture &pic);
+
 }  // namespace vistest
