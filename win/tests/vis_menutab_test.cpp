@@ -145,11 +145,12 @@ TEST(MenuTabBar, SelectionMenusBelongToTheirBarEntries) {
       {VIS_MI_TEXT, VIS_MC_ALWAYS, 1, "B1", "&Zweiter"},
       {VIS_MI_TEXT, VIS_MC_ALWAYS, 1, "B2", "&Dritter"},
   };
-  static constexpr VisMenuItem kSel[] = {{VIS_MI_TEXT, VIS_MC_ALWAYS, 1, "S0", "Eintrag"}};
+  static constexpr VisMenuItem kSel1[] = {{VIS_MI_TEXT, VIS_MC_ALWAYS, 1, "S1", "Eins"}};
+  static constexpr VisMenuItem kSel2[] = {{VIS_MI_TEXT, VIS_MC_ALWAYS, 1, "S2", "Zwei"}};
   static constexpr VisMenuDef kBarDefs[] = {
       {50, 1, 0, 0, kBar, 3},
-      {1, 100, 0, 0, kSel, 1},
-      {2, 101, 0, 0, kSel, 1},
+      {1, 100, 0, 0, kSel1, 1},
+      {2, 101, 0, 0, kSel2, 1},
   };
   struct Case {
     int selbar;
