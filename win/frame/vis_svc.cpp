@@ -319,7 +319,6 @@ int vis_textwinput(int row, int column, const char *text) {
 
 void vis_textwinredraw() {
   if (!vis_svc.textwin || !vis_textscroll.shown) return;
-  if (vis_backbuflevel() == 0) vis_backbuffer(1);  // a resize ended the window's back buffer
   vis_selworkarea();
   vis_fillpixrect(-1, -1, vis_view.vieww, vis_view.viewh, 18, 0);
   for (size_t i = 0; i < textrows.size(); ++i)
