@@ -30,14 +30,15 @@ int led_menudoclim(int first, int *layers);
 int led_menulayeritem(const VisMenuItem &it, int *e, unsigned mask);
 
 // led_menutable: a program's menu table for the window library: its menu definitions, status
-// panel formats, message set ("cammsg") and menu classes, the layer lists' entries from
-// led_menulayeritem. led_usemenutable makes the table (which must live on) the window
-// library's on the first call; later calls with it do nothing.
+// panel formats, message set ("cammsg"), menu classes and the bar entry of selection menu 1
+// (VisMenuTable::selbar), the layer lists' entries from led_menulayeritem. led_usemenutable makes
+// the table (which must live on) the window library's on the first call; later calls with it do
+// nothing.
 template <size_t ND, size_t NF, size_t NC>
 VisMenuTable led_menutable(const VisMenuDef (&defs)[ND], const VisMenuItem (&formats)[NF],
-                           const char *msgset, const int (&classes)[NC]) {
+                           const char *msgset, const int (&classes)[NC], int selbar = 1) {
   return VisMenuTable{defs,    int(ND), formats,           int(NF), msgset,
-                      classes, int(NC), led_menulayeritem, nullptr};
+                      classes, int(NC), led_menulayeritem, nullptr, selbar};
 }
 void led_usemenutable(const VisMenuTable &table);
 

@@ -265,7 +265,7 @@ constexpr VisMenuDef kDefs[] = {
 #undef SHARED
 
 void usetable() {
-  static const VisMenuTable t = led_menutable(kDefs, kFormats, "cammsg", kClasses);
+  static const VisMenuTable t = led_menutable(kDefs, kFormats, "cammsg", kClasses, 0);
   led_usemenutable(t);
 }
 

@@ -194,6 +194,7 @@ void vis_relayout() {
   vis_setscale(vis_view.zoom);
   vis_menurepaint(1, 1);  // the new frame covered every row of the side list
   vis_msgrestore();
+  vis_textwinredraw();
 }
 
 int vis_idleupdate() {

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "plq_mbox.h"
 #include "plq_widgets.h"
@@ -260,7 +262,38 @@ int vis_popplacereopen() {
   return r;
 }
 
+namespace {
+
+// The text output window's screen as written: row 0 the top row, each row as long as its last
+// written column, blanks where nothing was written. A new screen empties it; a redraw of the
+// frame (vis_textwinredraw) draws it again.
+std::vector<std::string> textrows;
+
+void keeptext(int row, int column, const char *text) {
+  if (row < 0 || column < 0) return;
+  try {
+    if (size_t(row) >= textrows.size()) textrows.resize(size_t(row) + 1);
+    std::string &r = textrows[size_t(row)];
+    size_t n = std::strlen(text);
+    if (r.size() < size_t(column) + n) r.resize(size_t(column) + n, ' ');
+    r.replace(size_t(column), n, text);
+  } catch (const std::bad_alloc &) {
+    textrows.clear();  // a later redraw shows an empty screen rather than part of it
+  }
+}
+
+// Draws text at row (from the top) and column of the text screen.
+void drawtext(int row, int column, const char *text) {
+  vis_selworkarea();
+  vis_pop.areadirty = 1;
+  int cw = int(vis_layout.cellw), ch = int(vis_layout.cellh);
+  vis_pixtext(column * cw, (vis_layout.workrows - row - 1) * ch, text, 19, 18);
+}
+
+}  // namespace
+
 void vis_textwinstart() {
+  textrows.clear();
   if (!vis_svc.textwin) vis_backbuffer(1);
   vis_svc.textwin = 1;
   vis_textscroll.shown = 1;
@@ -278,11 +311,18 @@ int vis_textwinput(int row, int column, const char *text) {
     vis_svc.textwin = 1;
     vis_textscroll.shown = 1;
   }
-  vis_selworkarea();
-  vis_pop.areadirty = 1;
-  int cw = int(vis_layout.cellw), ch = int(vis_layout.cellh);
-  vis_pixtext(column * cw, (vis_layout.workrows - row - 1) * ch, text, 19, 18);
+  if (!text) text = "";
+  keeptext(row, column, text);
+  drawtext(row, column, text);
   return 0;
+}
+
+void vis_textwinredraw() {
+  if (!vis_svc.textwin || !vis_textscroll.shown) return;
+  vis_selworkarea();
+  vis_fillpixrect(-1, -1, vis_view.vieww, vis_view.viewh, 18, 0);
+  for (size_t i = 0; i < textrows.size(); ++i)
+    if (!textrows[i].empty()) drawtext(int(i), 0, textrows[i].c_str());
 }
 
 void vis_textwinbufend() {
@@ -292,6 +332,7 @@ void vis_textwinbufend() {
 }
 
 void vis_svcreset() {
+  textrows.clear();
   vis_svc = VisSvc{};
   vis_svc.posted = -1;
   vis_svc.dashlen = vis_svc.popdashlen = 37.795275590551185;

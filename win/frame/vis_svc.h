@@ -106,6 +106,10 @@ void vis_textwinstart();
 // vis_textwinput: writes text at a row (from the top) and column of the text output window
 // (opening it) and marks the work area overwritten (vis_pop.areadirty). 0.
 int vis_textwinput(int row, int column, const char *text);
+// vis_textwinredraw: while the text output window is shown, its screen drawn again as it was
+// written (rows from the top; those below a smaller work area are kept, not drawn), after the
+// frame was drawn anew at another size.
+void vis_textwinredraw();
 // vis_textwinbufend: ends the back-buffer drawing of the text output window when it is on (the
 // screen, its rows and the scroll-back store stay as they are; vis_textwinend clears them).
 void vis_textwinbufend();

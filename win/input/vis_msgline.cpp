@@ -49,12 +49,14 @@ void drawline(int fg, int bg) {
 
 void vis_setticksource(uint32_t (*ticks)()) { ticksource = ticks; }
 
-void vis_msgecho(const char *text) {
+void vis_echo(const char *what, const char *text) {
   const char *on = std::getenv("VUX_MSGECHO");
   if (!on || !*on) return;
-  std::fprintf(stderr, "Meldung: %s\n", text);
+  std::fprintf(stderr, "%s: %s\n", what, text);
   std::fflush(stderr);
 }
+
+void vis_msgecho(const char *text) { vis_echo("Meldung", text); }
 
 void vis_errmsg(const char *text) {
   VisMsgLine &m = vis_msgline;

@@ -60,6 +60,9 @@ void vis_errmsg(const char *text);
 // the window), the message line's new text as a line "Meldung: <text>" on standard error; the
 // error and status messages call it.
 void vis_msgecho(const char *text);
+// vis_echo: the same for other news of the window: a line "<what>: <text>" ("Befehl" for a
+// command the user picked from the menus, vis_getcommand).
+void vis_echo(const char *what, const char *text);
 void vis_errmsgf(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void vis_msgblank();
 void vis_msghisttip();

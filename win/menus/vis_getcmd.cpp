@@ -204,22 +204,41 @@ int buttonend(int buttons) {
   return 0;
 }
 
-// The title of a picked entry that is not recorded (mode-0 form for the pick id).
-void picktitle(int id) {
-  const char *prog = vis_cmdtitle.progtitle ? vis_cmdtitle.progtitle : "";
+// The names of a picked entry: the plain label of its menu's main entry (empty for the menu
+// bar and the popups), its own plain label and its cascade path.
+struct PickNames {
+  char menu[201] = "", label[201] = "";
   std::string sub;
-  int top = vis_subpath(id, &sub);
+};
+PickNames picknames(int id) {
+  PickNames n;
+  int top = vis_subpath(id, &n.sub);
   VisMenu *menu = nullptr;
   const char *etext = vis_findmenucmd(top, &menu);
   if (!menu && top >= 100) etext = vis_findmenucmd(-100 - top, &menu);
-  char label[201] = "", mtitle[201] = "";
-  vis_plainlabel(etext, label, 200);
-  if (menu && menu->type != 1) vis_mainentrylabel(menu->slot, mtitle, 200);
+  vis_plainlabel(etext, n.label, 200);
+  if (menu && menu->type != 1) vis_mainentrylabel(menu->slot, n.menu, 200);
+  return n;
+}
+
+// The title of a picked entry that is not recorded (mode-0 form for the pick id).
+void picktitle(int id) {
+  const char *prog = vis_cmdtitle.progtitle ? vis_cmdtitle.progtitle : "";
+  PickNames n = picknames(id);
   vis_cmdtitle.changed = 1;
-  if (shownsel() && *mtitle)
-    vis_cmdtitle.text = vis_format("%-.40s - [%.40s -> %.40s%s]", prog, mtitle, label, sub.c_str());
+  if (shownsel() && *n.menu)
+    vis_cmdtitle.text =
+        vis_format("%-.40s - [%.40s -> %.40s%s]", prog, n.menu, n.label, n.sub.c_str());
   else
-    vis_cmdtitle.text = vis_format("%-.40s - [%.40s]", prog, label);
+    vis_cmdtitle.text = vis_format("%-.40s - [%.40s]", prog, n.label);
+}
+
+// A command the user picked from the menus, echoed (vis_echo) as "<main entry> -> <entry>",
+// or the entry alone when it lies in no selection menu.
+void echopick(int id) {
+  PickNames n = picknames(id);
+  std::string text = *n.menu ? std::string(n.menu) + " -> " + n.label : std::string(n.label);
+  vis_echo("Befehl", (text + n.sub).c_str());
 }
 
 // The key's name as the title and history show it.
@@ -282,6 +301,7 @@ int classiccommand(int flags, VisMenu *main) {
     if (i >= 0) id = m->entries[size_t(i)]->id;
   }
   main->lastpick = id;
+  if (id >= 0) echopick(id);
   if (id > 0 && !in.buttons)
     vis_cmdhistadd(id, vis_input.treepick, nullptr, nullptr);
   else
@@ -301,6 +321,7 @@ int menubarresult(int pick) {
     result = vis_menupath(nullptr, 0, id);
   } else if (!in.buttons && in.lastkey == -1 && vis_svc.posted == -1) {
     result = vis_menupath(nullptr, 0, pick);
+    if (result > 0) echopick(result);
     if (result > 0 && !h.recordoff && !vis_pickpath.nohist)
       vis_cmdhistadd(result, vis_input.treepick, nullptr, nullptr);
     else if (result > 0)

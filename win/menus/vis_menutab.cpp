@@ -108,7 +108,8 @@ int definemenu(const VisMenuDef &def, const unsigned *bits) {
     return t->special ? t->special(def.type) : -1;
   }
   bool sel = def.type >= 100;
-  if (!(sel ? vis_defselmenu(def.number, def.type, def.number) : vis_defmenu(def.number, def.type)))
+  const int slot = def.number - 1 + st().table->selbar;
+  if (!(sel ? vis_defselmenu(def.number, def.type, slot) : vis_defmenu(def.number, def.type)))
     return -1;
   int e = 0, r = 0;
   if (def.from) {

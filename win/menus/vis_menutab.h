@@ -58,6 +58,10 @@ struct VisMenuTable {
   int (*additem)(const VisMenuItem &it, int *e, unsigned mask);
   // Defines the menus of a negative type. 0 or -1.
   int (*special)(int type);
+  // The menu-bar entry number whose pull-down is selection menu 1: selection menu n drops down
+  // from entry n - 1 + selbar and is named by it. 1 where the bar begins with an entry of its
+  // own ("Undo, Redo"), 0 where selection menu 1 belongs to the bar's first entry.
+  int selbar = 1;
 };
 
 // vis_menutabset: the program's table (kept, not copied); the text slots start from its

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "vis_menu.h"
+#include "vis_menulabel.h"
 
 namespace {
 
@@ -134,3 +135,42 @@ TEST_F(MenuTab, TextSlotsHoldFormats) {
 }
 
 }  // namespace
+
+// The selection menus of a bar whose first entry has a pull-down (selbar 0) and of one whose
+// first entry is a command of its own (selbar 1): each menu drops down from, and is named by,
+// the bar entry that opens it.
+TEST(MenuTabBar, SelectionMenusBelongToTheirBarEntries) {
+  static constexpr VisMenuItem kBar[] = {
+      {VIS_MI_TEXT, VIS_MC_ALWAYS, 1, "B0", "&Erster"},
+      {VIS_MI_TEXT, VIS_MC_ALWAYS, 1, "B1", "&Zweiter"},
+      {VIS_MI_TEXT, VIS_MC_ALWAYS, 1, "B2", "&Dritter"},
+  };
+  static constexpr VisMenuItem kSel1[] = {{VIS_MI_TEXT, VIS_MC_ALWAYS, 1, "S1", "Eins"}};
+  static constexpr VisMenuItem kSel2[] = {{VIS_MI_TEXT, VIS_MC_ALWAYS, 1, "S2", "Zwei"}};
+  static constexpr VisMenuDef kBarDefs[] = {
+      {50, 1, 0, 0, kBar, 3},
+      {1, 100, 0, 0, kSel1, 1},
+      {2, 101, 0, 0, kSel2, 1},
+  };
+  struct Case {
+    int selbar;
+    const char *menu1, *menu2;  // the bar entries of selection menus 1 and 2
+  } cases[] = {{0, "Erster", "Zweiter"}, {1, "Zweiter", "Dritter"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.selbar);
+    vis_menureset();
+    VisMenuTable t{kBarDefs, 3, nullptr, 0, "vistabmsg", nullptr, 0, nullptr, nullptr, c.selbar};
+    vis_menutabset(&t);
+    vis_menudefbegin(0);
+    ASSERT_EQ(vis_menutabdefine(50), 0);
+    ASSERT_EQ(vis_menutabbuild(), 0);
+    ASSERT_EQ(vis_endmainmenu(), 0);
+    char label[201];
+    vis_mainentrylabel(vis_findmenu(1)->slot, label, 200);
+    EXPECT_STREQ(label, c.menu1);
+    vis_mainentrylabel(vis_findmenu(2)->slot, label, 200);
+    EXPECT_STREQ(label, c.menu2);
+    vis_menutabset(nullptr);
+    vis_menureset();
+  }
+}

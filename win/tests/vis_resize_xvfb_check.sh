@@ -6,16 +6,24 @@
 #    starts, then its main window is shrunk to 900 x 700, grown to 1180 x 900, maximized and
 #    restored. After each step the client area is cut out of the screen (kept as
 #    <build>/xvfb/resize-<program>-<step>.png) and must show the program's drawing (the
-#    programs that draw one: enough pixels of its colours in the work area) and every text line
-#    of its side menu as at the start: the same lines, each with the same count of text pixels
-#    (vis_xvfbpic sidetext), so that a blank or half-drawn menu fails.
-# 2. On a 1024 x 768 screen the window opens inside the screen, and the view menu of lyt, dgr,
-#    routix, cam and artscope (middle button in the work area), whose entries do not all fit
-#    beside the work area there, pages: its last entry is picked by mouse (the page row, then
-#    the entry) and by key (Page Down, End, Shift+Return); each time the menu must close again
-#    (the view and the menu's texts as before). Pictures resize-<program>-menu*.png.
+#    programs that draw one: enough pixels of its colours in the work area; partmap the report
+#    that "Start" wrote into its text window, with the same text pixels as before) and every
+#    text line of its side menu as at the start: the same lines, each with the same count of
+#    text pixels (vis_xvfbpic sidetext), so that a blank or half-drawn menu fails.
+# 2. On a 1024 x 768 screen the window opens inside the screen, and every side menu of lyt,
+#    dgr (on a new plan), routix, cam and artscope is reached: the view menu (middle button in
+#    the work area), whose entries do not all fit beside the work area there, pages, and its
+#    last entry is picked by mouse (the page row, then the entry) and by key (Page Down, End,
+#    Shift+Return), the menu closing again with the view and the menu's texts as before; then
+#    each selection menu of the main menu is opened by mouse and by key (Home, Down,
+#    Shift+Return) and its last entry picked the same ways. The program names each pick on its
+#    standard error (VUX_MSGECHO, "Befehl: <main entry> -> <entry>"), which must be the last
+#    entry of the table below; the picked command runs on the check's own copies of the files
+#    and is left with Esc. Pictures resize-<program>-menu*.png and -sel<row>-*.png.
 # 3. In the menu-bar style (a setup with WINMENUMODE (PULLDOWN)) lyt and dgr run a command
-#    whose prompt waits on the message line, which must show it (resize-<program>-pulldown.png).
+#    whose prompt waits on the message line (lyt "Bauteil bewegen"; dgr a graphic line on a new
+#    plan): the newest message must be the prompt, shown black on white on the message line
+#    (resize-<program>-pulldown.png).
 #
 # Needs xvfb-run and xauth (xvfb, xauth), xwd (x11-apps), xwininfo (x11-utils), xdotool, wmctrl
 # and openbox (scripts/deps.sh installs them); without xvfb-run it is skipped.
@@ -50,10 +58,15 @@ printf '%s\n' 'G54D10*' 'X0Y0D02*' 'X2000Y0D01*' 'X2000Y2000D01*' 'X0Y2000D01*' 
 sed 's/WINMENUMODE (SIDEMENU);/WINMENUMODE (PULLDOWN);/' "$root/demo/setup/cfgbake.def" \
   >"$work/pull.def"
 printf '%s\n' 'void main()' '{' '  vux_callmenu(301);' '}' >"$work/movepart.opk"
-printf '%s\n' 'void main()' '{' '  vux_callmenu(400);' '}' >"$work/newcon.opk"
+# dgr's new plan "plan" of plan.ddb on an A4 sheet (class, file, name and sheet queued for "Neues
+# Element"), alone and then with a new graphic line.
+newplan="  vux_storemenuiact(1, 0, 1); vux_storetextiact(1, \"plan.ddb\");
+  vux_storetextiact(1, \"plan\"); vux_storemenuiact(1, 9, 1); vux_callmenu(203);"
+printf '%s\n' 'void main()' '{' "$newplan" '}' >"$work/newplan.opk"
+printf '%s\n' 'void main()' '{' "$newplan" '  vux_callmenu(500);' '}' >"$work/newline.opk"
 if ! (cd "$work" && VUX_CFGBAKE="$work/pull.dat" "$bin/cfgbake" pull.def &&
-  "$bin/opk" movepart.opk -cp movepart -ulp "$work/prog.vdb" &&
-  "$bin/opk" newcon.opk -cp newcon -ulp "$work/prog.vdb") >"$work/setup.log" 2>&1; then
+  for p in movepart newplan newline; do "$bin/opk" $p.opk -cp $p -ulp "$work/prog.vdb" || exit 1; done) \
+  >"$work/setup.log" 2>&1; then
   echo "$name: the menu-bar setup or the start programs could not be made:"
   cat "$work/setup.log"
   exit 1
@@ -68,8 +81,8 @@ for screen in ${VIS_RESIZE_SCREENS:-1280x1024 1024x768 pulldown}; do
     sh "$here/vis_resize_steps.sh" "$screen" "$bin" "$pic" "$work" "$shots" || rc=1
 done
 if [ $rc -eq 0 ]; then
-  echo "$name: every program kept its drawing and its menus through every size, and its" \
-    "view menu's last entry was reached by mouse and by key (pictures in $shots)"
+  echo "$name: every program kept its drawing and its menus through every size, and the last" \
+    "entry of each of its side menus was picked by mouse and by key (pictures in $shots)"
   rm -rf "$work"
 else
   echo "$name: FAILED (pictures in $shots, logs in $work)"

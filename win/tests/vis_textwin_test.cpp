@@ -3,9 +3,12 @@
 #include "vis_textwin.h"
 
 #include <string>
+#include <vector>
 
+#include "vis_display.h"
 #include "vis_frame.h"
 #include "vis_iact.h"
+#include "vis_mainwin.h"
 #include "vis_open.h"
 #include "vis_prompt.h"
 #include "vis_svc.h"
@@ -117,3 +120,19 @@ TEST(TextScroll, CentreOfAScrollPosition) {
 }
 
 }  // namespace
+
+// A resize draws the frame anew (the work area cleared); the text screen comes back as it was
+// written: grown and back at the old size the window shows the very picture again.
+TEST_F(TextWin, KeptOverAResize) {
+  vis_textwinend();
+  vis_textout("Liste\n\tEintrag 1\n\tEintrag 2\n");
+  const std::vector<uint32_t> before = vistest::frame();
+  for (int grow : {40, 0}) {
+    ASSERT_TRUE(vistest::resizewindow(VIS_SCENE_W + grow, VIS_SCENE_H + grow));
+    vis_main.draww = vis_main.clientw;
+    vis_main.drawh = vis_main.clienth;
+    vis_relayout();
+  }
+  EXPECT_EQ(vistest::frame(), before);
+  vis_main.redraw = 0;
+}

@@ -198,7 +198,7 @@ constexpr VisMenuDef kDefs[] = {
 #undef SHARED
 
 void usetable() {
-  static const VisMenuTable t = led_menutable(kDefs, kFormats, "artsmsg", kClasses);
+  static const VisMenuTable t = led_menutable(kDefs, kFormats, "artsmsg", kClasses, 0);
   led_usemenutable(t);
 }
 
