@@ -138,9 +138,12 @@ int run(char *design, char *layout, bool keep) {
   return 0;
 }
 
+int g_failures = 0;  // runs that stopped or were given up (sed_backannofailures)
+
 // The verdict of a run: its message, the space-key wait and the redraw.
 void verdict(int rc) {
   const PkgHost &host = pkg_host();
+  if (rc != 0) ++g_failures;
   if (rc != 0)
     host.message(kNoChange, 1);
   else
@@ -171,7 +174,13 @@ void sed_baerror(const char *format, const std::string &a, const std::string &b)
 
 void sed_badberror() { sed_baline(pkg_host().dberrtext()); }
 
-int sed_backannorun(char *design, char *layout) { return runlog(design, layout, false); }
+int sed_backannorun(char *design, char *layout) {
+  int rc = runlog(design, layout, false);
+  if (rc != 0) ++g_failures;
+  return rc;
+}
+
+int sed_backannofailures() { return g_failures; }
 
 int sed_backannoend(int ok) {
   if (g_pending < 0) return 0;

@@ -25,7 +25,7 @@ extern int vis_unattended;
 // on a cancel looks at it to stop).
 extern int vis_noanswers;
 // vis_dberrors: the number of database error messages shown (vis_ddberrmsg) of a file that could
-// not be created or written (codes 2, 3, 133).
+// not be created or written (codes 2, 3, 133, and 6 for a file refused before a write).
 extern int vis_dberrors;
 // vis_emptyreads: pointer reads in a row that found nothing (vis_getinput; a queued answer resets
 // it).
