@@ -890,7 +890,10 @@ void ddbi_cachedrop(int file) {
 void ddbi_release(int file) {
   DdbFile &f = ddbg.files[file];
   ++ddbg.blkgen;
-  if (f.txhold) ddbg.txgone[file] = f.txerror.code ? f.txerror : ddb_error;
+  if (f.txhold) {  // (moved, not copied: a release allocates nothing)
+    ddbg.txgone[file].err = f.txerror.code ? f.txerror : ddb_error;
+    ddbg.txgone[file].path = std::move(f.path);
+  }
   ddbi_streamfree(f.ds);
   ddbi_cachedrop(file);
   // A journal left behind by a change stays hot: the next open rolls the file back. One kept

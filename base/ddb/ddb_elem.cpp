@@ -242,11 +242,19 @@ int createunnamed(const char *name) {
 }  // namespace
 
 // The slot of a change held by ddb_txbegin on the file name, joined by a writable open: the
-// slot; -2 (error 7) when an element of an earlier open that joined it is still in use; -1 when
-// no change is held on the file.
+// slot; -2 when an element of an earlier open that joined it is still in use (error 7) or when a
+// failure ended the held change before its ddb_txend (its error); -1 when no change is held on
+// the file.
 static int heldchange(const char *name) {
   if (!name) return -1;
   std::string path;
+  for (const DdbGlobals::TxGone &g : ddbg.txgone) {
+    if (g.err.code == 0) continue;
+    if (path.empty()) path = ddbi_expand(name);
+    if (path != g.path) continue;
+    ddb_error = g.err;  // the held change failed: nothing more goes into the file before its end
+    return -2;
+  }
   for (int s = 0; s < DDB_MAXFILES; ++s) {
     DdbFile &f = ddbg.files[s];
     if (!f.inuse || !f.txhold) continue;
@@ -357,7 +365,7 @@ int ddb_giveup(DdbHandle h) {
 }
 
 DdbHandle ddb_txbegin(const char *name) {
-  DdbHandle h = ddb_open(name, 1);
+  DdbHandle h = ddb_open(name, DDB_OPEN_NEW);
   if (h < 0) return -1;
   DdbFile &f = ddbg.files[h];
   if (f.txhold) {  // joined a change held already: that holder ends it
@@ -372,10 +380,10 @@ DdbHandle ddb_txbegin(const char *name) {
 }
 
 int ddb_txend(DdbHandle h, int ok) {
-  if (h >= 0 && h < DDB_MAXFILES && ddbg.txgone[h].code != 0) {
+  if (h >= 0 && h < DDB_MAXFILES && ddbg.txgone[h].err.code != 0) {
     // A failure released the slot: nothing of the change was kept.
-    ddb_error = ddbg.txgone[h];
-    ddbg.txgone[h] = DdbError{};
+    ddb_error = ddbg.txgone[h].err;
+    ddbg.txgone[h] = DdbGlobals::TxGone{};
     return -1;
   }
   if (h < 0 || h >= DDB_MAXFILES || !ddbg.files[h].inuse || !ddbg.files[h].txhold)

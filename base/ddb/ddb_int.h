@@ -315,8 +315,13 @@ struct DdbGlobals {
   };
   std::vector<KnownGood> known;
   // Held changes (ddb_txbegin) whose slot a failure released before ddb_txend: per slot, the
-  // failure, which ddb_txend reports (code 0: none). A new open may take the slot meanwhile.
-  DdbError txgone[DDB_MAXFILES] = {};
+  // failure, which ddb_txend reports (code 0: none), and the file's expanded name, whose writable
+  // opens fail with it until then. A new open may take the slot meanwhile.
+  struct TxGone {
+    DdbError err{};
+    std::string path;
+  };
+  TxGone txgone[DDB_MAXFILES];
   DdbJournalStats jstats;
   // Counts every event that can change what a block read returns: a changed block kept in the
   // cache, a dropped change, a write to any file, a slot opened or released, a roll-back. The

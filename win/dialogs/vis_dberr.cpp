@@ -13,6 +13,7 @@
 
 int vis_fatalbox = 0;
 int vis_dberrors = 0;
+int vis_fileerrors = 0;
 
 std::string vis_ddberrtext() {
   const DdbError &d = ddb_error;
