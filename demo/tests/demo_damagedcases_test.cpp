@@ -5,10 +5,11 @@
 //                            the backannotation that dgr runs before the plan's load is given up:
 //                            the design byte-identical, its request kept, vux.log and the exit
 //                            code tell the failure;
-//   route-damaged-unchanged  a token of the board damaged (its check rejects it): lyt routes and
-//                            stores, but writes nothing into it, as its message says;
+//   route-damaged-unchanged  a token of the board damaged (its check rejects it): lyt and routix
+//                            route and store, but write nothing into it, as their message says;
 //   route-save-fails-writes  the name of the board's backannotation element damaged: the save
-//                            (layout "routed" with its companions) writes nothing;
+//                            (layout "routed" with its companions) writes nothing, in lyt and
+//                            routix alike;
 //   dgr-huge-float,          a box float of the marker "pin" far beyond the element's space, or no
 //   dgr-nan-coordinate       number: refused at the load as damage, never drawn or converted;
 //   dgr-huge-text            a text of size 3e9 inside that space: its dashed box is drawn as far
@@ -38,7 +39,7 @@ std::string sourcedir() {
 }
 
 struct Case {
-  const char *name;
+  const char *name;                     // the folder of tests/damaged/
   const char *program;                  // the window program
   const char *token;                    // its start token
   const char *file;                     // the design file it is started on
@@ -91,6 +92,26 @@ const std::vector<Case> &cases() {
        {"board.ddb"},
        "'board.ddb', die Datei bleibt unveraendert!",
        ""},
+      {"route-damaged-unchanged",
+       "routix",
+       "*runcr*",
+       "board.ddb",
+       "board",
+       "rtxbatch",
+       1,
+       {"board.ddb"},
+       "'board.ddb', die Datei bleibt unveraendert!",
+       "batch 0"},
+      {"route-save-fails-writes",
+       "routix",
+       "*runcr*",
+       "board.ddb",
+       "board",
+       "rtxbatch",
+       1,
+       {"board.ddb"},
+       "'board.ddb', die Datei bleibt unveraendert!",
+       "batch 0"},
       {"dgr-huge-float",
        "dgr",
        "*rundgr*",
@@ -160,20 +181,25 @@ TEST_P(DamagedDesign, BehavesAsOnASoundFileOrRefusesItUnchanged) {
   for (const char *f : c.unchanged) bytes.push_back(tst_readfile(work + "/" + f));
 
   const std::string bin = fs::path(tst_programpath(c.program)).parent_path().string() + "/";
-  TstRun r = tst_runsplit(
-      work, c.program, {c.token, bin, c.file, c.element, std::string("OPK_QUIT:") + c.demo},
-      {"QT_QPA_PLATFORM=offscreen", "VUX_OPKLIB=" + db, "XDG_RUNTIME_DIR=" + runtime});
+  TstRun r = tst_runsplit(work, c.program,
+                          {c.token, bin, c.file, c.element, std::string("OPK_QUIT:") + c.demo},
+                          {"QT_QPA_PLATFORM=offscreen", "VUX_OPKLIB=" + db,
+                           "XDG_RUNTIME_DIR=" + runtime, "VUX_TRKLIB=" + bin + "trkparam.dat"});
   SCOPED_TRACE(std::string(c.program) + " on " + c.name + "\n--- standard output:\n" + r.out +
                "--- standard error:\n" + r.err);
   EXPECT_EQ(r.signal, 0);
   for (const char *report : {"AddressSanitizer", "LeakSanitizer", "runtime error:"})
     EXPECT_EQ(r.err.find(report), std::string::npos) << report;
   EXPECT_EQ(r.code, c.code);
-  if (*c.said) EXPECT_NE((r.out + r.err).find(c.said), std::string::npos) << c.said;
+  if (*c.said) {
+    EXPECT_NE((r.out + r.err).find(c.said), std::string::npos) << c.said;
+  }
   for (size_t i = 0; i < c.unchanged.size(); ++i)
     EXPECT_TRUE(tst_readfile(work + "/" + c.unchanged[i]) == bytes[i])
         << c.unchanged[i] << " changed";
-  if (*c.result) EXPECT_EQ(firstline(tst_readfile(work + "/" + resultfile(c))), c.result);
+  if (*c.result) {
+    EXPECT_EQ(firstline(tst_readfile(work + "/" + resultfile(c))), c.result);
+  }
   if (c.code != 0) {
     // A failed run makes no file but the run logs and the demo program's result file.
     for (const auto &e : fs::directory_iterator(work)) {
@@ -194,7 +220,7 @@ TEST_P(DamagedDesign, BehavesAsOnASoundFileOrRefusesItUnchanged) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedDesign, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<Case> &i) {
-                           std::string n = i.param.name;
+                           std::string n = std::string(i.param.name) + "_" + i.param.program;
                            for (char &ch : n)
                              if (ch == '-') ch = '_';
                            return n;
