@@ -694,7 +694,7 @@ const std::vector<Program> &programs() {
        .modulecode = 1},
       // The configuration tool takes the program folder ("./", the work folder) and finds
       // opknew.vdb and opkprog.vdb there; without arguments, with nothing to merge (no or an
-      // empty opknew.vdb; "--help" is a program folder without one) it has nothing to do.
+      // empty opknew.vdb) and for "--help" (it shows its call) it has nothing to do.
       {.name = "configure",
        .window = false,
        .file = "opknew.vdb",
