@@ -175,6 +175,12 @@ sizes() {
       say "$step ($w x $h): side menu lines$sig, at the start$want"
       ok=1
     fi
+    # Restore brings back the size the window had before it was maximized.
+    [ $step = grow ] && normal="$w x $h"
+    if [ $step = restore ] && [ "$w x $h" != "$normal" ]; then
+      say "restore: the window has $w x $h, before the maximize $normal"
+      ok=1
+    fi
     [ "$prog" = vuxshell ] || drawing $step || ok=1
     [ $ok -eq 0 ] && say "$step ($w x $h): drawing and all $(echo $sig | wc -w) menu lines shown"
   done

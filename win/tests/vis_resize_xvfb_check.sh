@@ -4,7 +4,7 @@
 #
 # 1. On a 1280 x 1024 screen each of lyt, dgr, routix, cam, artscope, partmap and vuxshell
 #    starts, then its main window is shrunk to 900 x 700, grown to 1180 x 900, maximized and
-#    restored. After each step, once the picture settled (two successive screen dumps alike, at
+#    restored (to 1180 x 900 again). After each step, once the picture settled (two successive screen dumps alike, at
 #    most 10 s: under load a program draws late), the client area is cut out of the screen (kept
 #    as <build>/xvfb/resize-<program>-<step>.png, on a failure with the whole screen beside it
 #    as -<step>-screen.png) and must show the program's drawing (the programs that draw one:
