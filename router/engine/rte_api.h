@@ -71,6 +71,16 @@ enum {
   RTE_STATE_READY = 8,
 };
 
+// Progress of the passes (passkind: 0 none, 1 .. 6 the kind of the running pass; its number of
+// npasses; connections tried in it and open at its start) and the counters of the status line.
+struct RteProgress {
+  int passkind = 0, passno = 0, npasses = 0, tried = 0, openatstart = 0;
+  int total = 0, routed = 0, best = 0, pins = 0, vias = 0, deepest = -1, swaps = 0, blocked = 0;
+};
+// rte_progress: the engine's progress record, as the status line hook shows it beside its own
+// figures; it lives as long as the process (r_init resets it).
+const RteProgress *rte_progress();
+
 // Host hooks: the host's functions that the engine calls by role. Lengths and coordinates are in
 // caller units; a point type is 0 for a corner, 1 or 2 for an arc centre of either sense. Every
 // hook answers 0 for success; any other answer (for the idle poll: any answer outside 0..3)

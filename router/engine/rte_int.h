@@ -2169,12 +2169,6 @@ void rte_drawnets(int mode);
 
 // ==== Engine state (reset by r_init, freed by r_term) ===========================================
 
-// Progress of the passes and the counters of the status line.
-struct RteProgress {
-  int passkind = 0, passno = 0, npasses = 0, tried = 0, openatstart = 0;
-  int total = 0, routed = 0, best = 0, pins = 0, vias = 0, deepest = -1, swaps = 0, blocked = 0;
-};
-
 struct RteEngine {
   // Conversion and grid (r_init).
   double scale = 0;       // caller units -> engine units

@@ -20,7 +20,6 @@
 #include "lyt_cmd.h"
 #include "lyt_ulfn.h"
 #include "ule.h"
-#include "uli_int.h"
 #include "utl_mem.h"
 
 namespace {

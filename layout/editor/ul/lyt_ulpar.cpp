@@ -37,7 +37,6 @@
 #include "lyt_settabs1.h"
 #include "lyt_ulfn.h"
 #include "rte_ctl.h"
-#include "uli_int.h"
 #include "vis_mbox.h"
 #include "vis_view.h"
 

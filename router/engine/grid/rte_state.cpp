@@ -6,6 +6,8 @@ RteEngine rte_en;
 
 void rte_reset() { rte_en = RteEngine{}; }
 
+const RteProgress *rte_progress() { return &rte_en.prog; }
+
 namespace {
 
 template <class T, class F>

@@ -25,8 +25,8 @@
 #include "sed_types.h"
 #include "sed_ul.h"
 #include "ule.h"
+#include "uli_host.h"
 #include "uli_idxcell.h"
-#include "uli_int.h"
 #include "ulsch.h"
 #include "utl_mem.h"
 

@@ -27,7 +27,6 @@
 #include "sed_types.h"
 #include "sed_ul.h"
 #include "ule.h"
-#include "uli_int.h"
 #include "utl_mem.h"
 #include "utl_path.h"
 #include "utl_text.h"
