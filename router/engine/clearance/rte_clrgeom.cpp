@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "geo_outline.h"
+#include "rte_clearance_int.h"
+#include "rte_grid_int.h"
 #include "rte_int.h"
 
 namespace {

@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "rte_clearance_int.h"
+#include "rte_design_int.h"
+#include "rte_grid_int.h"
 #include "rte_int.h"
 
 namespace {

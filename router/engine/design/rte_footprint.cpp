@@ -17,6 +17,8 @@
 
 #include "geo_edge.h"
 #include "geo_point.h"
+#include "rte_design_int.h"
+#include "rte_grid_int.h"
 #include "rte_int.h"
 
 namespace {

@@ -11,7 +11,11 @@
 #include "geo_edge.h"
 #include "geo_outline.h"
 #include "geo_poly.h"
+#include "rte_design_int.h"
+#include "rte_grid_int.h"
 #include "rte_int.h"
+#include "rte_kernel_int.h"
+#include "rte_rip_int.h"
 
 namespace {
 

@@ -9,6 +9,8 @@
 #include <cmath>
 
 #include "geo_point.h"
+#include "rte_clearance_int.h"
+#include "rte_design_int.h"
 #include "rte_int.h"
 
 namespace {

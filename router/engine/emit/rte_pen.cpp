@@ -3,7 +3,10 @@
 // U-turns; the progress report with the requests of the abort poll.
 #include <cmath>
 
+#include "rte_emit_int.h"
+#include "rte_frame_int.h"
 #include "rte_int.h"
+#include "rte_writeback_int.h"
 
 namespace {
 

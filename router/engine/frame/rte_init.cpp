@@ -11,6 +11,8 @@
 #include <cmath>
 
 #include "geo_point.h"
+#include "rte_design_int.h"
+#include "rte_grid_int.h"
 #include "rte_int.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "rte_grid_int.h"
 #include "rte_int.h"
 
 uint8_t rte_cls[RTE_NCLS][256];

@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "geo_point.h"
+#include "rte_clearance_int.h"
+#include "rte_grid_int.h"
 #include "rte_int.h"
 #include "utl_mem.h"
 

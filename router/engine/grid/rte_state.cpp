@@ -1,6 +1,8 @@
 // Router engine: the engine state, its reset at r_init and its release at r_term.
 #include "geo_edge.h"
+#include "rte_grid_int.h"
 #include "rte_int.h"
+#include "rte_search_int.h"
 
 RteEngine rte_en;
 

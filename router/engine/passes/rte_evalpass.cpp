@@ -1,7 +1,11 @@
 // Router engine: the evaluation pass. The connections of nets that hold stored grid paths or
 // grid vias are routed inside the corridor those paths mark, with corridor widths 1 then 2 (two
 // sweeps) or 0 (one sweep, parameter 24 set).
+#include "rte_design_int.h"
+#include "rte_emit_int.h"
 #include "rte_int.h"
+#include "rte_passes_int.h"
+#include "rte_search_int.h"
 
 namespace {
 

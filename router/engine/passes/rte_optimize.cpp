@@ -1,7 +1,13 @@
 // Router engine: the optimiser. Each routed connection is ripped and routed again, with the net
 // route allowed to cross one trace of another net; a step that ends with fewer connections
 // routed, or as many with more vias, goes back to the saved state.
+#include "rte_design_int.h"
+#include "rte_emit_int.h"
 #include "rte_int.h"
+#include "rte_kernel_int.h"
+#include "rte_passes_int.h"
+#include "rte_rip_int.h"
+#include "rte_search_int.h"
 
 namespace {
 

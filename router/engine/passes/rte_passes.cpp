@@ -3,7 +3,13 @@
 // keeping what it routed so far.
 #include <algorithm>
 
+#include "rte_design_int.h"
+#include "rte_emit_int.h"
 #include "rte_int.h"
+#include "rte_passes_int.h"
+#include "rte_rip_int.h"
+#include "rte_search_int.h"
+#include "rte_writeback_int.h"
 
 namespace {
 

@@ -6,7 +6,13 @@
 // was made at (-1 none).
 #include <algorithm>
 
+#include "rte_design_int.h"
+#include "rte_emit_int.h"
 #include "rte_int.h"
+#include "rte_kernel_int.h"
+#include "rte_passes_int.h"
+#include "rte_rip_int.h"
+#include "rte_search_int.h"
 
 namespace {
 

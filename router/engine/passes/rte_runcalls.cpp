@@ -4,7 +4,11 @@
 // call with kind 7 and no write-back.
 #include <algorithm>
 
+#include "rte_design_int.h"
 #include "rte_int.h"
+#include "rte_passes_int.h"
+#include "rte_search_int.h"
+#include "rte_writeback_int.h"
 
 namespace {
 

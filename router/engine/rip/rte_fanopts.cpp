@@ -9,7 +9,12 @@
 #include <cmath>
 #include <vector>
 
+#include "rte_clearance_int.h"
+#include "rte_design_int.h"
+#include "rte_grid_int.h"
 #include "rte_int.h"
+#include "rte_kernel_int.h"
+#include "rte_rip_int.h"
 
 namespace {
 

@@ -1,7 +1,13 @@
 // Router engine: the fan-out of a single SMD pin: a short route from the pad to the first place
 // where a via can stand, open at its far end (terminal B open), and the queue of pins whose
 // routes a rip-up deleted, fanned out again afterwards.
+#include "rte_design_int.h"
+#include "rte_emit_int.h"
+#include "rte_grid_int.h"
 #include "rte_int.h"
+#include "rte_kernel_int.h"
+#include "rte_rip_int.h"
+#include "rte_search_int.h"
 
 int rte_fanout(int obj, int channel, int flags, int window, int direct) {
   RteEngine &e = rte_en;

@@ -5,7 +5,13 @@
 // the deleted router vias (kind bit 0x40) are exactly what rte_staterestore undoes.
 #include <algorithm>
 
+#include "rte_design_int.h"
+#include "rte_emit_int.h"
+#include "rte_grid_int.h"
 #include "rte_int.h"
+#include "rte_kernel_int.h"
+#include "rte_rip_int.h"
+#include "rte_writeback_int.h"
 
 namespace {
 

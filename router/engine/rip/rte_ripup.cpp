@@ -9,7 +9,11 @@
 // way, -1 none), pass1 the rip-up depth at which the route was made (-1 none).
 #include <algorithm>
 
+#include "rte_design_int.h"
 #include "rte_int.h"
+#include "rte_kernel_int.h"
+#include "rte_rip_int.h"
+#include "rte_search_int.h"
 
 namespace {
 

@@ -10,7 +10,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "rte_emit_int.h"
+#include "rte_frame_int.h"
+#include "rte_grid_int.h"
 #include "rte_int.h"
+#include "rte_kernel_int.h"
+#include "rte_rip_int.h"
+#include "rte_search_int.h"
 
 namespace {
 

@@ -6,7 +6,13 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "rte_design_int.h"
+#include "rte_emit_int.h"
+#include "rte_grid_int.h"
 #include "rte_int.h"
+#include "rte_kernel_int.h"
+#include "rte_rip_int.h"
+#include "rte_search_int.h"
 
 namespace {
 

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "rte_frame_int.h"
+#include "rte_grid_int.h"
 #include "rte_int.h"
+#include "rte_search_int.h"
 
 namespace {
 

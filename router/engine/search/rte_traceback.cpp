@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "rte_grid_int.h"
 #include "rte_int.h"
+#include "rte_kernel_int.h"
+#include "rte_search_int.h"
 
 namespace {
 

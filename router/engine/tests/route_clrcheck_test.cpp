@@ -8,6 +8,11 @@
 
 #include "route_fx.h"
 #include "route_geos.h"
+#include "rte_clearance_int.h"
+#include "rte_design_int.h"
+#include "rte_grid_int.h"
+#include "rte_kernel_int.h"
+#include "rte_search_int.h"
 
 namespace {
 

@@ -2,7 +2,11 @@
 // per pair of islands that a net still has to join.
 #include <vector>
 
+#include "rte_design_int.h"
+#include "rte_frame_int.h"
+#include "rte_grid_int.h"
 #include "rte_int.h"
+#include "rte_writeback_int.h"
 
 namespace {
 

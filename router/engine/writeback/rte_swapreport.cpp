@@ -3,7 +3,9 @@
 // saved one (rte_purge), 3 the host snapshot (what r_makeswapsperm fixed).
 #include <utility>
 
+#include "rte_frame_int.h"
 #include "rte_int.h"
+#include "rte_writeback_int.h"
 
 namespace {
 

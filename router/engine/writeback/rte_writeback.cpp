@@ -2,7 +2,11 @@
 // run between the host's draw begin and (for the write-back) draw end; the host stores what a
 // write-back (store switch 1) hands it.
 
+#include "rte_emit_int.h"
+#include "rte_frame_int.h"
+#include "rte_grid_int.h"
 #include "rte_int.h"
+#include "rte_writeback_int.h"
 
 namespace {
 
