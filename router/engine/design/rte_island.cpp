@@ -496,9 +496,9 @@ void rte_joinall() {
 
 void rte_stage8() {
   RteEngine &e = rte_en;
-  if (rte_par.val[47])
+  if (rte_par.val[RTE_P_BGAFANOUT])
     for (int p = 0; p < e.parts.count; ++p) rte_gridfan(p);
-  if (rte_par.val[51]) {
+  if (rte_par.val[RTE_P_MICROVIA]) {
     rte_fanvia();
     for (int o = 0; o < e.objs.count; ++o) rte_padfan(o);
   }

@@ -59,12 +59,12 @@ void rte_evalpaths(int maxvias) {
   RteEngine &e = rte_en;
   RteProgress &p = e.prog;
   const int *par = rte_par.val;
-  ParamGuard corners(23, e.p36 != 0 ? 2 : par[23]);
-  const int sweeps = par[24] ? 1 : 2;
+  ParamGuard corners(23, e.p36 != 0 ? 2 : par[RTE_P_ONGRID]);
+  const int sweeps = par[RTE_P_ONGRIDRULE] ? 1 : 2;
   p.passkind = 1, p.npasses = sweeps, p.passno = 0;
   const int n = e.conns.count;
   for (int s = 0; s < sweeps && !aborted(); ++s) {
-    e.k.corridor = par[24] ? 0 : s + 1;
+    e.k.corridor = par[RTE_P_ONGRIDRULE] ? 0 : s + 1;
     ++p.passno;
     p.openatstart = p.tried = 0;
     for (int c = 0; c < n; ++c) {

@@ -22,7 +22,7 @@ int rte_fanout(int obj, int channel, int flags, int window, int direct) {
   const double width = o.width, clr = n.clearance;
   const int margin = rte_widthcells(width, clr);
   const int margin2 = rte_widthcells(e.stdwidth, clr);
-  if (margin > 0) flags = 0x485;
+  if (margin > 0) flags = RTE_MZ_MARGIN;
   e.k.viafirst = n.firstvia, e.k.vialast = n.lastvia;
   rte_intlistclear();
   RteArray<RteRoutePoint> &b = e.rpbuf;
@@ -43,7 +43,7 @@ int rte_fanout(int obj, int channel, int flags, int window, int direct) {
     if (direct) return finish(), 0;
     rte_netreenter(0, net);
     erased = true;
-    s.divided = rte_par.val[31] > 1;
+    s.divided = rte_par.val[RTE_P_GRIDDIV] > 1;
     rte_prepterminal(obj);
     e.k.targets = 0;
     s.tx = s.cx0 = s.cx1 = o.x;

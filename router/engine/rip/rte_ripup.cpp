@@ -274,7 +274,7 @@ void seedbeyond(const RteQueueEntry &c, int x, int y, int cx, int cy) {
   uint8_t &cell = e.g.cols[c.layer][x][y];
   const int code = cell;
   if (code > RTE_FREE_MAX) return;
-  const int cost = rte_par.val[16];
+  const int cost = rte_par.val[RTE_P_CROSSCOST];
   const int w = code & 0x0F;
   if (w >= 1 && w <= RTE_WAVES) {
     int r = w - e.q.wave - 1;

@@ -81,11 +81,34 @@ int rte_offgridcheck(int x, int y, int nx, int ny, int layer);
 int rte_ownpad(int x, int y, int layer, int net);
 
 // ---- The maze search (search/rte_maze.cpp) ----
+// Cost and marking flags of the maze search (rte_maze) and the trace-back (rte_traceback).
+enum RteMazeFlag : int {
+  RTE_MZ_DIRECTION = 0x0001,   // direction cost
+  RTE_MZ_HUGGING = 0x0002,     // hugging cost
+  RTE_MZ_BEND = 0x0004,        // bend cost
+  RTE_MZ_TARGETLINE = 0x0008,  // target-line cost
+  RTE_MZ_GAP = 0x0010,         // gap cost
+  RTE_MZ_FREED = 0x0020,       // freed-cell cost
+  RTE_MZ_CONGESTION = 0x0040,  // congestion cost
+  RTE_MZ_LAYERBIT2 = 0x0080,   // layer cost (attribute bit 2)
+  RTE_MZ_LAYERBIT3 = 0x0100,   // layer cost (attribute bit 3)
+  RTE_MZ_STAIRCASE = 0x0200,   // the trace-back cuts corners into staircases
+  RTE_MZ_EQUALWAVE = 0x0400,   // equal-wave marking, straight-run reset at seeds
+  RTE_MZ_OFFGRID = 0x0800,     // off-grid cell cost
+  RTE_MZ_COARSE = 0x1000,      // coarse-grid cost
+  RTE_MZ_NETCLASS = 0x2000,    // net-class cost
+};
+// The flag sets of the passes: a connection (0x38D3), a bus member (0x0909), and any connection
+// routed with a positive margin (0x0485).
+constexpr int RTE_MZ_ROUTE = RTE_MZ_DIRECTION | RTE_MZ_HUGGING | RTE_MZ_GAP | RTE_MZ_CONGESTION |
+                             RTE_MZ_LAYERBIT2 | RTE_MZ_OFFGRID | RTE_MZ_COARSE | RTE_MZ_NETCLASS;
+constexpr int RTE_MZ_ROUTEBUS =
+    RTE_MZ_DIRECTION | RTE_MZ_TARGETLINE | RTE_MZ_LAYERBIT3 | RTE_MZ_OFFGRID;
+constexpr int RTE_MZ_MARGIN = RTE_MZ_DIRECTION | RTE_MZ_BEND | RTE_MZ_LAYERBIT2 | RTE_MZ_EQUALWAVE;
+static_assert(RTE_MZ_ROUTE == 0x38D3 && RTE_MZ_ROUTEBUS == 0x0909 && RTE_MZ_MARGIN == 0x0485);
 // rte_maze: the search of one connection from the seeds in the queue to the target-marked
 // cells (the caller has emptied the queue, cleared the marks, pushed the seeds and marked the
-// targets). Flags: 0x0001 direction, 0x0002 hugging, 0x0004 bend, 0x0008 target-line, 0x0010
-// gap, 0x0020 freed-cell, 0x0040 congestion cost, 0x0080, 0x0100 layer costs, 0x0400 equal-wave
-// marking, 0x0800 off-grid, 0x1000 coarse-grid, 0x2000 net-class cost. The arrival code of the
+// targets). flags: RteMazeFlag bits. The arrival code of the
 // target cell, with the result cell, parity histories, via count and ripped link in rte_en.s
 // (and its plane-end switch); -1 when nothing was found or the host asked to abort (the first
 // pop polls it).

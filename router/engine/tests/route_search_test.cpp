@@ -837,13 +837,13 @@ TEST_F(RouteTraceBack, WaysOfTheSearch) {
   EXPECT_EQ((code(sx, sy) & 0xF0), RTE_TRACE) << "the corner cell is written";
   int ex = 20 - (std::get<2>(p[1]) == 18 ? 1 : 0), ey = 18 - (std::get<2>(p[1]) == 18 ? 0 : 1);
   EXPECT_EQ(follow(ex, ey, 0), std::make_tuple(14, 14));
-  // With flag 0x0200 the corner is cut into a staircase: a way to the footprint of the pin at
+  // With RTE_MZ_STAIRCASE the corner is cut into a staircase: a way to the footprint of the pin at
   // (35, 27), whose centre lies off its cell point.
   rebuild();
   setup();
   set(29, 23, 0x70);
   a = search(29, 23, 0, 35, 27, 0);
-  ASSERT_EQ(traceback(a, 0, 0x0200, false), 0) << rt_number();
+  ASSERT_EQ(traceback(a, 0, RTE_MZ_STAIRCASE, false), 0) << rt_number();
   p = points();
   ASSERT_GT(p.size(), 4u);
   EXPECT_EQ(std::get<0>(p[0]), RTE_RP_PIN);

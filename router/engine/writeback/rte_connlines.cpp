@@ -60,7 +60,7 @@ void rte_connlines(int net, int force) {
 
 void rte_allconnlines() {
   RteEngine &e = rte_en;
-  if (rte_par.val[22] || e.prog.routed >= e.prog.total) return;
+  if (rte_par.val[RTE_P_CONNLINES] || e.prog.routed >= e.prog.total) return;
   for (int n = e.nethead; n >= 0; n = e.nets.at(n)->next)
     if (!e.nets.at(n)->excluded) rte_connlines(n, 1);
 }

@@ -32,7 +32,7 @@ int rte_partpin(int part, int obj) {
 
 void rte_swapcommit(int permanent) {
   RteEngine &e = rte_en;
-  const bool keep = rte_par.val[37] != 0;
+  const bool keep = rte_par.val[RTE_P_SWAPKEEP] != 0;
   if (keep && permanent) return;
   const int n = e.swaps.count;
   for (int i = 0; i < n; ++i) {
