@@ -50,8 +50,15 @@ int rte_fanout(int obj, int channel, int flags, int window, int direct) {
     s.ty = s.cy0 = s.cy1 = o.y;
     // The net's plane record, else the empty one: the first layer change ends the search.
     const int supply = n.supply > 0 ? n.supply : 0;
-    const int arrival =
-        rte_maze(net, supply, channel, 1, 0, flags, 0, margin, window, -1, -1, clr, width);
+    const int arrival = rte_maze({.net = net,
+                                  .supply = supply,
+                                  .channel = channel,
+                                  .maxvias = 1,
+                                  .flags = flags,
+                                  .margin = margin,
+                                  .windowmode = window,
+                                  .clr = clr,
+                                  .width = width});
     if (arrival < 0) return finish(), 0;
     if (!s.planeend) rte_fatal(1264, s.rx, s.ry, s.rl, 1);
     rte_traceback(arrival, 1, net, s.flags, clr, width);

@@ -290,15 +290,14 @@ bool planar(int arrival) { return arrival >= 0 && arrival < 4; }
 
 void rte_mazememofree() { memo.release(); }
 
-int rte_maze(int net, int supply, int channel, int maxvias, int ripup, int flags, int nowaves,
-             int margin, int windowmode, int swap1, int swap2, double clr, double width) {
+int rte_maze(const RteMazeArgs &a) {
+  const int channel = a.channel, flags = a.flags;
   RteEngine &e = rte_en;
   RteSearch &s = e.s;
   const RteGeomCache &g = e.g;
   const RteMatrix &m = e.m;
   const int *p = rte_par.val;
-  rte_mazesetup(net, supply, channel, maxvias, ripup, flags, nowaves, margin, windowmode, swap1,
-                swap2, clr, width);
+  rte_mazesetup(a);
   const int L = g.L;
   if (e.p36 == 0 && s.ripup <= 0) memo.begin();
   if (rte_if.searchhook) rte_searchdisplay(0, 0, 0, -1);

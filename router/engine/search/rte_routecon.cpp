@@ -317,8 +317,19 @@ int rte_routecon(int conn, int channel, int maxvias, int flags, int depth, int c
       rte_markstoredvias(cn);
     }
   }
-  int arrival = rte_maze(net, search, channel, maxvias, e.rip.level, flags, corridor >= 0, margin,
-                         windowmode, e.rip.swap1, e.rip.swap2, clr, width);
+  int arrival = rte_maze({.net = net,
+                          .supply = search,
+                          .channel = channel,
+                          .maxvias = maxvias,
+                          .ripup = e.rip.level,
+                          .flags = flags,
+                          .nowaves = corridor >= 0,
+                          .margin = margin,
+                          .windowmode = windowmode,
+                          .swap1 = e.rip.swap1,
+                          .swap2 = e.rip.swap2,
+                          .clr = clr,
+                          .width = width});
   if (arrival >= 0) {
     if (!e.rip.searchonly)
       storeroute(conn, net, search, width, margin, margin2, depth, clr, arrival);

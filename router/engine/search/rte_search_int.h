@@ -29,6 +29,16 @@ void rte_pqreset();
 void rte_pqfree();
 
 // ---- Search settings and via checks (search/rte_setup.cpp, search/rte_viacheck.cpp) ----
+// The arguments of one maze search (rte_mazesetup, rte_maze): the engine net; the supply
+// record whose plane ends the search (-1 none); the channel limit; the via limit; the rip-up
+// level; the RteMazeFlag bits; nowaves 1: no wave counting; the margin in cells; the window mode
+// (0 the matrix, 1 and 2 the connection's box grown); the swap terminals (-1 none); the
+// clearance and the width, engine units.
+struct RteMazeArgs {
+  int net = -1, supply = -1, channel = 0, maxvias = 0, ripup = 0, flags = 0, nowaves = 0;
+  int margin = 0, windowmode = 0, swap1 = -1, swap2 = -1;
+  double clr = 0, width = 0;
+};
 // rte_mazesetup: the settings of a search (rte_en.s) for the net and the supply target (-1
 // none): the margin (one more on the divided grid outside the gridless modes), the net's via
 // limit capping max vias, the clearance (+ 0.01) and width, the via footprint growth, the
@@ -36,8 +46,7 @@ void rte_pqfree();
 // 2 the connection's box rte_en.s.cx0.. grown), the passable and margin-blocking codes, the
 // channel limits, the step, via and congestion costs, the via grid step (parameter 12: 1/10 or
 // 1/20 inch), the length limit; the wave counter and bucket steps 0, the first pop polls.
-void rte_mazesetup(int net, int supply, int channel, int maxvias, int ripup, int flags, int nowaves,
-                   int margin, int windowmode, int swap1, int swap2, double clr, double width);
+void rte_mazesetup(const RteMazeArgs &a);
 
 // rte_pollabort: the idle poll; its answers 1, 2, 3 set the abort, write-back and refresh
 // requests of rte_en.s.
@@ -112,8 +121,7 @@ static_assert(RTE_MZ_ROUTE == 0x38D3 && RTE_MZ_ROUTEBUS == 0x0909 && RTE_MZ_MARG
 // target cell, with the result cell, parity histories, via count and ripped link in rte_en.s
 // (and its plane-end switch); -1 when nothing was found or the host asked to abort (the first
 // pop polls it).
-int rte_maze(int net, int supply, int channel, int maxvias, int ripup, int flags, int nowaves,
-             int margin, int windowmode, int swap1, int swap2, double clr, double width);
+int rte_maze(const RteMazeArgs &a);
 
 // ---- Path buffer refinements (search/rte_bufrun.cpp) ----
 // rte_bufrun: appends the straight run to (x2, y2) to the route point buffer (fatal 1210 unless

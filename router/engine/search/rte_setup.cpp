@@ -52,8 +52,12 @@ void window(RteSearch &s) {
 
 }  // namespace
 
-void rte_mazesetup(int net, int supply, int channel, int maxvias, int ripup, int flags, int nowaves,
-                   int margin, int windowmode, int swap1, int swap2, double clr, double width) {
+void rte_mazesetup(const RteMazeArgs &a) {
+  const int net = a.net, supply = a.supply, channel = a.channel, ripup = a.ripup;
+  const int flags = a.flags, nowaves = a.nowaves, windowmode = a.windowmode;
+  const int swap1 = a.swap1, swap2 = a.swap2;
+  const double clr = a.clr, width = a.width;
+  int margin = a.margin, maxvias = a.maxvias;
   RteEngine &e = rte_en;
   RteSearch &s = e.s;
   const RteNet &n = *e.nets.at(net);

@@ -304,8 +304,14 @@ class RouteSearchBoard : public RouteTest {
     ASSERT_EQ(rt_frame([&] {
                 const RteNet &n = *rte_en.nets.at(net_);
                 rte_en.k.viafirst = n.firstvia, rte_en.k.vialast = n.lastvia;
-                rte_mazesetup(net_, -1, channel, maxvias, 0, flags, nowaves, margin, 0, -1, -1, 40,
-                              60);
+                rte_mazesetup({.net = net_,
+                               .channel = channel,
+                               .maxvias = maxvias,
+                               .flags = flags,
+                               .nowaves = nowaves,
+                               .margin = margin,
+                               .clr = 40,
+                               .width = 60});
               }),
               0);
   }
@@ -489,7 +495,12 @@ class RouteMaze : public RouteSearchBoard {
                 rte_seedcell(sx, sy, sl, 0, -1);
                 const RteNet &n = *rte_en.nets.at(net_);
                 rte_en.k.viafirst = n.firstvia, rte_en.k.vialast = n.lastvia;
-                r = rte_maze(net_, -1, channel, maxvias, 0, flags, 0, 0, 0, -1, -1, 40, 60);
+                r = rte_maze({.net = net_,
+                              .channel = channel,
+                              .maxvias = maxvias,
+                              .flags = flags,
+                              .clr = 40,
+                              .width = 60});
               }),
               0);
     return r;
@@ -915,7 +926,8 @@ TEST_F(RouteTraceBack, AWayTurningBackThroughAViaOnACrossedCell) {
             }),
             0);
   int a = -2;
-  ASSERT_EQ(rt_frame([&] { a = rte_maze(net_, -1, 0, 2, 0, 0, 0, 0, 0, -1, -1, 40, 60); }), 0);
+  ASSERT_EQ(rt_frame([&] { a = rte_maze({.net = net_, .maxvias = 2, .clr = 40, .width = 60}); }),
+            0);
   ASSERT_EQ(a, 0) << "a y + 1 step onto the target";
   ASSERT_EQ(std::make_tuple(rte_en.s.rx, rte_en.s.ry, rte_en.s.rl, rte_en.s.rvias),
             std::make_tuple(20, 21, 1, 1));
