@@ -28,6 +28,20 @@ constexpr int LED_NDBLPAR = 34;
 constexpr int LED_NSTRPAR = 11;
 constexpr int LED_NPARAMS = 103;
 
+// Numbers of the integer settings the editor's code reads by name (User Language integer
+// parameters; the number is the value).
+enum LedIntPar {
+  LED_IP_SNAPGRID = 7,     // snap points of the window library: 0 off, 1 placed, 2 and 3 visible
+  LED_IP_KEEPOUTMASK = 9,  // keepout mask of the design rule checks
+  LED_IP_STARTSNAP = 14,   // start point snap of the trace drawing
+  LED_IP_ONESTEP = 109,    // the trace drawing ends after the first point or jump
+  LED_IP_TWICEENDS = 114,  // a point given twice at the same place ends the trace drawing
+  LED_IP_JOINMODE = 116,   // join of a new trace: 0 off, 1 merged, 2 merged after the question
+  LED_IP_SNAPPATHS = 117,  // class bits of the traces that give snap points
+  LED_IP_SNAPTEXTS = 118,  // class bits of the texts that give snap points; 118 + kind: polygons
+  LED_IP_CONFLICT = 131,   // conflict mode of the trace drawing, -1 .. 3
+};
+
 // Storage of the numbered settings the display state does not hold.
 struct LedLayParams {
   int ipar[LED_NINTPAR] = {};

@@ -15,7 +15,7 @@
 #include "led_view.h"
 #include "ul_tables.h"
 #include "uli.h"
-#include "uli_int.h"
+#include "uli_host.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "geo_point.h"
 #include "ldm_net.h"
 #include "ldm_table.h"
+#include "uli_host.h"
 #include "uli_idxcell.h"
-#include "uli_int.h"
 #include "ull.h"
 
 // ---- Result cells -------------------------------------------------------------------------

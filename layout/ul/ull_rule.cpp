@@ -12,7 +12,7 @@
 
 #include "ldm_rule.h"
 #include "rul_rules.h"
-#include "uli_int.h"
+#include "uli_host.h"
 #include "uli_scan.h"
 #include "ull_int.h"
 

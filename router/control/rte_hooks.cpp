@@ -22,7 +22,6 @@
 #include "led_zoom.h"
 #include "rte_api.h"
 #include "rte_ctl.h"
-#include "rte_int.h"
 #include "rte_start.h"
 #include "utl_mem.h"
 #include "vis_entry.h"
@@ -172,7 +171,7 @@ int rte_edstatusline(int total, int routed, int best, int pins, int vias, int de
       std::snprintf(text, sizeof text, fmts[i], vals[i]);
     vis_setmenutext(300, i + 2, text);
   }
-  const RteProgress &pr = rte_en.prog;
+  const RteProgress &pr = *rte_progress();
   const char kinds[] = "-ESIROP";
   const char kind = pr.passkind >= 0 && pr.passkind < 7 ? kinds[pr.passkind] : '-';
   std::snprintf(text, sizeof text, "%c %d/%d %d/%d", kind, pr.passno, pr.npasses, pr.tried,

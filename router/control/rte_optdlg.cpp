@@ -41,11 +41,13 @@ OptValues current() {
   const RteLayoutParams &p = rte_lp();
   OptValues v{};
   v.layers = std::max(2, p.layers.count);
-  v.maxvias = r_setpar(2, -1), v.code = p.gridcode, v.grid = p.gridvalue;
+  v.maxvias = r_setpar(RTE_P_MAXVIAS, -1), v.code = p.gridcode, v.grid = p.gridvalue;
   v.width = p.stdwidth, v.clear = p.stdclear, v.pinvia = p.pinviadist, v.supplen = p.maxsupplen;
   v.fanout = p.maxfanout, v.border = p.borderdist;
-  v.viagrid = r_setpar(12, -1), v.halfgrid = r_setpar(31, -1), v.gridmode = r_setpar(36, -1);
-  v.ongrid = r_setpar(23, -1), v.pincorner = r_setpar(30, -1), v.pinentry = r_setpar(54, -1);
+  v.viagrid = r_setpar(RTE_P_VIAGRID, -1), v.halfgrid = r_setpar(RTE_P_GRIDDIV, -1),
+  v.gridmode = r_setpar(RTE_P_GRIDLESS, -1);
+  v.ongrid = r_setpar(RTE_P_ONGRID, -1), v.pincorner = r_setpar(RTE_P_PINCORNERS, -1),
+  v.pinentry = r_setpar(RTE_P_PINENTRYSUB, -1);
   v.unit = led_st().unit ? 2 : 0;
   int k = 0;
   for (int l = 0; l < RTE_LAYOUTLAYERS && k < RTE_ROUTERLAYERS; ++l)
@@ -115,7 +117,7 @@ bool build(const OptValues &v, OptItems *ix, double fit) {
   for (int n = 2; n <= RTE_ROUTERLAYERS; ++n)
     add(VIS_DK_COMBOENTRY, 0, ACT_LAYERS, n, 0, 0, 0, 0, 0, kLayerTexts[n - 2]);
   char text[VIS_DLG_LABELLEN + 1];
-  const int lo = r_setpar(2, -2), hi = r_setpar(2, -3);
+  const int lo = r_setpar(RTE_P_MAXVIAS, -2), hi = r_setpar(RTE_P_MAXVIAS, -3);
   std::snprintf(text, sizeof text, "Max. &Via-Zahl (%d..%d) :", lo, hi);
   add(VIS_DK_LABEL, 0, 0, 0, 0, 0, 0, row(2), 0, text);
   ix->maxvias = add(VIS_DK_INT, lo, hi, v.maxvias, 0, 0, fx, row(2), g.intw, nullptr);

@@ -71,6 +71,16 @@ enum {
   RTE_STATE_READY = 8,
 };
 
+// Progress of the passes (passkind: 0 none, 1 .. 6 the kind of the running pass; its number of
+// npasses; connections tried in it and open at its start) and the counters of the status line.
+struct RteProgress {
+  int passkind = 0, passno = 0, npasses = 0, tried = 0, openatstart = 0;
+  int total = 0, routed = 0, best = 0, pins = 0, vias = 0, deepest = -1, swaps = 0, blocked = 0;
+};
+// rte_progress: the engine's progress record, as the status line hook shows it beside its own
+// figures; it lives as long as the process (r_init resets it).
+const RteProgress *rte_progress();
+
 // Host hooks: the host's functions that the engine calls by role. Lengths and coordinates are in
 // caller units; a point type is 0 for a corner, 1 or 2 for an arc centre of either sense. Every
 // hook answers 0 for success; any other answer (for the idle poll: any answer outside 0..3)
@@ -153,6 +163,69 @@ int r_polypoint(double x, double y, int type);
 // and r_term keep them); the first of these calls, or r_init, gives every one its default.
 // They run without the frame: no recovery point, no call-order check; a failure sets kind 3
 // (pending from state 1 on).
+
+// Numbers of the integer parameters (r_setpar; rte_par.val inside the engine): the parameter
+// number is the value; limits and defaults in frame/rte_param.cpp.
+enum RteParNum : int {
+  RTE_P_OPTPASSES = 0,      // optimiser passes of the full router
+  RTE_P_OPTDIR = 1,         // optimiser direction mode: normal, preferred direction, diagonal
+  RTE_P_MAXVIAS = 2,        // maximum number of vias
+  RTE_P_VIACOST = 3,        // via cost
+  RTE_P_PINCHANNEL = 4,     // pin channel cost
+  RTE_P_PREFDIRCOST = 5,    // cost against the preferred direction
+  RTE_P_DIRCHANGE = 6,      // direction change cost
+  RTE_P_PACKING = 7,        // packing cost
+  RTE_P_DENSITYBASE = 8,    // base of the dynamic density statistics
+  RTE_P_RIPTREES = 9,       // maximum trees ripped up per rip-up
+  RTE_P_RIPDEPTH = 10,      // maximum rip-up depth
+  RTE_P_RIPREPEAT = 11,     // maximum rip-up repetitions
+  RTE_P_VIAGRID = 12,       // via grid: gridless, 1/10 inch, 1/20 inch
+  RTE_P_BUSBEND = 13,       // bus bend cost
+  RTE_P_DIST1COST = 14,     // distance-1 cost
+  RTE_P_DIST2COST = 15,     // distance-2 cost
+  RTE_P_CROSSCOST = 16,     // crossing cost
+  RTE_P_RIPCLEANUP = 17,    // rip-up cleanup: off, standard, net
+  RTE_P_OPTCLEANUP = 18,    // optimiser cleanup: off, standard, net
+  RTE_P_SINGLEPIN = 19,     // single-pin connections get a second point at an area centre
+  RTE_P_PASSSAVE = 20,      // intermediate save after each pass
+  RTE_P_MERGEPOINTS = 21,   // path point merging of the write-back
+  RTE_P_CONNLINES = 22,     // connection lines per net
+  RTE_P_ONGRID = 23,        // traces on grid: no rule, on-grid only, no diagonals
+  RTE_P_ONGRIDRULE = 24,    // traces-on-grid rule in force
+  RTE_P_LAYERCOST2 = 25,    // layer cost of layers with attribute bit 2
+  RTE_P_LAYERCOST3 = 26,    // layer cost of layers with attribute bit 3
+  RTE_P_WINDOWMARGIN = 27,  // search window margin, tenths of an inch
+  RTE_P_OFFGRIDVIA = 28,    // off-grid vias without footprint growth
+  RTE_P_STRICTPINS = 29,    // strict pin checks of r_storecon
+  RTE_P_PINCORNERS = 30,    // pin corners: blocked for wide pins, blocked, free
+  RTE_P_GRIDDIV = 31,       // grid divisor (frozen at r_init)
+  RTE_P_OFFGRIDCOST = 32,   // off-grid routing cost
+  RTE_P_BENDTARGET = 33,    // target-line switch of the bend cost
+  RTE_P_SMDVIAFIRST = 34,   // SMD via pre-placement first
+  RTE_P_PINSWAP = 35,       // pin/gate swap by the router
+  RTE_P_GRIDLESS = 36,      // gridless mode (frozen at r_init)
+  RTE_P_SWAPKEEP = 37,      // pin/gate swaps are not made permanent
+  RTE_P_PREFGRIDBIT = 38,   // preferred grid bit
+  RTE_P_PREFGRIDCOST = 39,  // cost against the preferred grid
+  RTE_P_NETCLASSCOST = 40,  // net class cost
+  RTE_P_OPTVIACOST = 41,    // via cost 20 before the optimiser passes of the full router
+  RTE_P_RIPRAISE = 42,      // rip-up raises its limits above 99.5 percent routed
+  RTE_P_STARTEND = 43,      // start end of a connection
+  RTE_P_REVERSEORDER = 44,  // reverse connection order in the passes
+  RTE_P_RIPCOLLECT = 45,    // rip-up may collect a blocking path
+  RTE_P_WINDOWGROW = 46,    // search window growth in cells
+  RTE_P_BGAFANOUT = 47,     // BGA fan-out: off, inner, all
+  RTE_P_FANTERMMARK = 48,   // terminal mark switch of the fan-out offers
+  RTE_P_OFFSETVIAS = 49,    // offset via types also below gridless mode 2
+  RTE_P_VIAHANDLING = 50,   // via handling
+  RTE_P_MICROVIA = 51,      // micro via in pin
+  RTE_P_CHANNEL2 = 52,      // second channel limit
+  RTE_P_RINGWINDOW = 53,    // ring window
+  RTE_P_PINENTRYSUB = 54,   // pin entry correction: sub-grid 1 : 2^(n - 1)
+  RTE_P_SUPPLYVIAS = 55,    // supply-layer vias
+  RTE_P_VIACOLUMN = 56,     // via types measured with the trace-trace column next to vias
+  RTE_P_LOCALWINDOW = 57,   // connection count above which a net's connections use a local window
+};
 
 // r_setpar: integer parameter 0..57. value -1 answers the current value, -2 the minimum, -3 the
 // maximum, -4 the default; another value within minimum and maximum is stored (answer 0).

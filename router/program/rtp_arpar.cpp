@@ -23,7 +23,6 @@
 #include "rtp_panel.h"
 #include "rtp_router.h"
 #include "rtp_shell.h"
-#include "uli_int.h"
 #include "ull.h"
 #include "vis_pointer.h"
 #include "vis_popup.h"

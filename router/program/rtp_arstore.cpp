@@ -23,7 +23,6 @@
 #include "rtp_placer.h"
 #include "rtp_shell.h"
 #include "ule.h"
-#include "uli_int.h"
 #include "ull.h"
 #include "utl_mem.h"
 

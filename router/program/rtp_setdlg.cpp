@@ -8,7 +8,7 @@
 #include "ldm_airline.h"
 #include "ldm_layer.h"
 #include "ldm_net.h"
-#include "led_ask_int.h"
+#include "ldm_types.h"
 #include "led_load.h"
 #include "led_menurows.h"
 #include "led_state.h"
@@ -181,7 +181,7 @@ int rtp_settingsdialog() {
       return -1;
     }
     vis_dialkey = kKey;
-    const int res = vis_dialask(rtp_msg(RTP_M_SETTITLE), 0, LED_UNITS_PER_MM, l.width(), kHeight);
+    const int res = vis_dialask(rtp_msg(RTP_M_SETTITLE), 0, LDM_UNITS_PER_MM, l.width(), kHeight);
     if (res == -1) {
       vis_dialclr();
       return 0;

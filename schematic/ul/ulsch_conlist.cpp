@@ -17,8 +17,8 @@
 #include "ddb.h"
 #include "ddb_guard.h"
 #include "netconv.h"
+#include "uli_host.h"
 #include "uli_idxcell.h"
-#include "uli_int.h"
 #include "ulsch_int.h"
 
 namespace {

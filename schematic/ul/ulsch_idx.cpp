@@ -20,8 +20,8 @@
 #include "sed_table.h"
 #include "sed_types.h"
 #include "ul_tables.h"
+#include "uli_host.h"
 #include "uli_idxcell.h"
-#include "uli_int.h"
 #include "ulsch_int.h"
 
 namespace {

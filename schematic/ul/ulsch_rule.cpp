@@ -17,7 +17,7 @@
 #include "sed_elemio.h"
 #include "sed_rule.h"
 #include "sed_table.h"
-#include "uli_int.h"
+#include "uli_host.h"
 #include "uli_scan.h"
 #include "ulsch_int.h"
 

@@ -20,8 +20,8 @@
 #include "sed_tag.h"
 #include "sed_text.h"
 #include "sed_walk.h"
+#include "uli_host.h"
 #include "uli_idxcell.h"
-#include "uli_int.h"
 #include "uli_scan.h"
 #include "ulsch_int.h"
 

@@ -7,7 +7,7 @@
 #include "geo_edge.h"
 #include "geo_point.h"
 #include "ule.h"
-#include "uli_int.h"
+#include "uli_host.h"
 
 // Arguments, results and by-reference cells: the runtime's uli_arg*, uli_a*, uli_res*, uli_ref*.
 // A text cut to at most limit bytes.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "uli.h"
+#include "uli_host.h"
 
 // One code item: kind 0 = opcode (value 0..59), kinds 1..11 = the argument of the opcode before.
 struct UliInstr {
@@ -228,14 +229,11 @@ void uli_fusehints(UliProgram *p);
 // step budget as the fused code is meant to give. Zero in every product.
 extern int uli_singleops;
 
-// Error helpers: set ULI_ERR and return -1.
-int uli_fail(int code);
-// Records a corrupt program element (error 4); one place for a breakpoint.
+// Error helper: records a corrupt program element (error 4); one place for a breakpoint.
 int uli_corrupt();
 
 // Cell helpers for the interpreter loop.
 int uli_stackreserve(UliProgram *p);                   // 0, or -1 with error -1
-void uli_cellclear(UliCell *c);                        // frees what the cell owns; ptr becomes null
 int uli_cellassign(UliCell *dst, const UliCell *src);  // deep copy into dst (keeps dst->slab)
 
 // Inline forms for the runtime's own system functions: the argument n (uli_param), the text of
@@ -309,13 +307,6 @@ void uli_setstrown(UliCell *c, char *text);
 // uli_cellshare: as uli_cellassign, but a string or char value (also inside an array) shares
 // its text instead of copying it. 0 or -1 (error -1: an element block could not be copied).
 int uli_cellshare(UliCell *dst, const UliCell *src);
-int uli_cellint(const UliCell *c);     // 0 for null
-double uli_celldbl(const UliCell *c);  // 0.0 for null
-int uli_cellchr(const UliCell *c);     // 0 for null
-// Value helpers for by-reference results: set the image and the type.
-void uli_setint(UliCell *c, int v);
-void uli_setdbl(UliCell *c, double v);
-void uli_setchr(UliCell *c, int ch);
 
 // Files (uli_ffile.cpp).
 struct UliFile {
@@ -333,9 +324,6 @@ int uli_fileclose(UliFile &f);
 enum { ULI_NFILES = 10 };
 extern UliFile uli_files[ULI_NFILES];
 extern int uli_fileerrmode;
-// The expanded name of the file opened for writing last (fopen in a writing or appending mode,
-// and the host's own file outputs): string parameter 14 of the editors. At most 200 characters.
-extern std::string uli_lastwritten;
 void uli_fcloseall(UliProgram *p);
 int uli_filecheck(int handle, UliProgram *p, int mode);
 int uli_fileerror(int code, const char *name);
@@ -343,25 +331,6 @@ int uli_fileerror(int code, const char *name);
 bool uli_compon();
 int uli_compwrite(FILE *fp, const char *text, size_t n);
 void uli_compreset();
-
-// Formatting (uli_ffmt.cpp): formats with the format and the arguments from parameter first
-// on, appending to out. -1 only for memory failure.
-int uli_format(UliProgram *p, const char *fmt, int first, std::string &out);
-// Options of uli_formatx. ULI_FMT_PLAINPREC1: a real conversion with precision 1 is rendered as
-// the C formatter renders it (uli_format rounds magnitudes below 0.1 to 0.0 or 0.1 first).
-enum { ULI_FMT_PLAINPREC1 = 1 };
-int uli_formatx(UliProgram *p, const char *fmt, int first, std::string &out, int options);
-
-// Runner state shared with the system functions.
-struct UliRunState {
-  int modulebit = 0x40;
-  void (*undohook)() = nullptr;
-  int undopending = 0;
-  std::string proglib;  // program library path
-  std::string followup;
-  std::string dbfile;  // database file of the outermost run
-};
-extern UliRunState uli_rs;
 
 // The handler table of the system functions (uli_systab.cpp; null before uli_init): the
 // interpreter's calls read it directly; everything else goes through uli_gethandler.

@@ -8,8 +8,8 @@
 #include "cvw_shell.h"
 #include "led_state.h"
 #include "ul_tables.h"
-#include "ule_int.h"
 #include "uli.h"
+#include "uli_host.h"
 #include "vis_open.h"
 
 namespace {

@@ -17,7 +17,6 @@
 #include "ldm_table.h"
 #include "ldm_text.h"
 #include "led_ask.h"
-#include "led_ask_int.h"
 #include "led_coord.h"
 #include "led_draw.h"
 #include "led_input.h"

@@ -19,6 +19,7 @@
 #include "led_geom.h"
 #include "led_input.h"
 #include "led_layerask.h"
+#include "led_layparams.h"
 #include "led_lists.h"
 #include "led_menu.h"
 #include "led_msg.h"
@@ -391,7 +392,7 @@ int changelayerwidth(Run &r, int layer, double width, bool layerchange) {
 // The first point: pick of a connectable element under it.
 int startpick(Run &r) {
   LedState &s = led_st();
-  const int snap = ipar(14);
+  const int snap = ipar(LED_IP_STARTSNAP);
   double tol = 0.01, px = vis_pointer.x, py = vis_pointer.y;
   if (snap) {
     tol = led_picktol();
@@ -443,7 +444,7 @@ int rebuildpreview(Run &r) {
 
 // The conflict handling of the stored items (end step 7). 0, -1 on failure.
 int conflicts(Run &r) {
-  int mode = ipar(131);
+  int mode = ipar(LED_IP_CONFLICT);
   if (mode < -1 || mode > 3) mode = -1;
   if (mode == 0) return 0;
   const int ncreated = led_createdcount();
@@ -862,14 +863,14 @@ int led_drawtrace(int startidx, double width, int net, int netref, int via, int 
       const LedTracePoint &c = w.pts[r.ins], &en = w.pts[r.ins + 1];
       led_circlepoint(en.x, en.y, px, py, c.x, c.y, &px, &py);
     }
-    if (ipar(114) && r.haslast && at(px, py, r.lastx, r.lasty)) {
+    if (ipar(LED_IP_TWICEENDS) && r.haslast && at(px, py, r.lastx, r.lasty)) {
       done = true;
       break;
     }
     // Pass step 9: the automatic bend, then the point.
     if ((s.octagonal & 1) && !s.anglefree && !r.arc && !arcend && !raw && !vis_snap.suspended &&
         !jumprepeat) {
-      if (ipar(109)) {
+      if (ipar(LED_IP_ONESTEP)) {
         if (r.ins > 0 && autobend(r, 0, px, py) != 0) return -1;
         if (r.ins < w.count && autobend(r, 1, px, py) != 0) return -1;
       } else if (r.dir == 0 ? r.ins > 0 : r.ins < w.count) {
@@ -889,7 +890,7 @@ int led_drawtrace(int startidx, double width, int net, int netref, int via, int 
       }
     }
     mergecoincident(r);
-    if (ipar(109)) done = true;
+    if (ipar(LED_IP_ONESTEP)) done = true;
   }
   // Abort.
   if (abort) {
@@ -909,7 +910,7 @@ int led_drawtrace(int startidx, double width, int net, int netref, int via, int 
     if (w.pts[k].viadef < 0) w.pts[k].viadef = r.pending;
   }
   if (startidx < 0 && w.count >= 2) {
-    const int jm = ipar(116);
+    const int jm = ipar(LED_IP_JOINMODE);
     if ((jm == 1 || jm == 2) && led_jointrace() != 0) return -1;
   }
   const int am = ipar(ldm_elem.cls == 101 ? 133 : 132);

@@ -15,12 +15,12 @@
 #include "ldm_stream.h"
 #include "ldm_table.h"
 #include "led_hooks.h"
+#include "led_layparams.h"
 #include "led_state.h"
 #include "lyt_batch.h"
 #include "lyt_cmd.h"
 #include "lyt_ulfn.h"
 #include "ule.h"
-#include "uli_int.h"
 #include "utl_mem.h"
 
 namespace {
@@ -28,7 +28,8 @@ namespace {
 // Runs the check of the temporary entry with the mode's kind, flag and excluded element.
 int check(int entry, int level, int mode) {
   LdmNode *excluded = (mode & 3) == 3 ? led_st().pickpreset : nullptr;
-  return drc_checkelem(entry, 0, 0, 0, level, mode & 3, mode >> 2 & 1, lyt_ipar(9), excluded);
+  return drc_checkelem(entry, 0, 0, 0, level, mode & 3, mode >> 2 & 1, lyt_ipar(LED_IP_KEEPOUTMASK),
+                       excluded);
 }
 
 // Enters rec as a temporary entry of type, checks it and releases it again. The check result,

@@ -10,7 +10,6 @@
 #include "led_state.h"
 #include "led_view.h"
 #include "ul_tables.h"
-#include "uli_int.h"
 #include "vis_popup.h"
 
 namespace {

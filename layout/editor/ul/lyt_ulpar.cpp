@@ -27,6 +27,7 @@
 #include "led_draw.h"
 #include "led_geom.h"
 #include "led_hooks.h"
+#include "led_layparams.h"
 #include "led_lists.h"
 #include "led_state.h"
 #include "led_view.h"
@@ -37,7 +38,6 @@
 #include "lyt_settabs1.h"
 #include "lyt_ulfn.h"
 #include "rte_ctl.h"
-#include "uli_int.h"
 #include "vis_mbox.h"
 #include "vis_view.h"
 
@@ -546,19 +546,19 @@ int snapmacro(LdmMacro *, int, int, const char *, void *, int *) {
 
 int snappoly(LdmPoly *poly, const GeoPoint *pts, int, int, int, int *) {
   const int kind = poly->TYP;
-  if (kind >= 1 && kind <= 9 && !classon(lyt_ipar(118 + kind))) return 0;
+  if (kind >= 1 && kind <= 9 && !classon(lyt_ipar(LED_IP_SNAPTEXTS + kind))) return 0;
   for (int i = 0; i < poly->PN; i++) snapadd(pts[i].x, pts[i].y);
   return 0;
 }
 
 int snappath(LdmLine *path, const GeoPoint *pts, int, int, int *) {
-  if (!classon(lyt_ipar(117))) return 0;
+  if (!classon(lyt_ipar(LED_IP_SNAPPATHS))) return 0;
   for (int i = 0; i < path->PN; i++) snapadd(pts[i].x, pts[i].y);
   return 0;
 }
 
 int snaptext(LdmText *, double x, double y, double, int, int, double, const char *, int) {
-  if (classon(lyt_ipar(118))) snapadd(x, y);
+  if (classon(lyt_ipar(LED_IP_SNAPTEXTS))) snapadd(x, y);
   return 0;
 }
 
@@ -579,7 +579,9 @@ void led_buildsnapgrid() {
   vis_gridclr();
   // The window library snaps to the lists while its mode is not 0 and, in modes 2 and 3, takes
   // only visible points; the redraw rebuilds them in mode 3.
-  const int mode = lyt_ipar(7) >= 0 && lyt_ipar(7) <= 3 ? lyt_ipar(7) : 0;
+  const int mode = lyt_ipar(LED_IP_SNAPGRID) >= 0 && lyt_ipar(LED_IP_SNAPGRID) <= 3
+                       ? lyt_ipar(LED_IP_SNAPGRID)
+                       : 0;
   vis_snap.gridmode = mode;
   if (mode == 0) return;
   int16_t x1, x2, y1, y2;

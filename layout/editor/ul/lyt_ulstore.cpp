@@ -46,7 +46,6 @@
 #include "lyt_text.h"
 #include "lyt_ulfn.h"
 #include "ule.h"
-#include "uli_int.h"
 #include "ull.h"
 #include "utl_mem.h"
 #include "vis_names.h"

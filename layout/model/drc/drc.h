@@ -251,6 +251,12 @@ int drc_segbody(const GeoPoint *points, double w, double *box, int count, int i,
 
 // ---- Crossing tests of trace editing ------------------------------------------------------
 
+// drc_bucketsbuild: builds the bucket index of the checks' candidate walk over the live nodes
+// and their raster boxes as they are now; valid until the live list or a raster box changes, so
+// a caller that builds it for a run of checks drops it before it returns (drc_bucketsdrop). 0,
+// or -1 on lack of memory (no index: the walk is plain).
+int drc_bucketsbuild();
+void drc_bucketsdrop();
 // drc_checkpoints: the number of placed items that the point list on plan layer `layer` and of
 // connectivity level `level` (DRC_NOLEVEL none) crosses; m 1: items of the level's own net do not
 // count. -1 on failure.

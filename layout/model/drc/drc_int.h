@@ -118,12 +118,6 @@ int drc_walkcands(int (*fn)(LdmNode *node), int earlystop);
 // drc_setwindow: the search window (drc_st.win and the scanner's check window) and its raster
 // range from a box grown by margin on all sides.
 void drc_setwindow(double minx, double miny, double maxx, double maxy, double margin);
-// drc_bucketsbuild: builds the bucket index of the candidate walk over the live nodes and their
-// raster boxes as they are now; valid until the live list or a raster box changes, so a run
-// that builds it drops it before it returns (drc_bucketsdrop). 0, or -1 on lack of memory (no
-// index: the walk is plain).
-int drc_bucketsbuild();
-void drc_bucketsdrop();
 // drc_scanother: scans candidate node n with the other-side callbacks and drc_layerpair (sets
 // the other-node facts first). 0, or -1 (drc_st.failed is set when a comparison failed).
 int drc_scanother(LdmNode *n);

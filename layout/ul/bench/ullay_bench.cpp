@@ -33,7 +33,6 @@
 #include "ldm_table.h"
 #include "plt_spawn.h"
 #include "ul_tables.h"
-#include "uli_int.h"
 #include "ull.h"
 
 namespace {

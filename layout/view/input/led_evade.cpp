@@ -12,7 +12,6 @@
 #include <cmath>
 
 #include "drc.h"
-#include "drc_int.h"
 #include "geo_point.h"
 #include "ldm_table.h"
 #include "led_geom.h"

@@ -47,7 +47,12 @@
 #include "route_fxpoly.h"
 #include "route_tedax.h"
 #include "rte_api.h"
+#include "rte_clearance_int.h"
+#include "rte_design_int.h"
+#include "rte_emit_int.h"
+#include "rte_grid_int.h"
 #include "rte_int.h"
+#include "rte_search_int.h"
 
 #ifdef VUX_HAVE_GEOS
 #include <geos_c.h>

@@ -7,6 +7,8 @@
 
 #include "geo_outline.h"
 #include "geo_poly.h"
+#include "rte_clearance_int.h"
+#include "rte_grid_int.h"
 #include "rte_int.h"
 
 namespace {

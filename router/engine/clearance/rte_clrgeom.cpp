@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "geo_outline.h"
+#include "rte_clearance_int.h"
+#include "rte_grid_int.h"
 #include "rte_int.h"
 
 namespace {
@@ -423,7 +425,7 @@ void rte_clroutline(double dx, double dy) {
 
 int rte_padlike(int kind, int index, int row) {
   RteEngine &e = rte_en;
-  int p56 = rte_par.val[56];
+  int p56 = rte_par.val[RTE_P_VIACOLUMN];
   switch (kind) {
     case RTE_CLR_PAD:
       if (index < 0 || index >= e.objs.count) rte_fatal(1321, -1, 0, 0, 1);

@@ -9,6 +9,7 @@
 // element being moved.
 #include <algorithm>
 
+#include "rte_clearance_int.h"
 #include "rte_int.h"
 
 namespace {

@@ -8,6 +8,9 @@
 
 #include "geo_edge.h"
 #include "geo_poly.h"
+#include "rte_clearance_int.h"
+#include "rte_design_int.h"
+#include "rte_grid_int.h"
 #include "rte_int.h"
 
 void rte_realarg(double v) {

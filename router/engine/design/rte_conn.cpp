@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "rte_clearance_int.h"
+#include "rte_design_int.h"
+#include "rte_grid_int.h"
 #include "rte_int.h"
 
 namespace {
@@ -77,7 +80,7 @@ void unshare(int o) {
       again = true;
     }
   }
-  if (rte_par.val[29] != 0 && allcells(o, shared)) rte_fail(RTE_ERR_PINSHORT);
+  if (rte_par.val[RTE_P_STRICTPINS] != 0 && allcells(o, shared)) rte_fail(RTE_ERR_PINSHORT);
 }
 
 // Kind 137 when every footprint cell of the pin is copper of a slot the supply kind forbids.
@@ -322,7 +325,7 @@ int rte_conweight(int c) {
     }
   }
   int W = e.m.W, H = e.m.H;
-  if (rte_par.val[33] != 0 && parallel >= 2 && parallel * 100 / netcount >= 10) {
+  if (rte_par.val[RTE_P_BENDTARGET] != 0 && parallel >= 2 && parallel * 100 / netcount >= 10) {
     if (kx < 0 || ky < 0) rte_fatal(1019, -1, 0, 0, 1);
     return -1 - W * kx - ky;
   }

@@ -17,6 +17,8 @@
 
 #include "geo_edge.h"
 #include "geo_point.h"
+#include "rte_design_int.h"
+#include "rte_grid_int.h"
 #include "rte_int.h"
 
 namespace {
@@ -107,7 +109,7 @@ int rte_entryflags(double qx, double qy, double gx, double gy, double d, int *va
   if (std::fabs(gy) <= 0.01) return RTE_PC_STRAIGHTX;
   double ax = std::fabs(gx * d), ay = std::fabs(gy * d);
   bool towards = (gx * d > 0) == (qx < 0) && (gy * d > 0) == (qy < 0);
-  if (e.subgrid < 1 || rte_par.val[23] == 2 || !towards || !(std::fabs(qx) > ax) ||
+  if (e.subgrid < 1 || rte_par.val[RTE_P_ONGRID] == 2 || !towards || !(std::fabs(qx) > ax) ||
       !(std::fabs(qy) > ay))
     return 0;
   double step = e.stepsize;

@@ -11,7 +11,11 @@
 #include "geo_edge.h"
 #include "geo_outline.h"
 #include "geo_poly.h"
+#include "rte_design_int.h"
+#include "rte_grid_int.h"
 #include "rte_int.h"
+#include "rte_kernel_int.h"
+#include "rte_rip_int.h"
 
 namespace {
 
@@ -492,9 +496,9 @@ void rte_joinall() {
 
 void rte_stage8() {
   RteEngine &e = rte_en;
-  if (rte_par.val[47])
+  if (rte_par.val[RTE_P_BGAFANOUT])
     for (int p = 0; p < e.parts.count; ++p) rte_gridfan(p);
-  if (rte_par.val[51]) {
+  if (rte_par.val[RTE_P_MICROVIA]) {
     rte_fanvia();
     for (int o = 0; o < e.objs.count; ++o) rte_padfan(o);
   }

@@ -1,5 +1,6 @@
 // Router engine: the net table (made on first use of a net number, listed in descending number
 // order) and the supply records.
+#include "rte_design_int.h"
 #include "rte_int.h"
 
 int rte_netfind(int number) {

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "geo_poly.h"
+#include "rte_design_int.h"
 #include "rte_int.h"
 
 namespace {

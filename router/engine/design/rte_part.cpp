@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "rte_design_int.h"
 #include "rte_int.h"
 
 int rte_findpart(int number, int *at) {

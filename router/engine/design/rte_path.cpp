@@ -7,6 +7,9 @@
 #include <cstdlib>
 
 #include "geo_point.h"
+#include "rte_clearance_int.h"
+#include "rte_design_int.h"
+#include "rte_grid_int.h"
 #include "rte_int.h"
 
 namespace {

@@ -5,6 +5,9 @@
 #include <cmath>
 
 #include "geo_point.h"
+#include "rte_clearance_int.h"
+#include "rte_design_int.h"
+#include "rte_grid_int.h"
 #include "rte_int.h"
 
 int r_plcpin(int key, int pin, int part, double x, double y, int layer, double angle, int padlayer,

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "rte_clearance_int.h"
+#include "rte_design_int.h"
 #include "rte_int.h"
 
 namespace {

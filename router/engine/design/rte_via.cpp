@@ -9,6 +9,8 @@
 #include <cmath>
 
 #include "geo_point.h"
+#include "rte_clearance_int.h"
+#include "rte_design_int.h"
 #include "rte_int.h"
 
 namespace {
@@ -126,7 +128,7 @@ int r_viastack(int number) {
         }
         int vnumber = further ? number : psnumber;
         if (!viatype(ps, e.viaox, e.viaoy, 2, vnumber, layers, joined)) rte_fail(RTE_ERR_VIASTACK);
-        if ((e.p36 >= 2 || rte_par.val[49] != 0) && (e.viaox != 0 || e.viaoy != 0) &&
+        if ((e.p36 >= 2 || rte_par.val[RTE_P_OFFSETVIAS] != 0) && (e.viaox != 0 || e.viaoy != 0) &&
             !viatype(ps, 0, 0, 1, vnumber, layers, joined))
           rte_fail(RTE_ERR_VIASTACK);
         if (further)
@@ -160,7 +162,7 @@ void rte_stage5() {
     std::stable_sort(p, p + e.stdviaend, [](void *a, void *b) {
       return rte_viatypecmp(*static_cast<RteViaType *>(a), *static_cast<RteViaType *>(b)) < 0;
     });
-  if (rte_par.val[55] != 0) {
+  if (rte_par.val[RTE_P_SUPPLYVIAS] != 0) {
     for (int v = 0; v < e.viatypes.count; ++v) {
       RteViaType &t = *e.viatypes.at(v);
       if (e.padstacks.at(t.padstack)->supplymask != 0) t.supply = 1;

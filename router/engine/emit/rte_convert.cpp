@@ -6,7 +6,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "rte_clearance_int.h"
+#include "rte_design_int.h"
+#include "rte_emit_int.h"
+#include "rte_grid_int.h"
 #include "rte_int.h"
+#include "rte_kernel_int.h"
 
 namespace {
 
@@ -192,8 +197,8 @@ int entrypoints(double x1, double y1, double x2, double y2, int flags, int n, do
   } else if (std::fabs(ay - ax) > 0.01) {
     // The entry step: the grid divided by 2^(p - 1) with parameter 54 (p) at 1 or more unless
     // corners stay sharp; without it no entry offset.
-    const int p = rte_par.val[54];
-    const bool divided = p >= 1 && rte_par.val[23] != 2;
+    const int p = rte_par.val[RTE_P_PINENTRYSUB];
+    const bool divided = p >= 1 && rte_par.val[RTE_P_ONGRID] != 2;
     const double s = divided ? e.cell / (double)(1 << (p - 1)) : e.cell;
     if (flags & 0x8000) n = std::max(0, n - (int)std::ceil(width / s * 0.7071067811865476));
     const double I = divided ? n * s : 0;
@@ -476,9 +481,9 @@ void rte_emitroute(int route, int mode) {
     if (pts[k].flags & RTE_RP_ESCAPE) rte_emitescapevias(pts[k].x, mode, netcode);
   }
   if (mode != 0) {
-    if (rte_par.val[23] == 2)
+    if (rte_par.val[RTE_P_ONGRID] == 2)
       rte_cornersnone(pts, n);
-    else if (rte_par.val[23] == 1 || rt.runr >= 1)
+    else if (rte_par.val[RTE_P_ONGRID] == 1 || rt.runr >= 1)
       rte_cornersimple(pts, n, rt.net);
     else
       rte_cornerfull(pts, n, rt.net);
@@ -511,9 +516,9 @@ void rte_emitroute(int route, int mode) {
     if (player < 0 || (layer != player && k > 0)) cv.started = 0;
     const bool changesrows = pcy != pt.y;  // the run from the previous cell
     // Tee joins where another route of the net ends on the run.
-    if (par[21] >= 1 && cv.started && mode != 0 && net.multi && plain(pt) && k > 0 &&
+    if (par[RTE_P_MERGEPOINTS] >= 1 && cv.started && mode != 0 && net.multi && plain(pt) && k > 0 &&
         (pflags & RTE_RP_SPECIAL) == 0) {
-      if (par[36] >= 2 && (pt.off != 0 || poff != 0))
+      if (par[RTE_P_GRIDLESS] >= 2 && (pt.off != 0 || poff != 0))
         cv.jog(pcx == pt.x, pcx == pt.x ? pt.x * g + pt.off : pt.y * g + pt.off);
       rte_jointee(pcx, pcy, pt.x, pt.y, layer, poff, pt.off, mode, rt.width, route, netcode,
                   rt.net);
@@ -552,12 +557,12 @@ void rte_emitroute(int route, int mode) {
         (pts[k + 2].y == pt.y ? Y : X) += pts[k + 2].off;
         if (nx) nx->spare |= 1;
       }
-    } else if (pt.off != 0 && par[36] >= 2 && k > 0) {
+    } else if (pt.off != 0 && par[RTE_P_GRIDLESS] >= 2 && k > 0) {
       (changesrows ? X : Y) += pt.off;
       cv.jog(changesrows, changesrows ? X : Y);
     }
     // A stored trace's end the route starts on.
-    if (par[21] == 2 && (pt.flags & RTE_RP_RECT) && k == 0) {
+    if (par[RTE_P_MERGEPOINTS] == 2 && (pt.flags & RTE_RP_RECT) && k == 0) {
       rte_snaprect(pt.x, mode, rt.width, netcode, cv.started, X, Y);
       cv.started = 1;
     }
@@ -566,7 +571,7 @@ void rte_emitroute(int route, int mode) {
       int value = 0, flags = rte_pinflags(pt.x, layer, pcx, pcy, &value);
       clearentry(X, Y, PX, PY, flags, value, 1, mode, layer, rt.width, netcode, rt.net,
                  net.clearance);
-    } else if (par[36] >= 2 && k >= 2 && pt.off != poff) {
+    } else if (par[RTE_P_GRIDLESS] >= 2 && k >= 2 && pt.off != poff) {
       bool across = (pt.flags & RTE_RP_OFFSET) ? !changesrows : changesrows;
       cv.jog(across, across ? X : Y);
     }
@@ -581,7 +586,7 @@ void rte_emitroute(int route, int mode) {
       double size = cls == 2 ? g : g / 2;
       double ax = X - ix * size, ay = Y - iy * size, bx = X + ox * size, by = Y + oy * size;
       bool ok = true;
-      if (par[36] >= 2) {
+      if (par[RTE_P_GRIDLESS] >= 2) {
         e.clr.probe = RteProbe{ax, ay, bx, by, layer, rt.width / 2, 0};
         ok = rte_clrcheck(RTE_CLR_SEG, 0, -1, net.clearance, 0, 0, rt.net, 1, 0, nullptr) == 0;
       }
@@ -603,7 +608,7 @@ void rte_emitroute(int route, int mode) {
     if (!done) cv.emit(X, Y);
     if (snap && k == n - 1) cv.emit(qx, qy);
     // A stored trace's end the route ends on; the exit from a pin.
-    if (par[21] == 2 && (pt.flags & RTE_RP_RECT) && k == n - 1)
+    if (par[RTE_P_MERGEPOINTS] == 2 && (pt.flags & RTE_RP_RECT) && k == n - 1)
       rte_snaprect(pt.x, mode, rt.width, netcode, 1, X, Y);
     if ((pt.flags & RTE_RP_PIN) && k + 1 < n && plain(pts[k + 1])) {
       const RteRoutePoint &q = pts[k + 1];
@@ -611,7 +616,7 @@ void rte_emitroute(int route, int mode) {
       // In the gridless modes the exit goes to the next point as the shift of the run after it
       // (held by the run's end) moves it.
       double qx = q.x * g, qy = q.y * g;
-      if (par[36] >= 2 && k + 2 < n && plain(pts[k + 2]) && pts[k + 2].off != 0)
+      if (par[RTE_P_GRIDLESS] >= 2 && k + 2 < n && plain(pts[k + 2]) && pts[k + 2].off != 0)
         (pts[k + 2].y == q.y ? qy : qx) += pts[k + 2].off;
       clearentry(X, Y, qx, qy, flags, value, 0, mode, layer, rt.width, netcode, rt.net,
                  net.clearance);

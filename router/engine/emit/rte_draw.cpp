@@ -1,6 +1,10 @@
 // Router engine emission: a route's vias and stored geometry to the host, and the display of a
 // route.
+#include "rte_emit_int.h"
+#include "rte_frame_int.h"
+#include "rte_grid_int.h"
 #include "rte_int.h"
+#include "rte_writeback_int.h"
 
 namespace {
 

@@ -3,7 +3,10 @@
 // U-turns; the progress report with the requests of the abort poll.
 #include <cmath>
 
+#include "rte_emit_int.h"
+#include "rte_frame_int.h"
 #include "rte_int.h"
+#include "rte_writeback_int.h"
 
 namespace {
 
@@ -85,7 +88,8 @@ void rte_penmove(double x, double y, int type, int mode, int layer, double width
   } else if (p.pending) {
     double dx = x - p.px, dy = y - p.py;
     bool corners = p.type == 0 && type == 0;
-    bool may = corners && p.cont && !p.merged && !(p.disponly && rte_par.val[21] == 2);
+    bool may =
+        corners && p.cont && !p.merged && !(p.disponly && rte_par.val[RTE_P_MERGEPOINTS] == 2);
     bool tiny = std::fabs(dx) <= 0.01 && std::fabs(dy) <= 0.01;
     bool along = std::fabs(dx * p.ly - dy * p.lx) <= 0.01 && dx * p.lx + dy * p.ly >= -0.01;
     if (corners && !p.cont && tiny) return;  // the path has not left its first point yet

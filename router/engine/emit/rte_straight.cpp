@@ -8,6 +8,9 @@
 
 #include "geo_edge.h"
 #include "geo_point.h"
+#include "rte_clearance_int.h"
+#include "rte_design_int.h"
+#include "rte_emit_int.h"
 #include "rte_int.h"
 
 namespace {

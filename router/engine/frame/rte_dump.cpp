@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "rte_frame_int.h"
+#include "rte_grid_int.h"
 #include "rte_int.h"
 #include "utl_log.h"
 

@@ -11,7 +11,9 @@
 
 #include "geo_edge.h"
 #include "geo_point.h"
+#include "rte_design_int.h"
 #include "rte_int.h"
+#include "rte_writeback_int.h"
 
 RteIface rte_if;
 RteStageStep rte_stagestep[RTE_STATE_READY + 1] = {

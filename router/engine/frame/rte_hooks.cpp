@@ -3,6 +3,7 @@
 // A hook answers 0 for success (the idle poll 0..3); any other answer is a failed hook: kind 7
 // is recorded (unless a fatal error is being handled, whose kind and number stay) and the
 // running call unwinds. A role the host left empty does nothing and counts as 0.
+#include "rte_frame_int.h"
 #include "rte_int.h"
 
 namespace {

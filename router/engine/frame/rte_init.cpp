@@ -11,6 +11,8 @@
 #include <cmath>
 
 #include "geo_point.h"
+#include "rte_design_int.h"
+#include "rte_grid_int.h"
 #include "rte_int.h"
 
 namespace {
@@ -63,9 +65,9 @@ void choosegrid(int grid) {
 // Cell size, offsets, sub-grid and the standard clearance and width.
 void setgrid(const InitArgs &a) {
   RteEngine &e = rte_en;
-  e.p36 = rte_par.val[36];
-  e.p31 = rte_par.val[31];
-  int p54 = rte_par.val[54], p23 = rte_par.val[23];
+  e.p36 = rte_par.val[RTE_P_GRIDLESS];
+  e.p31 = rte_par.val[RTE_P_GRIDDIV];
+  int p54 = rte_par.val[RTE_P_PINENTRYSUB], p23 = rte_par.val[RTE_P_ONGRID];
   e.subgrid = p54 >= 1 && p23 != 2 ? 1 << (p54 - 1) : 0;
   e.cell = gridtab[e.gridcode] / e.p31;
   e.ox = e.oy = origintab[e.gridcode] * e.p31;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "rte_grid_int.h"
 #include "rte_int.h"
 
 uint8_t rte_cls[RTE_NCLS][256];
@@ -271,7 +272,7 @@ int rte_padentrycost(int x, int y, int layer) {
   };
   bool h = differs(x - 1, y) || differs(x + 1, y);
   bool v = differs(x, y - 1) || differs(x, y + 1);
-  int cost = rte_par.val[32];
+  int cost = rte_par.val[RTE_P_OFFGRIDCOST];
   if (h && !v) return (y + m.rowbase) % 2 != 0 ? cost : 0;
   if (v && !h) return (x + m.colbase) % 2 != 0 ? cost : 0;
   return 0;

@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "geo_point.h"
+#include "rte_clearance_int.h"
+#include "rte_grid_int.h"
 #include "rte_int.h"
 #include "utl_mem.h"
 
@@ -68,7 +70,7 @@ bool inside(int x, int y, int layer) {
 // Writes the footprint cells of a new object; answers whether some fell outside the matrix.
 bool writecells(int x, int y, int layer, int kind, int footprint, int wide, int shared) {
   const RtePattern &p = patternof(footprint);
-  int p30 = rte_par.val[30];
+  int p30 = rte_par.val[RTE_P_PINCORNERS];
   bool special = kind == RTE_OBJ_PIN && (p30 == 1 || (wide && p30 == 0));
   bool out = false;
   for (int i = 0; i < p.count; ++i) {

@@ -13,6 +13,7 @@
 #include "geo_edge.h"
 #include "geo_outline.h"
 #include "geo_point.h"
+#include "rte_grid_int.h"
 #include "rte_int.h"
 
 double rte_areathreshold() { return std::fmax(rte_en.halfpitch, rte_en.cell / 2.0 + 0.01); }

@@ -1,10 +1,14 @@
 // Router engine: the engine state, its reset at r_init and its release at r_term.
 #include "geo_edge.h"
+#include "rte_grid_int.h"
 #include "rte_int.h"
+#include "rte_search_int.h"
 
 RteEngine rte_en;
 
 void rte_reset() { rte_en = RteEngine{}; }
+
+const RteProgress *rte_progress() { return &rte_en.prog; }
 
 namespace {
 

@@ -6,6 +6,7 @@
 // (via type, x, y, -1, object or -1) names a via of the off-grid path being built.
 #include <algorithm>
 
+#include "rte_grid_int.h"
 #include "rte_int.h"
 
 namespace {

@@ -2,7 +2,9 @@
 #include <cstdlib>
 #include <utility>
 
+#include "rte_grid_int.h"
 #include "rte_int.h"
+#include "rte_kernel_int.h"
 
 namespace {
 

@@ -2,7 +2,9 @@
 // the clearing of search marks, the approach writers.
 #include <algorithm>
 
+#include "rte_grid_int.h"
 #include "rte_int.h"
+#include "rte_kernel_int.h"
 
 namespace {
 

@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "rte_design_int.h"
+#include "rte_grid_int.h"
 #include "rte_int.h"
+#include "rte_kernel_int.h"
 
 namespace {
 

@@ -1,5 +1,8 @@
 // Router engine kernel: the target marks of a search on traces, terminals and net rectangles.
+#include "rte_grid_int.h"
 #include "rte_int.h"
+#include "rte_kernel_int.h"
+#include "rte_search_int.h"
 
 namespace {
 

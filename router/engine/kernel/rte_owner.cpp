@@ -5,7 +5,9 @@
 #include <climits>
 #include <cmath>
 
+#include "rte_grid_int.h"
 #include "rte_int.h"
+#include "rte_kernel_int.h"
 
 namespace {
 

@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "geo_outline.h"
+#include "rte_clearance_int.h"
+#include "rte_grid_int.h"
 #include "rte_int.h"
+#include "rte_kernel_int.h"
 
 namespace {
 

@@ -4,7 +4,11 @@
 #include <cassert>
 #include <cmath>
 
+#include "rte_grid_int.h"
 #include "rte_int.h"
+#include "rte_kernel_int.h"
+#include "rte_rip_int.h"
+#include "rte_search_int.h"
 
 namespace {
 

@@ -1,7 +1,11 @@
 // Router engine: the evaluation pass. The connections of nets that hold stored grid paths or
 // grid vias are routed inside the corridor those paths mark, with corridor widths 1 then 2 (two
 // sweeps) or 0 (one sweep, parameter 24 set).
+#include "rte_design_int.h"
+#include "rte_emit_int.h"
 #include "rte_int.h"
+#include "rte_passes_int.h"
+#include "rte_search_int.h"
 
 namespace {
 
@@ -55,12 +59,12 @@ void rte_evalpaths(int maxvias) {
   RteEngine &e = rte_en;
   RteProgress &p = e.prog;
   const int *par = rte_par.val;
-  ParamGuard corners(23, e.p36 != 0 ? 2 : par[23]);
-  const int sweeps = par[24] ? 1 : 2;
+  ParamGuard corners(23, e.p36 != 0 ? 2 : par[RTE_P_ONGRID]);
+  const int sweeps = par[RTE_P_ONGRIDRULE] ? 1 : 2;
   p.passkind = 1, p.npasses = sweeps, p.passno = 0;
   const int n = e.conns.count;
   for (int s = 0; s < sweeps && !aborted(); ++s) {
-    e.k.corridor = par[24] ? 0 : s + 1;
+    e.k.corridor = par[RTE_P_ONGRIDRULE] ? 0 : s + 1;
     ++p.passno;
     p.openatstart = p.tried = 0;
     for (int c = 0; c < n; ++c) {

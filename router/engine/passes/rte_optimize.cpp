@@ -1,13 +1,19 @@
 // Router engine: the optimiser. Each routed connection is ripped and routed again, with the net
 // route allowed to cross one trace of another net; a step that ends with fewer connections
 // routed, or as many with more vias, goes back to the saved state.
+#include "rte_design_int.h"
+#include "rte_emit_int.h"
 #include "rte_int.h"
+#include "rte_kernel_int.h"
+#include "rte_passes_int.h"
+#include "rte_rip_int.h"
+#include "rte_search_int.h"
 
 namespace {
 
 bool aborted() { return rte_en.s.abort != 0; }
 
-int openwindow() { return rte_par.val[46] ? 2 : 0; }
+int openwindow() { return rte_par.val[RTE_P_WINDOWGROW] ? 2 : 0; }
 
 bool live(const RteRoute &rt) { return rt.flags != RTE_RT_FREE && !(rt.flags & RTE_RT_DELETED); }
 
@@ -17,12 +23,12 @@ int flagset(int c, int mode, int code) {
   const bool bus = rte_en.conns.base[c].bus;
   switch (mode) {
     case 0: {
-      const int p1 = rte_par.val[1];
+      const int p1 = rte_par.val[RTE_P_OPTDIR];
       if (p1 < 0 || p1 > 2) rte_fatal(1167, -1, 0, 0, 1);
       static const int normal[3] = {0x3C84, 0x3C85, 0x3A84};
       return bus ? 0x3D05 : normal[p1];
     }
-    case 1: return bus ? 0x0909 : 0x38D3;
+    case 1: return bus ? RTE_MZ_ROUTEBUS : RTE_MZ_ROUTE;
     case 2: return bus ? 0x3909 : 0x3885;
     default: rte_fatal(code, -1, 0, 0, 1);
   }
@@ -67,13 +73,13 @@ void routenet(int net, int maxvias, int mode, int extra, int window, int depth1o
 }
 
 // The connections in pass order: connection order, reversed with parameter 44.
-int nth(int i) { return rte_par.val[44] ? rte_en.conns.count - 1 - i : i; }
+int nth(int i) { return rte_par.val[RTE_P_REVERSEORDER] ? rte_en.conns.count - 1 - i : i; }
 
 }  // namespace
 
 void rte_netfanouts(int net) {
   RteEngine &e = rte_en;
-  if (!rte_par.val[34]) return;
+  if (!rte_par.val[RTE_P_SMDVIAFIRST]) return;
   for (int o = e.nets.at(net)->firstobj; o >= 0 && !aborted(); o = e.objs.at(o)->next)
     if (e.objs.at(o)->kind == RTE_OBJ_PIN) rte_fanout(o, 0, 0x0C84, 1, 1);
 }
@@ -86,7 +92,7 @@ int rte_optcon(int conn, int maxvias, int mode) {
   if (!rte_condone(conn) && rte_conmargin(conn) < 1 && !e.blockson) return 0;
   const int window = mode == 2 ? 1 : openwindow();
   flagset(conn, mode, 1138);
-  const bool many = e.nets.at(net)->nconn > rte_par.val[57];
+  const bool many = e.nets.at(net)->nconn > rte_par.val[RTE_P_LOCALWINDOW];
   int r = -1;
   if (rte_condone(conn)) {
     r = routeof(conn);
@@ -139,14 +145,15 @@ void rte_optimize(int net, int maxvias, int mode) {
   const int n = e.conns.count;
   auto excluded = [&](int c) { return e.nets.at(e.conns.base[c].net)->excluded != 0; };
   auto ofnet = [&](int c) { return net < 0 || e.conns.base[c].net == net; };
-  const int pre = mode == 0 ? par[18] : par[17];
+  const int pre = mode == 0 ? par[RTE_P_OPTCLEANUP] : par[RTE_P_RIPCLEANUP];
   if (pre) {
     p.passkind = 6, p.tried = 0, p.openatstart = 0;
     for (int c = 0; c < n; ++c) p.openatstart += !excluded(c);
     for (int i = 0; i < n && !aborted(); ++i) {
       const int c = nth(i);
       if (!excluded(c) && ofnet(c))
-        for (int k = 0; k <= par[11] && !aborted() && rte_optcon(c, maxvias, mode); ++k) {
+        for (int k = 0; k <= par[RTE_P_RIPREPEAT] && !aborted() && rte_optcon(c, maxvias, mode);
+             ++k) {
         }
       e.conns.base[c].pass1 = 1;
       ++p.tried;
@@ -193,7 +200,8 @@ void rte_optimize(int net, int maxvias, int mode) {
           if (!rte_condone(c) && !aborted())
             again |= rte_routeretry(c, 0, maxvias, flags, -1, openwindow(), 2, 0) != 0;
         } else {
-          again |= rte_routeretry(c, 0, maxvias, flags, -1, 0, par[46] ? 2 : 0, 0) != 0;
+          again |=
+              rte_routeretry(c, 0, maxvias, flags, -1, 0, par[RTE_P_WINDOWGROW] ? 2 : 0, 0) != 0;
         }
       }
     }

@@ -3,7 +3,13 @@
 // keeping what it routed so far.
 #include <algorithm>
 
+#include "rte_design_int.h"
+#include "rte_emit_int.h"
 #include "rte_int.h"
+#include "rte_passes_int.h"
+#include "rte_rip_int.h"
+#include "rte_search_int.h"
+#include "rte_writeback_int.h"
 
 namespace {
 
@@ -36,7 +42,7 @@ int rte_passchannel(int pass) {
 }
 
 void rte_passredraw() {
-  if (rte_par.val[20]) rte_redraw();
+  if (rte_par.val[RTE_P_PASSSAVE]) rte_redraw();
 }
 
 void rte_initpass(int net, int channel, int maxvias) {
@@ -48,11 +54,11 @@ void rte_initpass(int net, int channel, int maxvias) {
     ++p.passno;
     p.passkind = 3;
     p.tried = 0;
-    const int window = channel != 0 ? 1 : rte_par.val[46] ? 2 : 0;
+    const int window = channel != 0 ? 1 : rte_par.val[RTE_P_WINDOWGROW] ? 2 : 0;
     for (int c = 0; c < e.conns.count && !aborted(); ++c) {
       if (!rte_conopen(c, net)) continue;
       ++p.tried;
-      const int flags = e.conns.base[c].bus ? 0x0909 : 0x38D3;
+      const int flags = e.conns.base[c].bus ? RTE_MZ_ROUTEBUS : RTE_MZ_ROUTE;
       rte_routeretry(c, channel, maxvias, flags, -1, window, 0, 0);
       e.conns.base[c].pass1 = 1;
     }
@@ -84,7 +90,7 @@ void rte_smdvias(int channel) {
       p.openatstart += 1 + (ob.fanout >= 0);
     }
     for (int c = 0; c < e.conns.count; ++c) p.openatstart += planeopen(c);
-    const int window = channel != 0 ? 1 : rte_par.val[46] ? 2 : 0;
+    const int window = channel != 0 ? 1 : rte_par.val[RTE_P_WINDOWGROW] ? 2 : 0;
     // Through fan-out options only, the options themselves, routed without vias, searched.
     for (int c = 0; c < e.conns.count && !aborted(); ++c)
       if (planeopen(c)) ++p.tried, rte_routeretry(c, channel, 0, 0x0C84, -1, 0, 0, 1);
@@ -93,7 +99,7 @@ void rte_smdvias(int channel) {
     for (int c = 0; c < e.conns.count && !aborted(); ++c)
       if (planeopen(c)) {
         ++p.tried;
-        const int flags = e.conns.base[c].bus ? 0x0909 : 0x38D3;
+        const int flags = e.conns.base[c].bus ? RTE_MZ_ROUTEBUS : RTE_MZ_ROUTE;
         rte_routeretry(c, channel, 0, flags, -1, window, 0, 0);
       }
     for (int o = 0; o < e.objs.count && !aborted(); ++o)
@@ -105,12 +111,12 @@ void rte_smdvias(int channel) {
 
 void rte_initall(int net) {
   RteProgress &p = rte_en.prog;
-  if (rte_par.val[34] && net < 0) rte_smdvias(rte_passchannel(1));
+  if (rte_par.val[RTE_P_SMDVIAFIRST] && net < 0) rte_smdvias(rte_passchannel(1));
   p.passno = 0;
   p.npasses = 4;
   for (int i = 0; i < 3 && rte_openleft(net) > 0 && !aborted(); ++i)
-    rte_initpass(net, rte_passchannel(i), std::min(kVias[i], rte_par.val[2]));
-  if (!aborted()) rte_initpass(net, 0, rte_par.val[2]);
+    rte_initpass(net, rte_passchannel(i), std::min(kVias[i], rte_par.val[RTE_P_MAXVIAS]));
+  if (!aborted()) rte_initpass(net, 0, rte_par.val[RTE_P_MAXVIAS]);
 }
 
 void rte_delnetpaths(int net) {

@@ -6,15 +6,21 @@
 // was made at (-1 none).
 #include <algorithm>
 
+#include "rte_design_int.h"
+#include "rte_emit_int.h"
 #include "rte_int.h"
+#include "rte_kernel_int.h"
+#include "rte_passes_int.h"
+#include "rte_rip_int.h"
+#include "rte_search_int.h"
 
 namespace {
 
 bool aborted() { return rte_en.s.abort != 0; }
 
-int openwindow() { return rte_par.val[46] ? 2 : 0; }
+int openwindow() { return rte_par.val[RTE_P_WINDOWGROW] ? 2 : 0; }
 
-int flagset(int c) { return rte_en.conns.base[c].bus ? 0x0909 : 0x38D3; }
+int flagset(int c) { return rte_en.conns.base[c].bus ? RTE_MZ_ROUTEBUS : RTE_MZ_ROUTE; }
 
 struct Best {
   int routed = 0;
@@ -186,21 +192,22 @@ int rte_ripuppass(int net, int maxvias, int level, int depth, int tries, int sec
 }
 
 int rte_ripupraises(int mode, int routed, int total, int raised) {
-  return rte_par.val[42] && mode == 0 && !raised && total > 0 && (double)routed / total > 0.995;
+  return rte_par.val[RTE_P_RIPRAISE] && mode == 0 && !raised && total > 0 &&
+         (double)routed / total > 0.995;
 }
 
 void rte_ripup(int net, int mode) {
   RteEngine &e = rte_en;
   RteProgress &p = e.prog;
   const int *par = rte_par.val;
-  int level = par[9], depth = par[10], tries = par[11];
+  int level = par[RTE_P_RIPTREES], depth = par[RTE_P_RIPDEPTH], tries = par[RTE_P_RIPREPEAT];
   bool raised = false;
   // A round: rip-up passes until one changes nothing, then (mode 0) the optimiser in modes 2
   // and 1 over what is left open. The rounds go on while one routes more.
   for (int start = -1; start < p.routed;) {
     start = p.routed;
     while (rte_openleft(net) > 0 && !aborted()) {
-      if (!rte_ripuppass(net, par[2], level, depth, tries, 0, mode != 2)) break;
+      if (!rte_ripuppass(net, par[RTE_P_MAXVIAS], level, depth, tries, 0, mode != 2)) break;
       if (mode == 2) return;
     }
     if (rte_ripupraises(mode, p.routed, p.total, raised) && rte_openleft(net) > 0 && !aborted()) {
@@ -209,13 +216,13 @@ void rte_ripup(int net, int mode) {
       start = -1;
       continue;
     }
-    if (par[35] && !aborted() && rte_openleft(net) > 0)
-      rte_ripuppass(net, par[2], level, depth, tries, 1, mode != 2);
+    if (par[RTE_P_PINSWAP] && !aborted() && rte_openleft(net) > 0)
+      rte_ripuppass(net, par[RTE_P_MAXVIAS], level, depth, tries, 1, mode != 2);
     if (mode != 0 || aborted()) return;
     p.npasses = 2;
     for (int pass = 1; pass <= 2 && rte_openleft(net) > 0 && !aborted(); ++pass) {
       p.passno = pass;
-      rte_optimize(net, par[2], pass == 1 ? 2 : 1);
+      rte_optimize(net, par[RTE_P_MAXVIAS], pass == 1 ? 2 : 1);
       if (!aborted() && net < 0) rte_passredraw();
     }
     if (aborted() || rte_openleft(net) == 0) return;
@@ -227,8 +234,8 @@ namespace {
 // Parameter 3 (the via cost) as the full router found it, given back when it leaves, also
 // through the recovery point: the raise for the optimiser passes belongs to one call.
 struct ViaCostGuard {
-  int saved = rte_par.val[3];
-  ~ViaCostGuard() { rte_par.val[3] = saved; }
+  int saved = rte_par.val[RTE_P_VIACOST];
+  ~ViaCostGuard() { rte_par.val[RTE_P_VIACOST] = saved; }
 };
 
 }  // namespace
@@ -240,15 +247,15 @@ void rte_fullroute(int net) {
   if (rte_openleft(net) > 0 && !aborted() && net < 0) rte_passredraw();
   if (!aborted()) rte_ripup(net, 0);
   if (!aborted()) rte_report(-2, -1, -1, -1);
-  if (par[41] && par[3] < 20) par[3] = 20;
+  if (par[RTE_P_OPTVIACOST] && par[RTE_P_VIACOST] < 20) par[RTE_P_VIACOST] = 20;
   RteProgress &p = rte_en.prog;
-  p.passno = 0, p.npasses = par[0];
-  for (int i = 0; i < par[0] && !aborted(); ++i) {
+  p.passno = 0, p.npasses = par[RTE_P_OPTPASSES];
+  for (int i = 0; i < par[RTE_P_OPTPASSES] && !aborted(); ++i) {
     if (net < 0) rte_passredraw();
     ++p.passno;
-    rte_optimize(net, par[2], 0);
+    rte_optimize(net, par[RTE_P_MAXVIAS], 0);
   }
   p.passno = 0, p.npasses = 1;
-  if (rte_openleft(net) > 0 && !aborted()) rte_initpass(net, 0, par[2]);
+  if (rte_openleft(net) > 0 && !aborted()) rte_initpass(net, 0, par[RTE_P_MAXVIAS]);
   if (!aborted()) rte_report(-1, -1, -1, -1);
 }

@@ -4,7 +4,11 @@
 // call with kind 7 and no write-back.
 #include <algorithm>
 
+#include "rte_design_int.h"
 #include "rte_int.h"
+#include "rte_passes_int.h"
+#include "rte_search_int.h"
+#include "rte_writeback_int.h"
 
 namespace {
 
@@ -52,7 +56,7 @@ int r_iroute(int channel, int vialimit) {
           RteProgress &p = rte_en.prog;
           p.passno = 0;
           p.npasses = 1;
-          rte_initpass(-1, channel, std::min(vialimit, rte_par.val[2]));
+          rte_initpass(-1, channel, std::min(vialimit, rte_par.val[RTE_P_MAXVIAS]));
         });
       });
 }
@@ -68,7 +72,7 @@ int r_evalpaths() {
       kRun, [](RteLogLine &l) { l.f("status=r_evalpaths();\n"); },
       [] {
         return run(false, [] {
-          rte_evalpaths(rte_par.val[2]);
+          rte_evalpaths(rte_par.val[RTE_P_MAXVIAS]);
           rte_gridpathsfree();
         });
       });
@@ -109,7 +113,7 @@ int r_optimize(int mode) {
           RteProgress &p = rte_en.prog;
           p.passno = 1;
           p.npasses = 1;
-          rte_optimize(-1, rte_par.val[2], mode);
+          rte_optimize(-1, rte_par.val[RTE_P_MAXVIAS], mode);
         });
       });
 }
@@ -120,7 +124,7 @@ int r_netroute(int net, int mode) {
       [&] {
         const int n = netindex(net);
         return run(true, [n, mode] {
-          const int vias = rte_par.val[2];
+          const int vias = rte_par.val[RTE_P_MAXVIAS];
           switch (mode) {
             case 0: rte_initpass(n, 0, vias); break;
             case 1: rte_initall(n); break;

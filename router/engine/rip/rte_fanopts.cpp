@@ -9,7 +9,12 @@
 #include <cmath>
 #include <vector>
 
+#include "rte_clearance_int.h"
+#include "rte_design_int.h"
+#include "rte_grid_int.h"
 #include "rte_int.h"
+#include "rte_kernel_int.h"
+#include "rte_rip_int.h"
 
 namespace {
 
@@ -101,7 +106,8 @@ void rte_fanpath(int pin, int stub) {
     // In grid mode the clearance of other copper is kept by cells only: a via off its type's
     // own place in the cell could come too close to a trace beside it.
     const bool offplace = e.p36 == 0 && fp != e.viatypes.at(p.layer)->fp1;
-    if (fp < 0 || offplace || !rte_viafits(p.layer, v.cx, v.cy, rte_par.val[48], st.layer, fp)) {
+    if (fp < 0 || offplace ||
+        !rte_viafits(p.layer, v.cx, v.cy, rte_par.val[RTE_P_FANTERMMARK], st.layer, fp)) {
       e.tiles.count = 0;
       return;
     }
@@ -144,7 +150,8 @@ int rte_fanset(int option, int on) {
       if (t.layer >= 0) continue;
       const int fp = tilefp(opt, k++);
       const bool placed = t.obj >= 0 && !(e.objs.at(t.obj)->kind & RTE_OBJ_TEMP);
-      if (!placed && (fp < 0 || !rte_viafits(t.mask, t.x, t.y, rte_par.val[48], st.layer, fp)))
+      if (!placed &&
+          (fp < 0 || !rte_viafits(t.mask, t.x, t.y, rte_par.val[RTE_P_FANTERMMARK], st.layer, fp)))
         return 0;
     }
     // The stub's cells: a trace or router via laid there since the option was made would lie
@@ -404,7 +411,7 @@ void rte_gridfan(int part) {
     ++marked;
   }
   if (marked <= 7 || marked < 0.8 * n) return;
-  const int p47 = rte_par.val[47];
+  const int p47 = rte_par.val[RTE_P_BGAFANOUT];
   auto admitted = [&](const ArrayPin &p) { return p.mark == 1 && (p47 != 1 || p.interior); };
   const double dg = std::hypot(px, py);
   auto qualifies = [&](int v) {

@@ -1,7 +1,13 @@
 // Router engine: the fan-out of a single SMD pin: a short route from the pad to the first place
 // where a via can stand, open at its far end (terminal B open), and the queue of pins whose
 // routes a rip-up deleted, fanned out again afterwards.
+#include "rte_design_int.h"
+#include "rte_emit_int.h"
+#include "rte_grid_int.h"
 #include "rte_int.h"
+#include "rte_kernel_int.h"
+#include "rte_rip_int.h"
+#include "rte_search_int.h"
 
 int rte_fanout(int obj, int channel, int flags, int window, int direct) {
   RteEngine &e = rte_en;
@@ -16,7 +22,7 @@ int rte_fanout(int obj, int channel, int flags, int window, int direct) {
   const double width = o.width, clr = n.clearance;
   const int margin = rte_widthcells(width, clr);
   const int margin2 = rte_widthcells(e.stdwidth, clr);
-  if (margin > 0) flags = 0x485;
+  if (margin > 0) flags = RTE_MZ_MARGIN;
   e.k.viafirst = n.firstvia, e.k.vialast = n.lastvia;
   rte_intlistclear();
   RteArray<RteRoutePoint> &b = e.rpbuf;
@@ -37,15 +43,22 @@ int rte_fanout(int obj, int channel, int flags, int window, int direct) {
     if (direct) return finish(), 0;
     rte_netreenter(0, net);
     erased = true;
-    s.divided = rte_par.val[31] > 1;
+    s.divided = rte_par.val[RTE_P_GRIDDIV] > 1;
     rte_prepterminal(obj);
     e.k.targets = 0;
     s.tx = s.cx0 = s.cx1 = o.x;
     s.ty = s.cy0 = s.cy1 = o.y;
     // The net's plane record, else the empty one: the first layer change ends the search.
     const int supply = n.supply > 0 ? n.supply : 0;
-    const int arrival =
-        rte_maze(net, supply, channel, 1, 0, flags, 0, margin, window, -1, -1, clr, width);
+    const int arrival = rte_maze({.net = net,
+                                  .supply = supply,
+                                  .channel = channel,
+                                  .maxvias = 1,
+                                  .flags = flags,
+                                  .margin = margin,
+                                  .windowmode = window,
+                                  .clr = clr,
+                                  .width = width});
     if (arrival < 0) return finish(), 0;
     if (!s.planeend) rte_fatal(1264, s.rx, s.ry, s.rl, 1);
     rte_traceback(arrival, 1, net, s.flags, clr, width);

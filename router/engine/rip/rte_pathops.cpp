@@ -5,7 +5,13 @@
 // the deleted router vias (kind bit 0x40) are exactly what rte_staterestore undoes.
 #include <algorithm>
 
+#include "rte_design_int.h"
+#include "rte_emit_int.h"
+#include "rte_grid_int.h"
 #include "rte_int.h"
+#include "rte_kernel_int.h"
+#include "rte_rip_int.h"
+#include "rte_writeback_int.h"
 
 namespace {
 
@@ -66,7 +72,7 @@ int rte_pathdelete(int r, int markfreed, int keepopen) {
     opt.active = 0;
   }
   // Its pins are fanned out again once the search that ripped it ends.
-  if (keepopen && rte_par.val[34]) {
+  if (keepopen && rte_par.val[RTE_P_SMDVIAFIRST]) {
     if (rt.ka == RTE_TK_OBJ) rte_fanoutqueue(rt.ta);
     if (rt.kb == RTE_TK_OBJ) rte_fanoutqueue(rt.tb);
   }
@@ -105,7 +111,7 @@ void rte_pathrestore(int r) {
       for (int t = 0; t < opt.ntiles; ++t) {
         const RteTile &tile = opt.tiles[t];
         if (tile.layer != -1 || tile.obj < 0) continue;
-        rte_viain(tile.obj, rt.net, rt.island, rte_par.val[48] == 0);
+        rte_viain(tile.obj, rt.net, rt.island, rte_par.val[RTE_P_FANTERMMARK] == 0);
         e.objs.at(tile.obj)->owner = r;
       }
       if (opt.user >= 0) rte_fatal(1249, -1, 0, 0, 1);

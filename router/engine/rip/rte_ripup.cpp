@@ -9,7 +9,11 @@
 // way, -1 none), pass1 the rip-up depth at which the route was made (-1 none).
 #include <algorithm>
 
+#include "rte_design_int.h"
 #include "rte_int.h"
+#include "rte_kernel_int.h"
+#include "rte_rip_int.h"
+#include "rte_search_int.h"
 
 namespace {
 
@@ -270,7 +274,7 @@ void seedbeyond(const RteQueueEntry &c, int x, int y, int cx, int cy) {
   uint8_t &cell = e.g.cols[c.layer][x][y];
   const int code = cell;
   if (code > RTE_FREE_MAX) return;
-  const int cost = rte_par.val[16];
+  const int cost = rte_par.val[RTE_P_CROSSCOST];
   const int w = code & 0x0F;
   if (w >= 1 && w <= RTE_WAVES) {
     int r = w - e.q.wave - 1;

@@ -4,7 +4,10 @@
 // 2 the saved one (rte_purge).
 #include <utility>
 
+#include "rte_clearance_int.h"
 #include "rte_int.h"
+#include "rte_kernel_int.h"
+#include "rte_rip_int.h"
 
 namespace {
 

@@ -4,7 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "rte_clearance_int.h"
+#include "rte_grid_int.h"
 #include "rte_int.h"
+#include "rte_kernel_int.h"
+#include "rte_search_int.h"
 
 namespace {
 
@@ -22,7 +26,7 @@ bool choicecellok(int x, int y, int layer) {
 // of unmarked off-grid copper, terminals, blocked cells and copper areas.
 bool choiceclear(int t, int x, int y, int net, double clearance) {
   const RteEngine &e = rte_en;
-  if (e.p36 != 0 && rte_par.val[28]) {
+  if (e.p36 != 0 && rte_par.val[RTE_P_OFFGRIDVIA]) {
     double g = e.cell;
     return rte_clrcheck(RTE_CLR_VIATYPE, t, -1, clearance, x * g, y * g, net, e.p36 > 1, 0,
                         nullptr) == 0;

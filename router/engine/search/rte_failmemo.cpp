@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "rte_int.h"
+#include "rte_search_int.h"
 
 namespace {
 

@@ -10,7 +10,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "rte_emit_int.h"
+#include "rte_frame_int.h"
+#include "rte_grid_int.h"
 #include "rte_int.h"
+#include "rte_kernel_int.h"
+#include "rte_rip_int.h"
+#include "rte_search_int.h"
 
 namespace {
 
@@ -284,15 +290,14 @@ bool planar(int arrival) { return arrival >= 0 && arrival < 4; }
 
 void rte_mazememofree() { memo.release(); }
 
-int rte_maze(int net, int supply, int channel, int maxvias, int ripup, int flags, int nowaves,
-             int margin, int windowmode, int swap1, int swap2, double clr, double width) {
+int rte_maze(const RteMazeArgs &a) {
+  const int channel = a.channel, flags = a.flags;
   RteEngine &e = rte_en;
   RteSearch &s = e.s;
   const RteGeomCache &g = e.g;
   const RteMatrix &m = e.m;
   const int *p = rte_par.val;
-  rte_mazesetup(net, supply, channel, maxvias, ripup, flags, nowaves, margin, windowmode, swap1,
-                swap2, clr, width);
+  rte_mazesetup(a);
   const int L = g.L;
   if (e.p36 == 0 && s.ripup <= 0) memo.begin();
   if (rte_if.searchhook) rte_searchdisplay(0, 0, 0, -1);
@@ -325,9 +330,9 @@ int rte_maze(int net, int supply, int channel, int maxvias, int ripup, int flags
     int bx = 0, by = 0;
     if (c.arrival == 4) {
       if (!(at & 3)) continue;
-      if ((flags & 0x0008) && s.maxvias == 0 && (at & 8) && channel != 0) continue;
+      if ((flags & RTE_MZ_TARGETLINE) && s.maxvias == 0 && (at & 8) && channel != 0) continue;
       if (s.margin > 0 && rte_findblock(x, y, layer, -1, &bx, &by)) continue;
-      if (flags & 0x0400) c.straight = 0;
+      if (flags & RTE_MZ_EQUALWAVE) c.straight = 0;
     }
     const int code = cell;
     if (code >= RTE_REACHED) continue;
@@ -387,12 +392,13 @@ int rte_maze(int net, int supply, int channel, int maxvias, int ripup, int flags
     // Gap and freed-cell costs of the planar steps.
     int extra = 0;
     const uint32_t u = c.wb & ~c.wa, f = c.wa & ~c.wb;
-    if ((flags & 0x0010) && (gapx(u) || gapy(u))) extra += p[4];
-    if (flags & 0x0020) extra += (f & 0x23880) ? p[14] : (f & 0x454544) ? p[15] : 0;
-    if (flags & 0x0040) {
+    if ((flags & RTE_MZ_GAP) && (gapx(u) || gapy(u))) extra += p[RTE_P_PINCHANNEL];
+    if (flags & RTE_MZ_FREED)
+      extra += (f & 0x23880) ? p[RTE_P_DIST1COST] : (f & 0x454544) ? p[RTE_P_DIST2COST] : 0;
+    if (flags & RTE_MZ_CONGESTION) {
       c.congacc += m.bcount[layer][(y / 16) * m.bcw + x / 16];
       while (s.congstep > 0 && c.congacc >= s.congstep) {
-        if (c.conglevel < p[8]) ++c.conglevel;
+        if (c.conglevel < p[RTE_P_DENSITYBASE]) ++c.conglevel;
         c.congacc -= s.congstep;
       }
     }
@@ -403,8 +409,9 @@ int rte_maze(int net, int supply, int channel, int maxvias, int ripup, int flags
       if (arrival == 4) s.straightonly = 0;
     }
     int hug[2] = {0, 0};  // x steps, y steps
-    if (flags & 0x0002)
-      for (int k = 0; k < 2; ++k) hug[k] = alongobstacle(ab, k == 1, s.divided) ? 0 : p[7];
+    if (flags & RTE_MZ_HUGGING)
+      for (int k = 0; k < 2; ++k)
+        hug[k] = alongobstacle(ab, k == 1, s.divided) ? 0 : p[RTE_P_PACKING];
     // Neighbours: y + 1, y - 1, x - 1, x + 1, then the via's other layers.
     bool tookvia = false;
     int leaveclear = -1;  // the way out of the start pin at the cell: not asked yet
@@ -472,40 +479,42 @@ int rte_maze(int net, int supply, int channel, int maxvias, int ripup, int flags
         cost = s.viacost;
       }
       bool turn = isvia || !planar(arrival) || d != arrival;
-      if (flags & 0x0040) {
+      if (flags & RTE_MZ_CONGESTION) {
         if (turn) {
           cost += par.conglevel;
           ch.conglevel = ch.congacc = 0;
         }
       }
-      if (flags & 0x0008) {
+      if (flags & RTE_MZ_TARGETLINE) {
         if (!s.targetline) {
-          if (nx != s.tx && ny != s.ty) cost += 2 * p[13];
+          if (nx != s.tx && ny != s.ty) cost += 2 * p[RTE_P_BUSBEND];
         } else if (!isvia && planar(arrival)) {
           int pref = d < 2 ? (nat & 2) : (nat & 1);
-          if (par.straight > 0 || d == arrival || !pref) cost += p[13];
+          if (par.straight > 0 || d == arrival || !pref) cost += p[RTE_P_BUSBEND];
         }
-      } else if ((flags & 0x0004) && !isvia && planar(arrival) && d != arrival &&
+      } else if ((flags & RTE_MZ_BEND) && !isvia && planar(arrival) && d != arrival &&
                  par.straight == 0) {
-        cost += p[6];
+        cost += p[RTE_P_DIRCHANGE];
       }
-      if (flags & 0x0080) {
-        if (nat & 4) cost += p[25];
-      } else if ((flags & 0x0100) && (nat & 8)) {
-        cost += p[26];
+      if (flags & RTE_MZ_LAYERBIT2) {
+        if (nat & 4) cost += p[RTE_P_LAYERCOST2];
+      } else if ((flags & RTE_MZ_LAYERBIT3) && (nat & 8)) {
+        cost += p[RTE_P_LAYERCOST3];
       }
-      if ((flags & 0x0800) && s.divided) {
+      if ((flags & RTE_MZ_OFFGRID) && s.divided) {
         if (ncode <= RTE_FREE_MAX && ((nx + m.colbase) & 1) && ((ny + m.rowbase) & 1))
-          cost += p[32];
+          cost += p[RTE_P_OFFGRIDCOST];
         else if ((ncode & 0xF0) == RTE_FOOT)
           cost += rte_padentrycost(nx, ny, nl);
       }
-      if ((flags & 0x1000) && p[38] > 0) {
-        int b = 1 << (p[38] - 1);
-        cost += (((nx + m.colbase) & b) ? p[39] : 0) + (((ny + m.rowbase) & b) ? p[39] : 0);
+      if ((flags & RTE_MZ_COARSE) && p[RTE_P_PREFGRIDBIT] > 0) {
+        int b = 1 << (p[RTE_P_PREFGRIDBIT] - 1);
+        cost += (((nx + m.colbase) & b) ? p[RTE_P_PREFGRIDCOST] : 0) +
+                (((ny + m.rowbase) & b) ? p[RTE_P_PREFGRIDCOST] : 0);
       }
-      if ((flags & 0x2000) && m.netbits[nl] && (m.netbits[nl][nx][ny] & s.classmask) != s.classmask)
-        cost += p[40];
+      if ((flags & RTE_MZ_NETCLASS) && m.netbits[nl] &&
+          (m.netbits[nl][nx][ny] & s.classmask) != s.classmask)
+        cost += p[RTE_P_NETCLASSCOST];
       // Wave numbers: a free cell whose pending entry is as near drops the step (an equally
       // near planar step only marks it as crossed with the equal-wave flag).
       bool markonly = false;
@@ -514,7 +523,7 @@ int rte_maze(int net, int supply, int channel, int maxvias, int ripup, int flags
         int r = w - e.q.wave - 1;
         if (r < 0) r += RTE_WAVES;
         if (cost >= r - 1) {
-          if (!((flags & 0x0400) && !isvia && cost == r - 1)) continue;
+          if (!((flags & RTE_MZ_EQUALWAVE) && !isvia && cost == r - 1)) continue;
           markonly = true;
         }
       }
@@ -527,7 +536,7 @@ int rte_maze(int net, int supply, int channel, int maxvias, int ripup, int flags
         if (gl) {
           int r = rte_offgridcheck(x, y, nx, ny, layer);
           if (r == 0) continue;
-          if (r == 2 && (flags & 0x0800)) cost += p[32];
+          if (r == 2 && (flags & RTE_MZ_OFFGRID)) cost += p[RTE_P_OFFGRIDCOST];
         }
       }
       if (markonly) {

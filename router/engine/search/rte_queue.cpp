@@ -3,6 +3,7 @@
 // goes to the bucket d + 1 after the one being drained, so entries of one cost pop in push
 // order and never into the bucket being drained.
 #include "rte_int.h"
+#include "rte_search_int.h"
 
 namespace {
 

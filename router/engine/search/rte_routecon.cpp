@@ -6,7 +6,13 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "rte_design_int.h"
+#include "rte_emit_int.h"
+#include "rte_grid_int.h"
 #include "rte_int.h"
+#include "rte_kernel_int.h"
+#include "rte_rip_int.h"
+#include "rte_search_int.h"
 
 namespace {
 
@@ -98,7 +104,7 @@ bool startfirst(const RteObj &a, const RteObj &b, double width, int net) {
   const RteMatrix &m = rte_en.m;
   auto rects = [&](const RteObj &o) { return rte_countrects(width, net, o.island); };
   auto centre = [&](const RteObj &o) { return std::abs(o.x - m.W / 2) + std::abs(o.y - m.H / 2); };
-  switch (rte_par.val[43]) {
+  switch (rte_par.val[RTE_P_STARTEND]) {
     case 1: return a.x < b.x;
     case 2: return a.x >= b.x;
     case 3: return a.y < b.y;
@@ -250,8 +256,8 @@ int rte_routecon(int conn, int channel, int maxvias, int flags, int depth, int c
   const double clr = n.clearance;
   const int margin = rte_widthcells(width, clr);
   const int margin2 = rte_widthcells(e.stdwidth, clr);
-  if (margin > 0) maxvias = rte_par.val[2], flags = 0x485;
-  if (n.supplyplane) maxvias = rte_par.val[2];
+  if (margin > 0) maxvias = rte_par.val[RTE_P_MAXVIAS], flags = RTE_MZ_MARGIN;
+  if (n.supplyplane) maxvias = rte_par.val[RTE_P_MAXVIAS];
   e.k.viafirst = n.firstvia, e.k.vialast = n.lastvia;
   rte_intlistclear();
   // A supply connection takes a preferred option of its pin without a search (before the
@@ -273,7 +279,7 @@ int rte_routecon(int conn, int channel, int maxvias, int flags, int depth, int c
     rte_clearmarks();
   };
   RteSearch &s = e.s;
-  s.divided = rte_par.val[31] > 1;
+  s.divided = rte_par.val[RTE_P_GRIDDIV] > 1;
   rte_pqreset();
   rte_resetbox(e.k.markedbox);
   e.k.targets = 0;
@@ -311,8 +317,19 @@ int rte_routecon(int conn, int channel, int maxvias, int flags, int depth, int c
       rte_markstoredvias(cn);
     }
   }
-  int arrival = rte_maze(net, search, channel, maxvias, e.rip.level, flags, corridor >= 0, margin,
-                         windowmode, e.rip.swap1, e.rip.swap2, clr, width);
+  int arrival = rte_maze({.net = net,
+                          .supply = search,
+                          .channel = channel,
+                          .maxvias = maxvias,
+                          .ripup = e.rip.level,
+                          .flags = flags,
+                          .nowaves = corridor >= 0,
+                          .margin = margin,
+                          .windowmode = windowmode,
+                          .swap1 = e.rip.swap1,
+                          .swap2 = e.rip.swap2,
+                          .clr = clr,
+                          .width = width});
   if (arrival >= 0) {
     if (!e.rip.searchonly)
       storeroute(conn, net, search, width, margin, margin2, depth, clr, arrival);
@@ -361,7 +378,7 @@ int attempt(int conn, int channel, int maxvias, int flags, int depth, int corrid
   if (c.t2 < 0)
     return inwindow(conn, a.x - 50, a.y - 50, a.x + 50, a.y + 50, true, channel, maxvias, flags,
                     depth, corridor, windowmode, direct, mode);
-  if (manylocal && e.nets.at(c.net)->nconn > rte_par.val[57]) {
+  if (manylocal && e.nets.at(c.net)->nconn > rte_par.val[RTE_P_LOCALWINDOW]) {
     const RteObj &b = *e.objs.at(c.t2);
     return inwindow(conn, std::min(a.x, b.x) - 50, std::min(a.y, b.y) - 50, std::max(a.x, b.x) + 50,
                     std::max(a.y, b.y) + 50, mode == 0, channel, maxvias, flags, depth, corridor,
@@ -387,5 +404,6 @@ int rte_routecorridor(int conn, int maxvias, int flags, int mode) {
   const RteEngine &e = rte_en;
   const int number = e.nets.at(e.conns.base[conn].net)->number;
   rte_report(number, 0, maxvias, -1);
-  return attempt(conn, 0, maxvias, flags, -1, number, rte_par.val[46] ? 2 : 0, 0, mode, false);
+  return attempt(conn, 0, maxvias, flags, -1, number, rte_par.val[RTE_P_WINDOWGROW] ? 2 : 0, 0,
+                 mode, false);
 }

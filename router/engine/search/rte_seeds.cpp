@@ -2,7 +2,11 @@
 // on traces, terminals and net rectangles; the reseeding around a ripped route (ring mode).
 #include <algorithm>
 
+#include "rte_frame_int.h"
+#include "rte_grid_int.h"
 #include "rte_int.h"
+#include "rte_kernel_int.h"
+#include "rte_search_int.h"
 
 namespace {
 

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "rte_frame_int.h"
+#include "rte_grid_int.h"
 #include "rte_int.h"
+#include "rte_search_int.h"
 
 namespace {
 
@@ -36,10 +39,12 @@ void window(RteSearch &s) {
     s.wy0 = std::max(s.wy0, m.ay0), s.wy1 = std::min(s.wy1, m.ay1);
   }
   if (s.supply >= 0 || s.windowmode == 0) return;
-  int g = s.windowmode == 2 ? rte_par.val[46] : rte_par.val[27] * 480 / e.cell;
+  int g = s.windowmode == 2 ? rte_par.val[RTE_P_WINDOWGROW]
+                            : rte_par.val[RTE_P_WINDOWMARGIN] * 480 / e.cell;
   s.wx0 = std::max(s.wx0, s.cx0 - g), s.wx1 = std::min(s.wx1, s.cx1 + g);
   s.wy0 = std::max(s.wy0, s.cy0 - g), s.wy1 = std::min(s.wy1, s.cy1 + g);
-  if (rte_par.val[53] && s.windowmode == 2 && s.wx1 - s.wx0 > 4 * g && s.wy1 - s.wy0 > 4 * g) {
+  if (rte_par.val[RTE_P_RINGWINDOW] && s.windowmode == 2 && s.wx1 - s.wx0 > 4 * g &&
+      s.wy1 - s.wy0 > 4 * g) {
     s.inner = 1;
     s.ix0 = s.wx0 + 2 * g, s.ix1 = s.wx1 - 2 * g, s.iy0 = s.wy0 + 2 * g, s.iy1 = s.wy1 - 2 * g;
   }
@@ -47,8 +52,12 @@ void window(RteSearch &s) {
 
 }  // namespace
 
-void rte_mazesetup(int net, int supply, int channel, int maxvias, int ripup, int flags, int nowaves,
-                   int margin, int windowmode, int swap1, int swap2, double clr, double width) {
+void rte_mazesetup(const RteMazeArgs &a) {
+  const int net = a.net, supply = a.supply, channel = a.channel, ripup = a.ripup;
+  const int flags = a.flags, nowaves = a.nowaves, windowmode = a.windowmode;
+  const int swap1 = a.swap1, swap2 = a.swap2;
+  const double clr = a.clr, width = a.width;
+  int margin = a.margin, maxvias = a.maxvias;
   RteEngine &e = rte_en;
   RteSearch &s = e.s;
   const RteNet &n = *e.nets.at(net);
@@ -59,7 +68,7 @@ void rte_mazesetup(int net, int supply, int channel, int maxvias, int ripup, int
   s.waves = !nowaves, s.margin = margin, s.windowmode = windowmode;
   s.clr = clr + 0.01, s.width = width, s.hw = width / 2;
   s.clrwidth = (float)(clr + width);
-  s.viagrow = e.p36 != 0 && p[28] ? 0 : rte_widthcells(e.stdwidth, clr);
+  s.viagrow = e.p36 != 0 && p[RTE_P_OFFGRIDVIA] ? 0 : rte_widthcells(e.stdwidth, clr);
   s.classmask = n.typemask & 0xFF, s.classnot = ~n.typemask & 0xFF;
   s.laymask = (unsigned)rte_par.laymask;
   window(s);
@@ -80,15 +89,15 @@ void rte_mazesetup(int net, int supply, int channel, int maxvias, int ripup, int
   s.chbwd = maxvias == 0 ? std::max(-channel, 0) : std::abs(channel);
   s.ch2 = 0;
   for (int l = 0; l < e.layers; ++l)
-    if (rte_par.layat[l] & 0x10) s.ch2 = p[52];
+    if (rte_par.layat[l] & 0x10) s.ch2 = p[RTE_P_CHANNEL2];
   for (int l = 0; l < RTE_MAXLAYERS; ++l) {
     int at = rte_par.layat[l];
-    s.ystep[l] = (flags & 0x0001) && !(at & 2) ? p[5] : 0;
-    s.xstep[l] = (flags & 0x0001) && !(at & 1) ? p[5] : 0;
+    s.ystep[l] = (flags & RTE_MZ_DIRECTION) && !(at & 2) ? p[RTE_P_PREFDIRCOST] : 0;
+    s.xstep[l] = (flags & RTE_MZ_DIRECTION) && !(at & 1) ? p[RTE_P_PREFDIRCOST] : 0;
   }
-  s.viacost = p[3] * 480 / e.cell;
-  s.congstep = 20000 / (p[8] + 1);
-  s.viagrid = p[12] >= 1 ? (480 / e.cell) >> (p[12] - 1) : 0;
+  s.viacost = p[RTE_P_VIACOST] * 480 / e.cell;
+  s.congstep = 20000 / (p[RTE_P_DENSITYBASE] + 1);
+  s.viagrid = p[RTE_P_VIAGRID] >= 1 ? (480 / e.cell) >> (p[RTE_P_VIAGRID] - 1) : 0;
   // The length limit in cells: the net's maximum length less what it uses.
   s.lenlimit = n.value2 > 0.01 ? (int)std::floor((n.value2 - n.usedlen) / e.cell + 0.5) : 0;
   if (n.value2 > 0.01 && s.lenlimit < 1) s.lenlimit = 1;
@@ -98,7 +107,7 @@ void rte_mazesetup(int net, int supply, int channel, int maxvias, int ripup, int
     if (len > 0.01) s.lenlimit = std::max(1, (int)std::floor(len / e.cell + 0.5));
   }
   s.divided = e.p31 > 1;
-  s.targetline = p[33] == 1 && !s.divided;
+  s.targetline = p[RTE_P_BENDTARGET] == 1 && !s.divided;
   s.ripup = ripup, s.swap1 = swap1, s.swap2 = swap2;
   s.swapcheck = swap1 >= 0 || swap2 >= 0;
   s.candidates = 0;

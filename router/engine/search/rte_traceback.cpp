@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "rte_grid_int.h"
 #include "rte_int.h"
+#include "rte_kernel_int.h"
+#include "rte_search_int.h"
 
 namespace {
 
@@ -145,7 +148,7 @@ void rte_traceback(int arrival, int planeend, int net, int flags, double clearan
   if (arrival < 0) rte_fatal(1039, s.rx, s.ry, s.rl, 1);
   e.rpbuf.count = 0;
   vias.count = 0;
-  const int maxvias = rte_par.val[2];
+  const int maxvias = rte_par.val[RTE_P_MAXVIAS];
   const long limit = (long)g.W * g.H * g.L + 4;  // a way visits each cell at most once
   RteTemp<int> changes;                          // the via item of each layer change
 
@@ -305,7 +308,7 @@ void rte_traceback(int arrival, int planeend, int net, int flags, double clearan
     w.plain(x, y, layer, true);
   }
   objectpoints(x, y, layer);
-  if (flags & 0x0200)
+  if (flags & RTE_MZ_STAIRCASE)
     for (int k = 0; k + 2 < e.rpbuf.count; ++k) rte_cutcorner(k, net, clearance, width);
   rte_viastraighten(net, clearance, width);
 }

@@ -5,7 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "rte_clearance_int.h"
+#include "rte_design_int.h"
+#include "rte_grid_int.h"
 #include "rte_int.h"
+#include "rte_kernel_int.h"
+#include "rte_search_int.h"
 
 namespace {
 
@@ -32,7 +37,7 @@ bool fits(int t, int x, int y) {
   const RteViaType &vt = *e.viatypes.at(t);
   const RtePattern &p = rte_fppattern(vt.fp1);
   if (x + p.minx < 0 || x + p.maxx >= e.g.W || y + p.miny < 0 || y + p.maxy >= e.g.H) return false;
-  bool p50 = rte_par.val[50] != 0;
+  bool p50 = rte_par.val[RTE_P_VIAHANDLING] != 0;
   for (int i = 0; i < p.count; ++i) {
     const RtePatternCell &c = p.cells[i];
     int cx = x + c.dx, cy = y + c.dy;
@@ -43,7 +48,7 @@ bool fits(int t, int x, int y) {
       if (!viacellok(gx, gy, c.layer, p50)) return false;
     }
   }
-  if (e.p36 != 0 && rte_par.val[28]) {
+  if (e.p36 != 0 && rte_par.val[RTE_P_OFFGRIDVIA]) {
     double g = e.cell;
     return rte_clrcheck(RTE_CLR_VIATYPE, t, -1, s.clr, x * g, y * g, s.net, e.p36 > 1, 0,
                         nullptr) == 0;
@@ -75,7 +80,8 @@ int rte_viacheck(int x, int y, int layer, int arrival, int sense, int under32, R
   if (s.viagrid > 0 && ((x + m.colbase) % s.viagrid != 0 || (y + m.rowbase) % s.viagrid != 0))
     return 0;
   const int *p = rte_par.val;
-  bool reverse = (((x + y) & 1) && p[50] == 3) || (s.planetarget && p[55] == 1);
+  bool reverse =
+      (((x + y) & 1) && p[RTE_P_VIAHANDLING] == 3) || (s.planetarget && p[RTE_P_SUPPLYVIAS] == 1);
   int n = k.vialast - k.viafirst + 1;
   for (int i = 0; i < n; ++i) {
     int t = reverse ? k.vialast - i : k.viafirst + i;
@@ -103,7 +109,7 @@ int rte_viacheck(int x, int y, int layer, int arrival, int sense, int under32, R
     pick->layers = 0;
     for (int l = 0; l < e.layers; ++l)
       if (vt.layers[l]) pick->layers |= 1u << l;
-    if (p[50] < 2) {
+    if (p[RTE_P_VIAHANDLING] < 2) {
       const RtePattern &pat = rte_fppattern(vt.fp1);
       for (int c = 0; c < pat.count; ++c)
         reservecell(vx + pat.cells[c].dx, vy + pat.cells[c].dy, pat.cells[c].layer);

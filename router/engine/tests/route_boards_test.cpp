@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "route_fx_inorder.h"
+#include "rte_design_int.h"
+#include "rte_emit_int.h"
+#include "rte_search_int.h"
 
 namespace {
 

@@ -8,6 +8,11 @@
 
 #include "route_fx.h"
 #include "route_geos.h"
+#include "rte_clearance_int.h"
+#include "rte_design_int.h"
+#include "rte_grid_int.h"
+#include "rte_kernel_int.h"
+#include "rte_search_int.h"
 
 namespace {
 
@@ -108,7 +113,7 @@ class RouteClrCheck : public RouteTest {
   static int offgridstep(int number) {
     int r = -1;
     EXPECT_EQ(rt_frame([&] {
-                rte_mazesetup(netof(number), -1, 0, 5, 0, 0, 0, 0, 0, -1, -1, 40, 60);
+                rte_mazesetup({.net = netof(number), .maxvias = 5, .clr = 40, .width = 60});
                 r = rte_offgridcheck(10, 20, 11, 20, 0);
               }),
               0);

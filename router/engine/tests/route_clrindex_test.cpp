@@ -7,6 +7,9 @@
 #include <set>
 
 #include "route_fx.h"
+#include "rte_clearance_int.h"
+#include "rte_design_int.h"
+#include "rte_grid_int.h"
 
 namespace {
 

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "route_fx.h"
+#include "rte_emit_int.h"
+#include "rte_search_int.h"
 
 namespace {
 

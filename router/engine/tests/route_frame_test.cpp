@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "route_fx.h"
+#include "rte_design_int.h"
+#include "rte_frame_int.h"
 
 namespace {
 

@@ -12,6 +12,8 @@
 #include "route_fakehost.h"
 #include "route_frame.h"
 #include "rte_api.h"
+#include "rte_design_int.h"
+#include "rte_grid_int.h"
 #include "rte_int.h"
 #include "tst_files.h"
 

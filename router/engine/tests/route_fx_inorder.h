@@ -9,6 +9,10 @@
 #include "route_fx.h"
 #include "route_fx_board.h"
 #include "route_fx_check.h"
+#include "rte_design_int.h"
+#include "rte_emit_int.h"
+#include "rte_grid_int.h"
+#include "rte_search_int.h"
 
 // Every connection of a generated board routed in connection order, without rip-up.
 class RouteOneBoards : public RouteTest {

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "route_fx.h"
+#include "rte_design_int.h"
+#include "rte_grid_int.h"
+#include "rte_kernel_int.h"
 
 namespace {
 

@@ -13,6 +13,12 @@
 #include "route_fx_board.h"
 #include "route_fx_check.h"
 #include "route_replay.h"
+#include "rte_design_int.h"
+#include "rte_grid_int.h"
+#include "rte_passes_int.h"
+#include "rte_rip_int.h"
+#include "rte_search_int.h"
+#include "rte_writeback_int.h"
 
 namespace {
 

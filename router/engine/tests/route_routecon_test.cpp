@@ -9,6 +9,11 @@
 #include "route_fx.h"
 #include "route_fx_board.h"
 #include "route_fx_check.h"
+#include "rte_design_int.h"
+#include "rte_emit_int.h"
+#include "rte_grid_int.h"
+#include "rte_passes_int.h"
+#include "rte_search_int.h"
 
 namespace {
 

@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "route_fx.h"
+#include "rte_design_int.h"
+#include "rte_grid_int.h"
+#include "rte_kernel_int.h"
+#include "rte_search_int.h"
 
 namespace {
 
@@ -300,8 +304,14 @@ class RouteSearchBoard : public RouteTest {
     ASSERT_EQ(rt_frame([&] {
                 const RteNet &n = *rte_en.nets.at(net_);
                 rte_en.k.viafirst = n.firstvia, rte_en.k.vialast = n.lastvia;
-                rte_mazesetup(net_, -1, channel, maxvias, 0, flags, nowaves, margin, 0, -1, -1, 40,
-                              60);
+                rte_mazesetup({.net = net_,
+                               .channel = channel,
+                               .maxvias = maxvias,
+                               .flags = flags,
+                               .nowaves = nowaves,
+                               .margin = margin,
+                               .clr = 40,
+                               .width = 60});
               }),
               0);
   }
@@ -485,7 +495,12 @@ class RouteMaze : public RouteSearchBoard {
                 rte_seedcell(sx, sy, sl, 0, -1);
                 const RteNet &n = *rte_en.nets.at(net_);
                 rte_en.k.viafirst = n.firstvia, rte_en.k.vialast = n.lastvia;
-                r = rte_maze(net_, -1, channel, maxvias, 0, flags, 0, 0, 0, -1, -1, 40, 60);
+                r = rte_maze({.net = net_,
+                              .channel = channel,
+                              .maxvias = maxvias,
+                              .flags = flags,
+                              .clr = 40,
+                              .width = 60});
               }),
               0);
     return r;
@@ -833,13 +848,13 @@ TEST_F(RouteTraceBack, WaysOfTheSearch) {
   EXPECT_EQ((code(sx, sy) & 0xF0), RTE_TRACE) << "the corner cell is written";
   int ex = 20 - (std::get<2>(p[1]) == 18 ? 1 : 0), ey = 18 - (std::get<2>(p[1]) == 18 ? 0 : 1);
   EXPECT_EQ(follow(ex, ey, 0), std::make_tuple(14, 14));
-  // With flag 0x0200 the corner is cut into a staircase: a way to the footprint of the pin at
+  // With RTE_MZ_STAIRCASE the corner is cut into a staircase: a way to the footprint of the pin at
   // (35, 27), whose centre lies off its cell point.
   rebuild();
   setup();
   set(29, 23, 0x70);
   a = search(29, 23, 0, 35, 27, 0);
-  ASSERT_EQ(traceback(a, 0, 0x0200, false), 0) << rt_number();
+  ASSERT_EQ(traceback(a, 0, RTE_MZ_STAIRCASE, false), 0) << rt_number();
   p = points();
   ASSERT_GT(p.size(), 4u);
   EXPECT_EQ(std::get<0>(p[0]), RTE_RP_PIN);
@@ -911,7 +926,8 @@ TEST_F(RouteTraceBack, AWayTurningBackThroughAViaOnACrossedCell) {
             }),
             0);
   int a = -2;
-  ASSERT_EQ(rt_frame([&] { a = rte_maze(net_, -1, 0, 2, 0, 0, 0, 0, 0, -1, -1, 40, 60); }), 0);
+  ASSERT_EQ(rt_frame([&] { a = rte_maze({.net = net_, .maxvias = 2, .clr = 40, .width = 60}); }),
+            0);
   ASSERT_EQ(a, 0) << "a y + 1 step onto the target";
   ASSERT_EQ(std::make_tuple(rte_en.s.rx, rte_en.s.ry, rte_en.s.rl, rte_en.s.rvias),
             std::make_tuple(20, 21, 1, 1));

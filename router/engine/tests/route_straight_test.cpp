@@ -8,6 +8,11 @@
 #include <vector>
 
 #include "route_fx.h"
+#include "rte_design_int.h"
+#include "rte_emit_int.h"
+#include "rte_grid_int.h"
+#include "rte_kernel_int.h"
+#include "rte_writeback_int.h"
 
 namespace {
 

@@ -3,6 +3,9 @@
 #include <string>
 
 #include "route_fx.h"
+#include "rte_design_int.h"
+#include "rte_rip_int.h"
+#include "rte_writeback_int.h"
 
 namespace {
 

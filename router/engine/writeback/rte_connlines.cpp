@@ -2,7 +2,11 @@
 // per pair of islands that a net still has to join.
 #include <vector>
 
+#include "rte_design_int.h"
+#include "rte_frame_int.h"
+#include "rte_grid_int.h"
 #include "rte_int.h"
+#include "rte_writeback_int.h"
 
 namespace {
 
@@ -56,7 +60,7 @@ void rte_connlines(int net, int force) {
 
 void rte_allconnlines() {
   RteEngine &e = rte_en;
-  if (rte_par.val[22] || e.prog.routed >= e.prog.total) return;
+  if (rte_par.val[RTE_P_CONNLINES] || e.prog.routed >= e.prog.total) return;
   for (int n = e.nethead; n >= 0; n = e.nets.at(n)->next)
     if (!e.nets.at(n)->excluded) rte_connlines(n, 1);
 }

@@ -1,6 +1,9 @@
 // Router engine: the outlines of write-back mode 1: every area and every pad as the host's
 // outline calls (kind 3 for a pad, the area's type for an area), in caller units.
+#include "rte_frame_int.h"
+#include "rte_grid_int.h"
 #include "rte_int.h"
+#include "rte_writeback_int.h"
 
 void rte_outline(const GeoPoint *pts, int n, double dx, double dy, int mode, int layer, int kind) {
   const double s = rte_en.inv;

@@ -3,7 +3,9 @@
 // saved one (rte_purge), 3 the host snapshot (what r_makeswapsperm fixed).
 #include <utility>
 
+#include "rte_frame_int.h"
 #include "rte_int.h"
+#include "rte_writeback_int.h"
 
 namespace {
 
@@ -30,7 +32,7 @@ int rte_partpin(int part, int obj) {
 
 void rte_swapcommit(int permanent) {
   RteEngine &e = rte_en;
-  const bool keep = rte_par.val[37] != 0;
+  const bool keep = rte_par.val[RTE_P_SWAPKEEP] != 0;
   if (keep && permanent) return;
   const int n = e.swaps.count;
   for (int i = 0; i < n; ++i) {

@@ -2,7 +2,11 @@
 // run between the host's draw begin and (for the write-back) draw end; the host stores what a
 // write-back (store switch 1) hands it.
 
+#include "rte_emit_int.h"
+#include "rte_frame_int.h"
+#include "rte_grid_int.h"
 #include "rte_int.h"
+#include "rte_writeback_int.h"
 
 namespace {
 
@@ -33,7 +37,7 @@ void rte_drawnets(int mode) {
   RteEngine &e = rte_en;
   for (int n = e.nethead; n >= 0; n = e.nets.at(n)->next) {
     const RteNet &net = *e.nets.at(n);
-    if (rte_par.val[22] && e.prog.routed < e.prog.total) rte_connlines(n, 1);
+    if (rte_par.val[RTE_P_CONNLINES] && e.prog.routed < e.prog.total) rte_connlines(n, 1);
     for (int o = net.firstobj; o >= 0; o = e.objs.at(o)->next) {
       const RteObj &ob = *e.objs.at(o);
       // A stored via without pad stack has nothing the host could draw.

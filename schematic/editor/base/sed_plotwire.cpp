@@ -15,7 +15,7 @@
 #include "sed_route.h"
 #include "sed_rubber.h"
 #include "sed_types.h"
-#include "uli_int.h"
+#include "uli_host.h"
 #include "utl_text.h"
 #include "vis_pointer.h"
 

@@ -240,7 +240,8 @@ struct NewCon {
 
   // Step 5: the double selection, then the point.
   Next entered(double x, double y) {
-    if (sed_ipar(37) && hadpoint && std::fabs(x - px) <= kSame && std::fabs(y - py) <= kSame)
+    if (sed_ipar(SED_IP_DBLSEL) && hadpoint && std::fabs(x - px) <= kSame &&
+        std::fabs(y - py) <= kSame)
       return FINISH;
     hadpoint = true, px = x, py = y;
     return take(x, y);

@@ -67,7 +67,7 @@ void placedbox(const SedMacro *macro, int *b) {
   if (t)
     sed_xformbox(t->x, t->y, t->angle, t->mirror, macro->ox, macro->oy, macro->x1, macro->y1,
                  macro->x2, macro->y2, &x1, &y1, &x2, &y2);
-  double m = sed_ipar(26), gx = led_st().gridx, gy = led_st().gridy;
+  double m = sed_ipar(SED_IP_ROUTEMARGIN), gx = led_st().gridx, gy = led_st().gridy;
   b[0] = sed_conint(std::floor((x1 - m * gx) * SED_UNITCON - 0.5));
   b[1] = sed_conint(std::floor((y1 - m * gy) * SED_UNITCON - 0.5));
   b[2] = sed_conint(std::ceil((x2 + m * gx) * SED_UNITCON + 0.5));
@@ -415,7 +415,7 @@ int sed_dragcon(int reroute, int k, int movedidx, double angle) {
     if (out && !d.zerolen && sed_copytapsrange(out, d.node, d.seg, d.newx, d.newy, cx, cy, 0) != 0)
       return -1;
   } else {
-    double m = sed_ipar(26), gx = led_st().gridx, gy = led_st().gridy;
+    double m = sed_ipar(SED_IP_ROUTEMARGIN), gx = led_st().gridx, gy = led_st().gridy;
     if (sed_ipar(SED_IP_ROUTING) & 4) {
       std::copy(d.box, d.box + 4, q.box);
       q.middle = d.orient ? 0 : 1;

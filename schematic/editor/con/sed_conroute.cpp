@@ -440,7 +440,7 @@ int sed_routecon(double x1, double y1, double x2, double y2, int bus, int rulesr
   SedRouteSearch q;
   q.p1x = sed_tocon(x1), q.p1y = sed_tocon(y1), q.p2x = sed_tocon(x2), q.p2y = sed_tocon(y2);
   if (q.p1x == q.p2x && q.p1y == q.p2y) return 0;
-  double margin = sed_ipar(26), gx = led_st().gridx, gy = led_st().gridy;
+  double margin = sed_ipar(SED_IP_ROUTEMARGIN), gx = led_st().gridx, gy = led_st().gridy;
   q.box[0] = sed_conint(std::floor((std::min(x1, x2) - margin * gx) * SED_UNITCON - 0.5));
   q.box[2] = sed_conint(std::floor((std::max(x1, x2) + margin * gx) * SED_UNITCON + 0.5));
   q.box[1] = sed_conint(std::floor((std::min(y1, y2) - margin * gy) * SED_UNITCON - 0.5));

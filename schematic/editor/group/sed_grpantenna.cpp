@@ -36,7 +36,7 @@ int nomem() {
 int sed_antennaopt(int dx, int dy) {
   if (dx == 0 && dy == 0) return 0;
   SedConPtList &list = sed_conpts();
-  const int mode = sed_ipar(17);
+  const int mode = sed_ipar(SED_IP_ANTENNA);
   if (dx != 0 && dy != 0 && mode == 0) return 0;
   for (int i = 0; i < list.count; ++i) {
     SedConPt &e = list.pts[i];

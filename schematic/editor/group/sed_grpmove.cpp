@@ -181,7 +181,7 @@ int sed_groupmove(int copy) {
     }
   }
   if (plan) sed_ipar(SED_IP_NETJOIN) = 1;
-  if (!cuts.empty() && (sed_ipar(36) || routing)) {
+  if (!cuts.empty() && (sed_ipar(SED_IP_UNROUTES) || routing)) {
     sed_netupdate();
     sed_undocommit();
     const int q = std::max(sed_quarterclass(g.angle), 0);

@@ -94,7 +94,7 @@ int sed_grpanchored(int query) {
 
 int sed_junctioncheck(int x, int y) {
   int visible = 0, hidden = 0;
-  int &marked = sed_ipar(43);
+  int &marked = sed_ipar(SED_IP_JUNCMARKED);
   marked = 0;
   for (SedNode *n = sed_fig.tail; n; n = n->prev) {
     auto *l = static_cast<const SedConLine *>(sed_objrec(n->object, SED_OBJ_CONLINE));
@@ -234,7 +234,7 @@ int sed_rtsymorient(SedMacro *macro, int, int, const char *, int *, int *) {
     g_rt.rotmask = t->angclass < 0 ? 1 : 1 << t->angclass;
     g_rt.mirmask = t->mirror ? 16 : 32;
   }
-  return macro->cls == SED_CLASS_MARKER && sed_ipar(28) == 0 ? 0 : 1;
+  return macro->cls == SED_CLASS_MARKER && sed_ipar(SED_IP_MARKERPICK) == 0 ? 0 : 1;
 }
 
 int sed_rtbustappin(SedMacro *macro, int, int, const char *, int *, int *) {

@@ -282,7 +282,7 @@ int sed_inputrubber(int kind, double sx, double sy, double bx, double by, int cc
     int mac = sed_objmacro(kind);
     auto *m = static_cast<const SedMacro *>(sed_objrec(mac, SED_OBJ_MACRO));
     bool plain = m && (m->cls == SED_CLASS_MARKER || m->cls == SED_CLASS_LABEL);
-    rec.outline = (sed_ipar(24) == 2 || plain) ? 0 : 1;
+    rec.outline = (sed_ipar(SED_IP_DRAGDISP) == 2 || plain) ? 0 : 1;
   } else {
     rec.object = -1;
     rec.mode = kind;

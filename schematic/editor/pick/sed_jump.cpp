@@ -179,7 +179,7 @@ int templist(int type) {
     return -1;
   }
   p->type = type == 9 ? SED_POLY_LINE : 2;
-  p->width = type == 9 ? static_cast<float>(sed_dpar(3)) : 0;
+  p->width = type == 9 ? static_cast<float>(sed_dpar(SED_DP_JUMPWIDTH)) : 0;
   p->dashlen = 75.5905532836914f;
   p->dashgap = 0.4f;
   p->rotvis = p->variant = SED_ALLVARIANTS;
@@ -272,7 +272,7 @@ int sed_ulinpoint(double x, double y, double *ox, double *oy, int type) {
   } else {
     int kind;
     if (typekind(type, &kind) != 0) {
-      sed_dpar(3) = 0;
+      sed_dpar(SED_DP_JUMPWIDTH) = 0;
       return -1;
     }
     SedInputState &in = sed_inputst();
@@ -281,7 +281,7 @@ int sed_ulinpoint(double x, double y, double *ox, double *oy, int type) {
     r = sed_getpoint(kind, sx, sy, sx, sy);
     in.anglefree = keep;
   }
-  sed_dpar(3) = 0;
+  sed_dpar(SED_DP_JUMPWIDTH) = 0;
   if (r != 0) return -1;
   *ox = vis_pointer.x * kMetresPerUnit, *oy = vis_pointer.y * kMetresPerUnit;
   return 0;
@@ -294,7 +294,7 @@ int sed_ulinpointmenu(double x, double y, double *ox, double *oy, int type, SedI
   startpoint(x, y, &sx, &sy);
   int kind;
   if (typekind(type, &kind) != 0) {
-    sed_dpar(3) = 0;
+    sed_dpar(SED_DP_JUMPWIDTH) = 0;
     return -1;
   }
   SedInputState &in = sed_inputst();
@@ -323,7 +323,7 @@ int sed_ulinpointmenu(double x, double y, double *ox, double *oy, int type, SedI
     }
   }
   in.anglefree = keep;
-  sed_dpar(3) = 0;
+  sed_dpar(SED_DP_JUMPWIDTH) = 0;
   if (result != 0) return -1;
   *ox = vis_pointer.x * kMetresPerUnit, *oy = vis_pointer.y * kMetresPerUnit;
   return 0;

@@ -131,7 +131,7 @@ int inivals(SedNode **node, char *asked) {
     SedNode *n = nullptr;
     if (sed_setattr(*node, in.attr.c_str(), v.c_str(), &n, 1, 3) < 0) return vis_errnomem(), -1;
     if (n) *node = n;
-    if ((sed_ipar(33) & 2) && in.attr == "$noplc" && !v.empty() && v != "\001") {
+    if ((sed_ipar(SED_IP_PLACEBITS) & 2) && in.attr == "$noplc" && !v.empty() && v != "\001") {
       for (int k = 0; k <= (variants < 0 ? 0 : variants); ++k) {
         char key[24];
         std::snprintf(key, sizeof key, "varplotdis_%d", k);

@@ -142,7 +142,7 @@ SedNode *sed_placesymbol(SedPlaceReq *r) {
   int q = led_angquadrant(r->angle);
   const int obj = newplacement(*r);
   if (obj < 0) return vis_errnomem(), nullptr;
-  if (r->moved >= 0 && sed_copyplcattrs(obj, r->moved, sed_ipar(2) != 0) != 0) {
+  if (r->moved >= 0 && sed_copyplcattrs(obj, r->moved, sed_ipar(SED_IP_KEEPTEXT) != 0) != 0) {
     dropobject(obj);
     return vis_errnomem(), nullptr;
   }

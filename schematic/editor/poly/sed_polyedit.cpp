@@ -31,7 +31,7 @@ int sed_keepclosed(int type, const GeoPoint *points, int count, bool atend, bool
       std::fabs(points[0].x - points[count - 1].x) > 0.01 ||
       std::fabs(points[0].y - points[count - 1].y) > 0.01)
     return 0;
-  const int keep = sed_ipar(16);
+  const int keep = sed_ipar(SED_IP_POLYCLOSE);
   return force || keep == 1 ||
          (keep == 2 && vis_msgboxverify("Grafiklinie geschlossen halten ?", "") == 1);
 }

@@ -101,7 +101,7 @@ struct Input {
     const int b = before(), a = at();
     if (n() == 0)
       side = 0;
-    else if (sed_ipar(22) == 3)
+    else if (sed_ipar(SED_IP_ANGLEDIR) == 3)
       side = back;
     else if (a >= 0 && b >= 0 && a != b)
       side = std::hypot(vis_pointer.x - pts[a].x, vis_pointer.y - pts[a].y) <
@@ -300,12 +300,12 @@ struct Input {
     g_backward = back ? 1 : 0;
     if (sed_placeband(kind, b, SED_FREECODE) == 0) {
       const double x = vis_pointer.x, y = vis_pointer.y;
-      if (sed_ipar(37) && hadclick && std::fabs(x - clickx) <= kTol &&
+      if (sed_ipar(SED_IP_DBLSEL) && hadclick && std::fabs(x - clickx) <= kTol &&
           std::fabs(y - clicky) <= kTol)
         return End::Finish;
       hadclick = true, clickx = x, clicky = y;
       add(x, y);
-      return sed_ipar(35) ? End::Finish : End::None;
+      return sed_ipar(SED_IP_JUMPFINISH) ? End::Finish : End::None;
     }
     const bool select = type == SED_POLY_SELECT && pts.empty();
     int m;
@@ -328,7 +328,7 @@ struct Input {
         const double jy = r >= 0 ? pts[r].y : sed_elem.hdr.oy;
         if ((e == E_REL ? sed_jumprel(jx, jy, 0) : sed_jumpabs(jx, jy, 0)) == 0) {
           add(vis_pointer.x, vis_pointer.y);
-          if (sed_ipar(35)) return End::Finish;
+          if (sed_ipar(SED_IP_JUMPFINISH)) return End::Finish;
         }
         return End::None;
       }
@@ -340,7 +340,7 @@ struct Input {
         } else if (back && pos < n()) {
           back = false, ++pos;
         }
-        if (sed_ipar(22) == 3) side = back;
+        if (sed_ipar(SED_IP_ANGLEDIR) == 3) side = back;
         return End::None;
       case E_SIDE: side = !side; return End::None;
       case E_SYMX:

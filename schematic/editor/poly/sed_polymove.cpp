@@ -158,7 +158,7 @@ SedInputRec segband(const std::vector<GeoPoint> &p, bool closed, int i, bool ins
 int segpoint(bool insert, const char *name, const SedInputRec &band) {
   const double sx = band.sx, sy = band.sy;
   for (;;) {
-    int &par = sed_ipar(29);
+    int &par = sed_ipar(SED_IP_SEGMOVE);
     const int mode = (par & 3) > 2 ? 0 : par & 3;
     if (insert)
       vis_promptf("%s. Neue Polygonsegmentposition setzen!", name);
@@ -232,7 +232,7 @@ int sed_polysegmove(SedNode *node, int seg, int insert, double f1, double f2) {
   sed_erasenode(preview);
   sed_noderetire(preview);
   if (got != 0) return sed_abortcmd(), -1;
-  const int par = sed_ipar(29);
+  const int par = sed_ipar(SED_IP_SEGMOVE);
   const int mode = insert || (par & 3) > 2 ? 0 : par & 3;
   const int r = sed_segmove(&pts, closed, moved, mode, insert ? 0 : (par & 4) != 0, vis_pointer.x,
                             vis_pointer.y);
@@ -262,7 +262,7 @@ int sed_polysegmove(SedNode *node, int seg, int insert, double f1, double f2) {
 int sed_segmovecmd() {
   vis_prompt("Zu bewegendes Polygonsegment selektieren!");
   SedNode *node = nullptr;
-  const int seg = sed_pickpolypt(&node, sed_ipar(0) == 3 ? 2 : 0, -1);
+  const int seg = sed_pickpolypt(&node, sed_ipar(SED_IP_PICKDISP) == 3 ? 2 : 0, -1);
   if (seg < 0 || !node || sed_anchored(node)) return -1;
   return sed_polysegmove(node, seg, 0, 0, 0);
 }

@@ -73,7 +73,7 @@ bool asksize(SedText *t) {
     return false;
   }
   t->size = static_cast<float>(size);
-  if (size > 0) sed_dpar(6) = size;
+  if (size > 0) sed_dpar(SED_DP_TEXTSIZE) = size;
   return true;
 }
 
@@ -161,7 +161,7 @@ SedNode *sed_placetext(const SedTextReq &req) {
             q = m == P_LEFT ? (q + 1) % 4 : (q + 3) % 4;
           }
           t->angle = static_cast<float>(q * kHalfPi);
-          sed_dpar(7) = t->angle;
+          sed_dpar(SED_DP_TEXTANGLE) = t->angle;
           turned = true;
           break;
         case P_SIZE: asksize(t); break;
@@ -173,7 +173,7 @@ SedNode *sed_placetext(const SedTextReq &req) {
         default:
           if (!req.shortpopup && m >= P_STANDARD && m <= 18) {
             t->mode = static_cast<unsigned char>(sed_textstyle(t->mode, m));
-            sed_ipar(31) = t->mode;
+            sed_ipar(SED_IP_TEXTSTYLE) = t->mode;
           }
           break;
       }
@@ -216,7 +216,7 @@ int sed_newtext() {
   if (sed_elem.cls < 0) return sed_refuse();
   const bool queued = vis_iactcount() > 0;
   char text[SED_TEXTLEN + 1] = "";
-  char *clip = sed_ipar(25) ? vis_getclipboard() : nullptr;
+  char *clip = sed_ipar(SED_IP_CLIPTEXT) ? vis_getclipboard() : nullptr;
   if (clip && clip[0]) {
     std::snprintf(text, sizeof text, "%s", clip);
   } else {
@@ -228,21 +228,21 @@ int sed_newtext() {
       char next[SED_TEXTLEN + 1];
       if (sed_nextname(next, last.c_str(), 0) == 0) std::snprintf(text, sizeof text, "%s", next);
     }
-    sed_ipar(25) = 0;
+    sed_ipar(SED_IP_CLIPTEXT) = 0;
     if (!asktext(text)) {
       std::free(clip);
       return -1;
     }
   }
   std::free(clip);
-  sed_ipar(25) = 0;
+  sed_ipar(SED_IP_CLIPTEXT) = 0;
   sed_cmdbegin();
   SedTextReq r;
   r.text = text;
   r.x = r.bx = sed_elem.hdr.ox, r.y = r.by = sed_elem.hdr.oy;
-  r.angle = sed_dpar(7), r.size = sed_dpar(6);
+  r.angle = sed_dpar(SED_DP_TEXTANGLE), r.size = sed_dpar(SED_DP_TEXTSIZE);
   r.mirror = sed_ipar(SED_IP_STDMIRROR);
-  r.style = sed_ipar(31) & 0xff, r.tclass = sed_ipar(32);
+  r.style = sed_ipar(SED_IP_TEXTSTYLE) & 0xff, r.tclass = sed_ipar(SED_IP_TEXTKIND);
   if (!sed_placetext(r)) return -1;
   if (!queued) sed_undonamefmt("Neuer &Text", text);
   return 0;

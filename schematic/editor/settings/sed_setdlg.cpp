@@ -447,9 +447,9 @@ void openvalues(Dlg &d) {
   v[S_ANGLE] = int(std::lround(sed_dpar(SED_DP_STDANGLE) * 2 / kPi)) & 3;
   v[S_MIRROR] = sed_ipar(SED_IP_STDMIRROR) != 0;
   v[S_ROUTING] = sed_ipar(SED_IP_ROUTING) & 3;
-  v[S_UNROUTES] = sed_ipar(36) != 0;
+  v[S_UNROUTES] = sed_ipar(SED_IP_UNROUTES) != 0;
   v[S_ROUTERMODE] = (sed_ipar(SED_IP_ROUTING) >> 2) != 0;
-  v[S_KEEPTEXT] = sed_ipar(2) != 0;
+  v[S_KEEPTEXT] = sed_ipar(SED_IP_KEEPTEXT) != 0;
   t[S_LABELMAC] = s.labelmacro;
   t[S_TAPMAC] = s.tapmacro;
   t[S_PORTMAC] = s.portmacro;
@@ -465,12 +465,12 @@ void openvalues(Dlg &d) {
   v[S_TAPMOVE] = (tap & 1) != 0, v[S_TAPDEL] = (tap & 2) != 0, v[S_REROUTE] = (tap & 4) == 0;
   t[S_JCT] = d.jctopen = jctname();
   t[S_FONT] = d.fontopen = sed_elem.font;
-  const int kind = sed_ipar(32);
+  const int kind = sed_ipar(SED_IP_TEXTKIND);
   v[S_TEXTKIND] = kind & 1;
   v[S_NOROT] = (kind & 16) != 0;
   r[S_TEXTH] = sed_dpar(SED_DP_TEXTSIZE) * kTextUnit;
   r[S_TEXTANG] = sed_dpar(SED_DP_TEXTANGLE);
-  const int style = sed_ipar(31);
+  const int style = sed_ipar(SED_IP_TEXTSTYLE);
   v[S_TMIRROR] = style & 1;
   v[S_ALIGN] = style & 128 ? 128 : style & 32 ? 32 : 0;
   v[S_VCENTER] = (style & 64) != 0;
@@ -484,10 +484,10 @@ void openvalues(Dlg &d) {
   v[S_TOOLBAR] = d.toolbaropen = varint("tb_attach", -1);
   v[S_TREE] = d.treeopen = vis_layout.in.treeside;
   v[S_PICKMODE] = sed_ipar(SED_IP_PICKMODE) != 0;
-  v[S_DBLSEL] = sed_ipar(37) != 0;
+  v[S_DBLSEL] = sed_ipar(SED_IP_DBLSEL) != 0;
   v[S_ARCMODE] = varint("ARCDRAW_STD", 0);
   r[S_ARCRAD] = vardbl("corner_rad", vardbl("DCORNERR_DGR", 0.0002)) * kUnitsPerMetre;
-  v[S_ANTENNA] = sed_ipar(17);
+  v[S_ANTENNA] = sed_ipar(SED_IP_ANTENNA);
   v[S_MOTION] = sed_ipar(SED_IP_DRAGDISP);
   v[S_GRPANGLE] = sed_ipar(SED_IP_ANGLEREL) != 0;
   t[S_CHANNEL] = p.channel;
@@ -806,16 +806,16 @@ int store(Dlg &d) {
   sed_ipar(SED_IP_STDMIRROR) = ival(d, S_MIRROR);
   const int routing = ival(d, S_ROUTING);
   sed_ipar(SED_IP_ROUTING) = (sed_ipar(SED_IP_ROUTING) & ~3) | routing;
-  sed_ipar(36) = ival(d, S_UNROUTES);
+  sed_ipar(SED_IP_UNROUTES) = ival(d, S_UNROUTES);
   sed_ipar(SED_IP_ROUTING) = (sed_ipar(SED_IP_ROUTING) & 3) | (ival(d, S_ROUTERMODE) << 2);
-  sed_ipar(17) = ival(d, S_ANTENNA);
+  sed_ipar(SED_IP_ANTENNA) = ival(d, S_ANTENNA);
   sed_ipar(SED_IP_SEGMOVE) = ival(d, S_SEGMOVE) + (ival(d, S_FOLLOW) ? 4 : 0);
   sed_ipar(SED_IP_CONSPLIT) = ival(d, S_CONSPLIT);
   sed_ipar(SED_IP_SYMSPLIT) = ival(d, S_SYMSPLIT);
   sed_dpar(SED_DP_STDANGLE) = ival(d, S_ANGLE) * kPi / 2;
-  sed_ipar(2) = ival(d, S_KEEPTEXT);
+  sed_ipar(SED_IP_KEEPTEXT) = ival(d, S_KEEPTEXT);
   s.boundmode = ival(d, S_BOUND);
-  sed_ipar(37) = ival(d, S_DBLSEL);
+  sed_ipar(SED_IP_DBLSEL) = ival(d, S_DBLSEL);
   const std::string comment = sval(d, S_COMMENT);
   if (comment != d.sv[S_COMMENT] && sed_elem.file[0]) {
     DdbHandle h = ddb_open(sed_elem.file, 1);
@@ -847,12 +847,12 @@ int store(Dlg &d) {
       uli_varsetdbl("corner_rad", radius) != 0 || uli_varsetdbl("DCORNERR_DGR", radius) != 0)
     return nomem();
   sed_ipar(SED_IP_UNITS) = ival(d, S_UNITS);
-  sed_ipar(32) = ival(d, S_TEXTKIND) + (ival(d, S_NOROT) ? 16 : 0);
+  sed_ipar(SED_IP_TEXTKIND) = ival(d, S_TEXTKIND) + (ival(d, S_NOROT) ? 16 : 0);
   sed_dpar(SED_DP_TEXTSIZE) = rval(d, S_TEXTH) / kTextUnit;
   sed_dpar(SED_DP_TEXTANGLE) = rval(d, S_TEXTANG);
-  sed_ipar(31) = ival(d, S_TMIRROR) | ival(d, S_ALIGN) | (ival(d, S_VCENTER) ? 64 : 0) |
-                 (ival(d, S_FRAME1) ? 2 : 0) | (ival(d, S_FRAME2) ? 4 : 0) |
-                 (ival(d, S_FRAMEOPEN) ? 8 : 0);
+  sed_ipar(SED_IP_TEXTSTYLE) = ival(d, S_TMIRROR) | ival(d, S_ALIGN) |
+                               (ival(d, S_VCENTER) ? 64 : 0) | (ival(d, S_FRAME1) ? 2 : 0) |
+                               (ival(d, S_FRAME2) ? 4 : 0) | (ival(d, S_FRAMEOPEN) ? 8 : 0);
   if (uli_varsetdbl("plot_width", rval(d, S_LINEPEN) / kUnitsPerMetre) != 0) return nomem();
   if (sed_elem.cls == SED_CLASS_PLAN) {
     const int tap =

@@ -106,7 +106,7 @@ int sed_paramsave() {
 
 int sed_motiondialog() {
   if (vis_dialclr() != 0) return -1;
-  int &motion = sed_ipar(24), &angle = sed_ipar(30);
+  int &motion = sed_ipar(SED_IP_DRAGDISP), &angle = sed_ipar(SED_IP_ANGLEREL);
   auto add = [](unsigned flags, int aux, int action, int ival, double x, double y, double w,
                 double h, const char *label) {
     return vis_dialadd(flags, aux, action, ival, 0, 0, 0, nullptr, 0, x, y, w, h, label);

@@ -270,7 +270,8 @@ int sed_movesym() {
   SedNode *n = sed_placesymbol(&req);
   if (!n) return -1;
   vis_msgblank();
-  if (sed_attachtextpos(n, node->object, -1, -1, sed_ipar(2) != 0, -1, "", nullptr, nullptr) != 0)
+  if (sed_attachtextpos(n, node->object, -1, -1, sed_ipar(SED_IP_KEEPTEXT) != 0, -1, "", nullptr,
+                        nullptr) != 0)
     return vis_errnomem(), -1;
   if (carry(n, node) != 0) return -1;
   sed_drawnode(n, 2);

@@ -32,7 +32,6 @@
 #include "sed_types.h"
 #include "sed_ul.h"
 #include "ule.h"
-#include "uli_int.h"
 #include "ulsch.h"
 
 namespace {

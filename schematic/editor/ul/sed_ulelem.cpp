@@ -25,8 +25,8 @@
 #include "sed_types.h"
 #include "sed_ul.h"
 #include "ule.h"
+#include "uli_host.h"
 #include "uli_idxcell.h"
-#include "uli_int.h"
 #include "ulsch.h"
 #include "utl_mem.h"
 
@@ -305,7 +305,7 @@ int h_delelem(UliProgram *p, UliCell *res) {
   // With the element replacement switch on, the next dgr_storelabel makes the connections of the
   // element's pins follow the label: the pins that touch others without a connection are
   // collected and the element remembered.
-  const bool replacing = sed_ipar(11) != 0;
+  const bool replacing = sed_ipar(SED_IP_REPLACING) != 0;
   if (replacing) {
     if (sed_pinconpoints(n, nullptr) != 0) return uli_nomem();
     sed_st().repldeleted = n->object;

@@ -20,7 +20,6 @@
 #include "sed_table.h"
 #include "sed_types.h"
 #include "sed_ul.h"
-#include "uli_int.h"
 #include "utl_mem.h"
 
 namespace {

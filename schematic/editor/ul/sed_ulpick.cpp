@@ -20,7 +20,6 @@
 #include "sed_types.h"
 #include "sed_ul.h"
 #include "uli_idxcell.h"
-#include "uli_int.h"
 #include "ulsch.h"
 #include "vis_iact.h"
 #include "vis_pointer.h"

@@ -27,7 +27,6 @@
 #include "sed_types.h"
 #include "sed_ul.h"
 #include "ule.h"
-#include "uli_int.h"
 #include "utl_mem.h"
 #include "utl_path.h"
 #include "utl_text.h"
@@ -314,8 +313,8 @@ int h_storelabel(UliProgram *p, UliCell *res) {
   sed_ipar(SED_IP_NETJOIN) = 1;
   if (fromlib && sed_macrocopy(SED_CLASS_LABEL, macname.c_str()) != 0) return uli_resint(res, -4);
   const int deleted = sed_st().repldeleted;
-  const bool replacing = sed_ipar(11) != 0;
-  sed_ipar(11) = 0;
+  const bool replacing = sed_ipar(SED_IP_REPLACING) != 0;
+  sed_ipar(SED_IP_REPLACING) = 0;
   sed_st().repldeleted = -1;
   int reroute = 0;
   if (replacing && n && deleted >= 0 && retired(deleted) && sed_ulfollow(&reroute) &&

@@ -27,7 +27,6 @@
 #include "sed_ul.h"
 #include "ule.h"
 #include "uli_idxcell.h"
-#include "uli_int.h"
 #include "ulsch.h"
 #include "utl_mem.h"
 

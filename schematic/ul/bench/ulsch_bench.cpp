@@ -36,7 +36,6 @@
 #include "sed_table.h"
 #include "sed_walk.h"
 #include "ul_tables.h"
-#include "uli_int.h"
 #include "ulsch.h"
 #include "ulsch_int.h"
 
