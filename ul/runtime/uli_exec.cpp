@@ -153,28 +153,11 @@ int viactx(UliProgram *p) {
 
 // Normalised results written over a cell (what it owned is freed first).
 ULI_HOT void putint(UliCell *c, int32_t v) { uli_putint(c, v); }
-ULI_HOT void putdbl(UliCell *c, double r) {
-  if (c->ptr) uli_cellclear(c);
-  c->real = r;
-  c->type = ULI_DBL;
-  c->ival = ul_dbltoint(r);
-  c->chr = static_cast<int8_t>(c->ival & 0xFF);
-}
 ULI_HOT void putvoid(UliCell *c) {
   c->real = 0;
   c->ival = 0;
   c->chr = 0;
   c->type = ULI_VOID;
-}
-// Moves the images and what src owns into dst (whose own content is freed; dst keeps its slab).
-ULI_HOT void moveinto(UliCell *dst, UliCell *src) {
-  if (dst->ptr) uli_cellclear(dst);
-  dst->real = src->real;
-  dst->ptr = src->ptr;
-  dst->ival = src->ival;
-  dst->chr = src->chr;
-  dst->type = src->type;
-  src->ptr = nullptr;
 }
 // Copies src into the fresh stack cell dst (pointer null) as a normalised copy that shares its
 // texts (uli_cellshare); an emptied slot gives the template (int 0). 0 or -1 (dst then owns
@@ -235,7 +218,6 @@ bool is_zero(const UliCell *c) {
 // (else false); a non-string a against a string b gives false for EQ, GE and GT and true for
 // their negations; a double on either side compares the reals with the tolerance |a| * 1e-7
 // (NaN makes EQ, GE and GT false); otherwise the int images compare as signed 32-bit ints.
-enum Rel { LT, LE, EQ, NE, GE, GT };
 bool relate(const UliCell *a, const UliCell *b, Rel r) {
   if (a->type == ULI_STR) {
     if (b->type != ULI_STR && b->type != ULI_CHAR) return false;
@@ -345,7 +327,7 @@ ULI_HOT int op_arith(Ctx &vm) {
     if (A == DIV && y == 0.0) return uli_fail(ULI_ERR_DIVZERO);
     z = A == ADD ? x + y : A == SUB ? x - y : A == MUL ? x * y : x / y;
     drop(vm);
-    putdbl(a, z);
+    uli_putdbl(a, z);
     return next1(vm);
   }
   uint32_t x = static_cast<uint32_t>(a->ival), y = static_cast<uint32_t>(b->ival), z;
@@ -408,7 +390,7 @@ ULI_HOT int op_unary(Ctx &x) {
   if (need(x, 1)) return -1;
   UliCell *c = top(x);
   if (c->type == ULI_DBL)
-    putdbl(c, D == 0 ? -c->real : c->real + D);
+    uli_putdbl(c, D == 0 ? -c->real : c->real + D);
   else
     putint(c, static_cast<int32_t>(D == 0 ? 0u - static_cast<uint32_t>(c->ival)
                                           : static_cast<uint32_t>(c->ival) + D));
@@ -484,16 +466,6 @@ ULI_HOT int varpos(Ctx &x, int *pos) {
   return 0;
 }
 
-// The element at subscript i of the array cell var when it exists already (the common case of
-// the element opcodes), else null and the full walk decides. An array has at most 1048576
-// elements, so a subscript below its element count is in range.
-ULI_HOT UliCell *direct(const UliCell *var, int i) {
-  if (var->type != ULI_ARRAY || static_cast<uint32_t>(i) >= static_cast<uint32_t>(var->ival))
-    return nullptr;
-  UliCell *el = &static_cast<UliCell *>(var->ptr)[i];
-  return el->type == ULI_UNSET ? nullptr : el;
-}
-
 // The stack cell of the variable of a loads / stores (local) or loadv / storev (global) with
 // argument v when it lies below limit, else null (also for another opcode).
 ULI_HOT UliCell *varcell(const Ctx &x, int op, int v, int limit) {
@@ -518,7 +490,7 @@ ULI_HOT bool storetop(Ctx &x, int at) {
   if (op != OPK_OPC_STORES && op != OPK_OPC_STOREV) return false;
   UliCell *w = varcell(x, op, x.code[at + 1].value, x.sp - 1);
   if (!w || !fuses(x, 1)) return false;
-  moveinto(w, top(x));
+  uli_moveinto(w, top(x));
   x.sp--;
   x.pc = at + 2;
   thenjump(x);
@@ -606,7 +578,7 @@ ULI_HOT const UliCell *elemat(const Ctx &x, int at, int32_t s) {
   }
   // The subscript would lie at x.sp, above the variable: the variable must be below it.
   if (pos < 0 || pos >= x.sp || x.sp + 2 > ULI_STACKMAX) return nullptr;
-  const UliCell *el = direct(&x.cells[pos], s);
+  const UliCell *el = uli_direct(&x.cells[pos], s);
   return el && copiedtype(el) ? el : nullptr;
 }
 
@@ -635,7 +607,7 @@ ULI_HOT int elemdone(Ctx &x, UliCell *n, const UliCell *el, int at) {
   // b[subscript] exists; the pushes of the element and the count must fit.
   if (at < x.ncode && hinted(x, at, HI_ELEMSTORE, false) && x.sp >= 1 && x.sp + 2 <= ULI_STACKMAX) {
     UliCell *var = elemvar(x, at + 2, x.sp - 1);
-    UliCell *dst = var ? direct(var, top(x)->ival) : nullptr;
+    UliCell *dst = var ? uli_direct(var, top(x)->ival) : nullptr;
     if (dst && dst != el && fuses(x, 3)) {
       if (dst->ptr) uli_cellclear(dst);
       copyinto(dst, el);  // an int, a double or a string: cannot fail
@@ -825,7 +797,7 @@ ULI_HOT int op_load(Ctx &x) {
         // (the three pushes must fit): k goes into the element.
         if (src->type == ULI_INT && x.sp + 3 <= ULI_STACKMAX) {
           UliCell *var = elemvar(x, x.pc + 6, x.sp);
-          UliCell *el = var ? direct(var, src->ival) : nullptr;
+          UliCell *el = var ? uli_direct(var, src->ival) : nullptr;
           if (el && fuses(x, 4)) {
             putint(el, x.code[x.pc + 3].value);
             x.pc += 9;
@@ -840,7 +812,7 @@ ULI_HOT int op_load(Ctx &x) {
         if ((src->type == ULI_INT || src->type == ULI_DBL) && x.sp >= 1 &&
             x.sp + 2 <= ULI_STACKMAX) {
           UliCell *var = elemvar(x, x.pc + 4, x.sp - 1);
-          UliCell *el = var ? direct(var, top(x)->ival) : nullptr;
+          UliCell *el = var ? uli_direct(var, top(x)->ival) : nullptr;
           if (el && fuses(x, 3)) {
             if (el->ptr) uli_cellclear(el);
             copyinto(el, src);  // an int or a double: cannot fail
@@ -958,7 +930,7 @@ ULI_HOT int op_load(Ctx &x) {
     if (src->type == ULI_EMPTY) {
       uli_celltemplate(n);
     } else {
-      moveinto(n, src);
+      uli_moveinto(n, src);
       src->type = ULI_EMPTY;
     }
   } else if (copyinto(n, src) < 0) {
@@ -974,7 +946,7 @@ ULI_HOT int op_store(Ctx &x) {
   int pos = 0;
   if (varpos<LOCAL>(x, &pos) < 0) return -1;
   if (pos == x.sp - 1) return next2(x);  // storing the top into itself
-  moveinto(&x.cells[pos], top(x));
+  uli_moveinto(&x.cells[pos], top(x));
   x.sp--;
   x.pc += 2;
   thenjump(x);
@@ -1001,7 +973,7 @@ ULI_HOT int op_loadint(Ctx &x) {
       // onto the stack (the limit check of its push stays).
       if (x.sp >= 1 && x.sp < ULI_STACKMAX) {
         UliCell *sub = top(x), *var = elemvar(x, x.pc + 2, x.sp - 1);
-        const UliCell *el = var && !sub->ptr ? direct(var, sub->ival) : nullptr;
+        const UliCell *el = var && !sub->ptr ? uli_direct(var, sub->ival) : nullptr;
         if (el && copiedtype(el) && fuses(x, 3)) {
           copyinto(sub, el);  // an int, a double or a string: cannot fail
           x.pc += 6;
@@ -1014,9 +986,9 @@ ULI_HOT int op_loadint(Ctx &x) {
       // the value moves into the element and both cells leave the stack.
       if (x.sp >= 2 && x.sp < ULI_STACKMAX) {
         UliCell *val = top(x), *sub = val - 1, *var = elemvar(x, x.pc + 2, x.sp - 2);
-        UliCell *el = var ? direct(var, sub->ival) : nullptr;
+        UliCell *el = var ? uli_direct(var, sub->ival) : nullptr;
         if (el && fuses(x, 2)) {
-          moveinto(el, val);
+          uli_moveinto(el, val);
           x.sp--;
           drop(x);
           x.pc += 5;
@@ -1061,15 +1033,15 @@ ULI_HOT int op_loaddbl(Ctx &x) {
          (op == OPK_OPC_DIV && d != 0.0)) &&
         fuses(x, 1)) {
       double v = a->real;
-      putdbl(a, op == OPK_OPC_ADD   ? v + d
-                : op == OPK_OPC_SUB ? v - d
-                : op == OPK_OPC_MUL ? v * d
-                                    : v / d);
+      uli_putdbl(a, op == OPK_OPC_ADD   ? v + d
+                    : op == OPK_OPC_SUB ? v - d
+                    : op == OPK_OPC_MUL ? v * d
+                                        : v / d);
       x.pc += 3;
       return 0;
     }
   }
-  putdbl(c, x.p->reals[arg(x)]);
+  uli_putdbl(c, x.p->reals[arg(x)]);
   x.sp++;
   return next2(x);
 }
@@ -1180,7 +1152,7 @@ ULI_HOT int op_loada(Ctx &x) {
   if (varpos<LOCAL>(x, &pos) < 0) return -1;
   int first = x.sp - 1 - n;
   if (pos >= first) return uli_fail(ULI_ERR_INTERNAL);
-  UliCell *el = n == 1 ? direct(&x.cells[pos], x.cells[first].ival) : nullptr, *str = nullptr;
+  UliCell *el = n == 1 ? uli_direct(&x.cells[pos], x.cells[first].ival) : nullptr, *str = nullptr;
   int si;
   if (!el && walk(x.p, &x.cells[pos], first, n, &el, &str, &si, true) < 0) return -1;
   UliCell *res = top(x);
@@ -1193,7 +1165,7 @@ ULI_HOT int op_loada(Ctx &x) {
   // loada + xchgt + popt (an element read as an operand): the element replaces the last
   // subscript.
   if (opsat(x, x.pc + 2, {OPK_OPC_XCHGT, OPK_OPC_POPT}) && fuses(x, 2)) {
-    moveinto(top(x, 1), res);
+    uli_moveinto(top(x, 1), res);
     x.sp--;
     x.pc += 4;
     return 0;
@@ -1230,8 +1202,8 @@ ULI_HOT int op_storea(Ctx &x) {
   int i = x.cells[first + n - 1].ival;
   if (n == 1) {
     UliCell *var = &x.cells[pos];
-    if (UliCell *el = direct(var, i)) {
-      moveinto(el, val);
+    if (UliCell *el = uli_direct(var, i)) {
+      uli_moveinto(el, val);
       x.sp--;
       return storedone(x);
     }
@@ -1268,7 +1240,7 @@ ULI_HOT int op_storea(Ctx &x) {
   }
   if (c->type != ULI_ARRAY && c->type != ULI_VOID) return uli_fail(ULI_ERR_ARRAY);
   if (uli_arraygrow(c, i) < 0) return -1;
-  moveinto(&static_cast<UliCell *>(c->ptr)[i], val);
+  uli_moveinto(&static_cast<UliCell *>(c->ptr)[i], val);
   x.sp--;
   return storedone(x);
 }
@@ -1289,7 +1261,7 @@ int op_getary(UliProgram *p) {
     return uli_fail(ULI_ERR_ARRAY);
   }
   drop(p);
-  moveinto(top(p), &res);
+  uli_moveinto(top(p), &res);
   return next1(p);
 }
 
@@ -1337,7 +1309,7 @@ int putmember(UliProgram *p, UliCell *v, int npop) {
     return -1;
   }
   uli_popn(p, npop);
-  moveinto(top(p), v);
+  uli_moveinto(top(p), v);
   return next2(p);
 }
 
@@ -1448,7 +1420,7 @@ ULI_HOT int op_xchg(Ctx &x) {
     UliCell *t = top(x), *dst = t - (n - 1);
     for (UliCell *c = dst + 1; c < t; c++)
       if (c->ptr) uli_cellclear(c);
-    moveinto(dst, t);
+    uli_moveinto(dst, t);
     x.sp -= n - 1;
     x.pc += 4;
     storetop(x, x.pc);  // v = f(...)
@@ -1463,7 +1435,7 @@ ULI_HOT int op_xchgt(Ctx &x) {
   UliCell *b = top(x), *a = b - 1;
   // xchgt + popt (a function result taking the place of its only argument).
   if (x.pc + 1 < x.ncode && x.code[x.pc + 1].value == OPK_OPC_POPT && fuses(x, 1)) {
-    moveinto(a, b);
+    uli_moveinto(a, b);
     x.sp--;
     x.pc += 2;
     return 0;
@@ -1537,7 +1509,7 @@ ULI_HOT int op_ret(Ctx &x) {
   if (x.sp <= b + 1) return uli_fail(ULI_ERR_UNDERFLOW);
   UliCell *base = &x.cells[b];
   int r = base->ival;
-  moveinto(base, top(x));
+  uli_moveinto(base, top(x));
   x.sp--;
   framepop(x, b);
   return retto(x, r);
@@ -1584,7 +1556,7 @@ ULI_HOT bool termint(const Bases &bs, const UliTerm &t, int32_t *out) {
     *out = s;
     return true;
   }
-  const UliCell *el = direct(bs.var<LOC>(t.alocal, t.a), s);
+  const UliCell *el = uli_direct(bs.var<LOC>(t.alocal, t.a), s);
   if (!el || el->type != ULI_INT) return false;
   *out = el->ival;
   return true;
@@ -1707,7 +1679,7 @@ int op_calls(UliProgram *p) {
     uli_cellclear(&res);
     return -1;
   }
-  moveinto(n, &res);
+  uli_moveinto(n, &res);
   p->stack.depth++;
   if (p->pc != savedpc) return 0;  // hlt in a callback leaves the counter at the end
   p->pc += 2;
@@ -1737,7 +1709,7 @@ int op_calls(UliProgram *p) {
     if (keep) {
       for (UliCell *c = dst + 1; c < n; c++)
         if (c->ptr) uli_cellclear(c);
-      moveinto(dst, n);
+      uli_moveinto(dst, n);
       p->stack.depth -= drop;
     } else {
       for (UliCell *c = dst + 1; c <= n; c++)
@@ -1778,31 +1750,6 @@ ULI_HOT bool operandint(const Bases &bs, const UliOperand &o, int32_t *out) {
   return true;
 }
 
-// Whether an element store can write element i of the array cell var without an allocation:
-// an existing or unset element, or a new one past the end within the element block.
-ULI_HOT bool storefits(const UliCell *var, int32_t i) {
-  if (var->type != ULI_ARRAY || i < 0) return false;
-  return i < var->ival || (i <= ULI_MAXSUB && malloc_usable_size(var->ptr) >=
-                                                  sizeof(UliCell) * (static_cast<size_t>(i) + 1));
-}
-
-// The element i of the array cell var that an element store writes, which storefits allowed.
-ULI_HOT UliCell *fittingslot(UliCell *var, int32_t i) {
-  assert(storefits(var, i));
-  auto *el = static_cast<UliCell *>(var->ptr);
-  if (i >= var->ival) {  // within the block: the new elements are set unset, nothing moves
-    uli_unsetcells(el + var->ival, el + i + 1);
-    var->ival = i + 1;
-  }
-  return &el[i];
-}
-
-// The element i of the array cell var that an element store writes (see storefits); null when
-// it does not fit.
-ULI_HOT UliCell *storeslot(UliCell *var, int32_t i) {
-  return storefits(var, i) ? fittingslot(var, i) : nullptr;
-}
-
 // The counter after a statement form that ran: past it, and on where that leads when the
 // budget allows.
 ULI_HOT void stmtnext(Ctx &x, const UliStmt &s) {
@@ -1822,8 +1769,9 @@ ULI_HOT const UliCell *termcell(const Bases &bs, const UliTerm &t) {
   if (t.kind != ULI_TELEM) return nullptr;
   const UliCell *c = bs.var<LOC>(t.local, t.v);
   if (c->type != ULI_INT) return nullptr;
-  return direct(bs.var<LOC>(t.alocal, t.a), static_cast<int32_t>(static_cast<uint32_t>(c->ival) +
-                                                                 static_cast<uint32_t>(t.delta)));
+  return uli_direct(
+      bs.var<LOC>(t.alocal, t.a),
+      static_cast<int32_t>(static_cast<uint32_t>(c->ival) + static_cast<uint32_t>(t.delta)));
 }
 
 // Whether a store statement s copies its value as one step when it is a double or a string: a
@@ -1853,7 +1801,7 @@ template <int K, bool LOC>
     if (!termint<0, LOC>(bs, s.b.t1, &b)) return false;
     if (dst->type == ULI_ARRAY && static_cast<uint32_t>(b) < static_cast<uint32_t>(dst->ival))
       dst = &static_cast<UliCell *>(dst->ptr)[b];  // an element that exists or is unset
-    else if (!(dst = storeslot(dst, b)))           // grows within the element block
+    else if (!(dst = uli_storeslot(dst, b)))       // grows within the element block
       return false;
   }
   x.budget -= s.steps;
@@ -1938,7 +1886,7 @@ ULI_HOT bool runstmt(Ctx &x, const UliStmt &s) {
     putint(bs.var<LOC>(s.dlocal, s.dst), a);
   } else {
     if (!termint<SB & 3, LOC>(bs, s.b.t1, &b)) return false;
-    UliCell *el = storeslot(bs.var<LOC>(s.dlocal, s.dst), b);
+    UliCell *el = uli_storeslot(bs.var<LOC>(s.dlocal, s.dst), b);
     if (!el) return false;
     x.budget -= s.steps;
     putint(el, a);
@@ -1960,430 +1908,11 @@ ULI_HOT bool runstmt(Ctx &x, const UliStmt &s) {
   for (const UliTerm *t : {&s.a.t1, &s.a.t2, &s.b.t1, &s.b.t2, &s.step})
     if (t != value &&
         ((t->kind == ULI_TVAR && typed(bs.var<false>(t->local, t->v))) ||
-         (t->kind == ULI_TELEM && typed(direct(bs.var<false>(t->alocal, t->a), 0))))) {
+         (t->kind == ULI_TELEM && typed(uli_direct(bs.var<false>(t->alocal, t->a), 0))))) {
       x.p->code[x.pc].disp = s.fallback;
       return;
     }
 }
-
-// A value of an expression statement: an int, a double or a string (a text of a cell, shared
-// when stored; or a string constant, copied when stored).
-enum : uint8_t { XT_INT = 1, XT_DBL = 2, XT_STR = 4, XT_CSTR = 8 };
-constexpr uint8_t XT_TEXT = XT_STR | XT_CSTR;
-struct XVal {
-  union {
-    int32_t i;      // XT_INT
-    double d;       // XT_DBL
-    const char *s;  // XT_STR, XT_CSTR (null: empty)
-  };
-  uint8_t t;
-};
-// The images the opcodes read: the real image and the int image (a string's is 0).
-ULI_HOT double xreal(const XVal &v) { return v.t == XT_DBL ? v.d : v.i; }
-ULI_HOT int32_t xint(const XVal &v) {
-  return v.t == XT_INT ? v.i : v.t == XT_DBL ? ul_dbltoint(v.d) : 0;
-}
-ULI_HOT void xsetint(XVal *v, int32_t i) {
-  v->i = i;
-  v->t = XT_INT;
-}
-ULI_HOT void xsetdbl(XVal *v, double d) {
-  v->d = d;
-  v->t = XT_DBL;
-}
-// The value of cell c; false for a type the statement does not take.
-ULI_HOT bool xcell(const UliCell *c, XVal *v) {
-  switch (c->type) {
-    case ULI_INT: xsetint(v, c->ival); return true;
-    case ULI_DBL: xsetdbl(v, c->real); return true;
-    case ULI_STR:
-      v->s = static_cast<const char *>(c->ptr);
-      v->t = XT_STR;
-      return true;
-    default: return false;
-  }
-}
-// The value of the leaf of item code kind and value v.
-ULI_HOT bool xleaf(const UliProgram *p, const UliCell *loc, const UliCell *glob, uint8_t kind,
-                   int32_t v, XVal *out) {
-  switch (kind) {
-    case ULI_XLVAR: return xcell(loc + v, out);
-    case ULI_XGVAR: return xcell(glob + v, out);
-    case ULI_XINT: xsetint(out, v); return true;
-    case ULI_XDBL: xsetdbl(out, p->reals[v]); return true;
-    default: {
-      const std::string &t = p->strings[v];
-      out->s = t.empty() ? nullptr : t.c_str();
-      out->t = XT_CSTR;
-      return true;
-    }
-  }
-}
-// The int image of a subscript leaf (an int or double variable, an int constant).
-ULI_HOT bool xleafint(const UliCell *loc, const UliCell *glob, const UliXItem &it, int32_t *out) {
-  if (it.op == ULI_XINT) {
-    *out = it.v;
-    return true;
-  }
-  const UliCell *c = (it.op == ULI_XLVAR ? loc : glob) + it.v;
-  *out = c->ival;
-  return c->type == ULI_INT || c->type == ULI_DBL;
-}
-// Whether the relation r holds between a and b, as relate() on their cells.
-ULI_HOT bool xrelate(const XVal &a, const XVal &b, Rel r) {
-  if ((a.t | b.t) & XT_TEXT) {
-    if (!(a.t & XT_TEXT)) return r == NE || r == LT || r == LE;
-    if (!(b.t & XT_TEXT)) return false;
-    int c = std::strcmp(a.s ? a.s : "", b.s ? b.s : "");
-    return r == LT   ? c < 0
-           : r == LE ? c <= 0
-           : r == EQ ? c == 0
-           : r == NE ? c != 0
-           : r == GE ? c >= 0
-                     : c > 0;
-  }
-  if ((a.t | b.t) & XT_DBL) {
-    double x = xreal(a), y = xreal(b), t = std::fabs(x * 1e-7);
-    bool eq = x - t <= y && y <= x + t, ge = x + t >= y, gt = x - t > y;
-    return r == EQ ? eq : r == NE ? !eq : r == GE ? ge : r == LT ? !ge : r == GT ? gt : !gt;
-  }
-  bool isrel;
-  return oprel(r == LT   ? OPK_OPC_CMPLT
-               : r == LE ? OPK_OPC_CMPLE
-               : r == EQ ? OPK_OPC_CMPEQ
-               : r == NE ? OPK_OPC_CMPNE
-               : r == GE ? OPK_OPC_CMPGE
-                         : OPK_OPC_CMPGT,
-               a.i, b.i, &isrel);
-}
-// a = a X b for the binary item X, as the opcode computes it; false when the opcodes must run
-// (a text in arithmetic, a zero divisor).
-template <uint8_t X>
-ULI_HOT bool xbinop(XVal &a, const XVal &b) {
-  if constexpr (X >= ULI_XLT) {
-    constexpr Rel r = X == ULI_XLT   ? LT
-                      : X == ULI_XLE ? LE
-                      : X == ULI_XEQ ? EQ
-                      : X == ULI_XNE ? NE
-                      : X == ULI_XGE ? GE
-                                     : GT;
-    xsetint(&a, xrelate(a, b, r) ? 1 : 0);
-    return true;
-  } else if constexpr (X >= ULI_XREM) {
-    // divr and the bit operations work on the int images.
-    if ((a.t | b.t) & XT_TEXT) return false;
-    const int32_t v = xint(a), y = xint(b);
-    int32_t z;
-    if constexpr (X == ULI_XREM) {
-      if (!y) return false;
-      z = v == INT32_MIN && y == -1 ? 0 : v % y;
-    } else {
-      z = X == ULI_XAND   ? v & y
-          : X == ULI_XOR  ? v | y
-          : X == ULI_XXOR ? v ^ y
-          : X == ULI_XSHL ? static_cast<int32_t>(static_cast<uint32_t>(v) << (y & 31))
-                          : v >> (y & 31);
-    }
-    xsetint(&a, z);
-    return true;
-  } else {
-    const uint8_t ts = a.t | b.t;
-    if (ts == XT_INT) {
-      const uint32_t u = static_cast<uint32_t>(a.i), w = static_cast<uint32_t>(b.i);
-      if constexpr (X == ULI_XDIV) {
-        if (!b.i) return false;
-        a.i = a.i == INT32_MIN && b.i == -1 ? a.i : a.i / b.i;
-      } else {
-        a.i = static_cast<int32_t>(X == ULI_XADD ? u + w : X == ULI_XSUB ? u - w : u * w);
-      }
-      return true;
-    }
-    if (ts & XT_TEXT) return false;
-    const double u = xreal(a), w = xreal(b);
-    if (X == ULI_XDIV && w == 0.0) return false;
-    xsetdbl(&a, X == ULI_XADD ? u + w : X == ULI_XSUB ? u - w : X == ULI_XMUL ? u * w : u / w);
-    return true;
-  }
-}
-
-// The text a string constant v takes when stored over the cell c (null when c is no cell yet):
-// c's own block when c holds its text alone and the block fits (and is not much larger), else a
-// new one (the bytes are copied by xput). Null for no text, and with *fail when memory runs out
-// (no error set: the opcodes then report it where they run out).
-ULI_HOT char *xtextfor(const UliCell *c, const XVal &v, bool *fail) {
-  *fail = false;
-  if (v.t != XT_CSTR || !v.s) return nullptr;
-  const size_t n = std::strlen(v.s);
-  if (c && c->type == ULI_STR && c->ptr && uli_textalone(c->ptr) && uli_textroom(c->ptr) >= n &&
-      uli_textroom(c->ptr) <= 2 * n + 64)
-    return static_cast<char *>(c->ptr);
-  char *t = uli_textgrow(nullptr, n);
-  *fail = !t;
-  return t;
-}
-// Writes the value v over the cell c as the opcodes' store would leave it: a string shares its
-// text; a string constant is copied into text, which xtextfor gave for c.
-ULI_HOT void xput(UliCell *c, const XVal &v, char *text) {
-  if (v.t == XT_INT) {
-    putint(c, v.i);
-    return;
-  }
-  if (v.t == XT_DBL) {
-    putdbl(c, v.d);
-    return;
-  }
-  void *t = text;
-  if (v.t == XT_STR && (t = const_cast<char *>(v.s))) uli_textshare(t);  // before c lets go
-  if (c->ptr && c->ptr != text) uli_cellclear(c);
-  if (v.t == XT_CSTR && text) {
-    const size_t n = std::strlen(v.s);
-    std::memcpy(text, v.s, n + 1);
-    uli_textsetlen(text, n);
-  }
-  c->ptr = t;
-  c->real = 0;
-  c->ival = 0;
-  c->chr = 0;
-  c->type = ULI_STR;
-}
-
-// The counter after an expression statement and the opcodes it ran after the first; pc -1 when
-// the opcodes must run one by one.
-struct XRes {
-  int32_t pc;
-  uint32_t steps;
-};
-
-// Runs expression statement s at stack depth sp with the frame base fb and the step budget. A
-// function of its own (not inline): the loop's registers are passed by value, so they stay in
-// machine registers. Direct threaded over the items (each item's code jumps to the next one's).
-// clang-format off
-#define ULI_XBINOPS(X) \
-  X(ADD) X(SUB) X(MUL) X(DIV) X(REM) X(AND) X(OR) X(XOR) X(SHL) X(SHR) \
-  X(LT) X(LE) X(EQ) X(NE) X(GE) X(GT)
-// clang-format on
-[[gnu::noinline]] XRes runx(const UliProgram *p, const UliXStmt &s, UliCell *cells, int sp, int fb,
-                            uint64_t budget) {
-  constexpr XRes no{-1, 0};
-  if (sp > s.spmax || budget < s.steps || s.maxglob >= sp) return no;
-  UliCell *const glob = cells, *loc = cells;
-  if (s.locals) {
-    if (static_cast<int64_t>(fb) + s.lowloc < 0 || static_cast<int64_t>(fb) + s.maxloc >= sp)
-      return no;
-    loc += fb;
-  }
-  // clang-format off
-  static const void *const go[ULI_XNOPS] = {
-      nullptr, &&x_lvar, &&x_gvar, &&x_int, &&x_dbl, &&x_str, &&x_lelem, &&x_gelem, &&x_lelemv,
-      &&x_gelemv,
-#define ULI_XL(N) &&x_##N,
-      ULI_XBINOPS(ULI_XL)
-#undef ULI_XL
-      &&x_neg, &&x_incr, &&x_decr, &&x_not, &&x_bnot, &&x_todbl, &&x_toint, &&x_swap, &&x_member,
-      &&x_swapn, &&x_strcmp, &&x_end,
-#define ULI_XL(N) &&x_##N##_l,
-      ULI_XBINOPS(ULI_XL)
-#undef ULI_XL
-  };
-  // clang-format on
-
-  XVal st[ULI_XMAXDEPTH + 1];
-  XVal *top = st;  // st[0] is never used: top points at the top value
-  // The cells of the member values read so far (their texts are held until the statement ends).
-  struct Members {
-    UliCell c[ULI_XMAXMEMBERS];
-    int n = 0;
-    ~Members() {
-      for (int i = 0; i < n; i++)
-        if (c[i].ptr) uli_cellclear(&c[i]);
-    }
-  } members;
-  const UliXItem *it = p->xitems.data() + s.first;
-#define ULI_XGO goto *go[it->op]
-#define ULI_XNEXT \
-  do { \
-    ++it; \
-    ULI_XGO; \
-  } while (0)
-  ULI_XGO;
-x_lvar:
-  if (!xcell(loc + it->v, ++top)) return no;
-  ULI_XNEXT;
-x_gvar:
-  if (!xcell(glob + it->v, ++top)) return no;
-  ULI_XNEXT;
-x_int:
-  xsetint(++top, it->v);
-  ULI_XNEXT;
-x_dbl:
-  xsetdbl(++top, p->reals[it->v]);
-  ULI_XNEXT;
-x_str:
-  xleaf(p, loc, glob, ULI_XSTR, it->v, ++top);
-  ULI_XNEXT;
-x_lelem:
-x_gelem : {
-  const UliCell *c = (it->op == ULI_XLELEM ? loc : glob) + it->v;
-  top -= it->n;
-  for (int k = 1; k <= it->n; k++)
-    if (!(c = direct(c, xint(top[k])))) return no;
-  if (!xcell(c, ++top)) return no;
-  ULI_XNEXT;
-}
-x_lelemv:
-x_gelemv : {
-  const UliCell *c = (it->op == ULI_XLELEMV ? loc : glob) + it->v;
-  for (int k = it->n; k > 0; k--) {
-    int32_t i;
-    if (!xleafint(loc, glob, *++it, &i) || !(c = direct(c, i))) return no;
-  }
-  if (!xcell(c, ++top)) return no;
-  ULI_XNEXT;
-}
-#define ULI_XL(N) \
-  x_##N : { \
-    const XVal &b = *top--; \
-    if (!xbinop<ULI_X##N>(*top, b)) return no; \
-    ULI_XNEXT; \
-  } \
-  x_##N##_l : { \
-    XVal b; \
-    if (!xleaf(p, loc, glob, it->n, it->v, &b) || !xbinop<ULI_X##N>(*top, b)) return no; \
-    ULI_XNEXT; \
-  }
-  ULI_XBINOPS(ULI_XL)
-#undef ULI_XL
-x_neg:
-x_incr:
-x_decr : {
-  const int delta = it->op == ULI_XINCR ? 1 : it->op == ULI_XDECR ? -1 : 0;
-  if (top->t == XT_DBL)
-    top->d = delta ? top->d + delta : -top->d;
-  else if (top->t == XT_INT)
-    top->i = static_cast<int32_t>(delta ? static_cast<uint32_t>(top->i) + delta
-                                        : 0u - static_cast<uint32_t>(top->i));
-  else
-    return no;
-  ULI_XNEXT;
-}
-x_not:
-  xsetint(top, (top->t == XT_INT   ? top->i == 0
-                : top->t == XT_DBL ? top->d == 0.0
-                                   : !top->s || !*top->s)
-                   ? 1
-                   : 0);
-  ULI_XNEXT;
-x_bnot:
-x_toint:
-  if (top->t & XT_TEXT) return no;
-  xsetint(top, it->op == ULI_XBNOT ? ~xint(*top) : xint(*top));
-  ULI_XNEXT;
-x_todbl:
-  if (top->t & XT_TEXT) return no;
-  xsetdbl(top, xreal(*top));
-  ULI_XNEXT;
-x_swap:
-  std::swap(top[0], top[-1]);
-  ULI_XNEXT;
-x_swapn:
-  std::reverse(top + 1 - it->n, top + 1);
-  ULI_XNEXT;
-x_strcmp : {
-  // Argument 1 on top, argument 2 below it; both texts (a char or a number: the call runs) and
-  // the function's handler the runtime's own comparison. The result takes their place.
-  const UliStrCmp &f = uli_strcmps[it->n];
-  if (!(top[0].t & XT_TEXT) || !(top[-1].t & XT_TEXT) || uli_systable[it->v] != f.fn) return no;
-  const int r = f.cmp(top[0].s ? top[0].s : "", top[-1].s ? top[-1].s : "");
-  xsetint(--top, r < 0 ? -1 : r > 0 ? 1 : 0);
-  ULI_XNEXT;
-}
-x_member : {
-  // [index, type] -> the member's value from the index hook (loadiv), an int, a double or a
-  // string; a failing hook stops the program at the opcodes' loadiv.
-  if ((top[0].t | top[-1].t) & XT_TEXT) return no;
-  const int32_t type = xint(top[0]), idx = xint(top[-1]);
-  if (uli_idxhooks.loadivval) {
-    // The value handed over without a cell: a text is the host's own, which nothing changes
-    // while the statement runs (it is copied where it is stored, as a constant's).
-    UliIdxVal v;
-    v.type = ULI_VOID;
-    const int r = uli_idxhooks.loadivval(type, idx, it->v, &v);
-    if (r < 0) return no;
-    if (r == 0) {
-      --top;
-      switch (v.type) {
-        case ULI_INT: xsetint(top, v.i); break;
-        case ULI_DBL: xsetdbl(top, v.d); break;
-        case ULI_STR:
-          top->s = v.s;
-          top->t = XT_CSTR;
-          break;
-        default: return no;
-      }
-      ULI_XNEXT;
-    }
-  }
-  if (members.n == ULI_XMAXMEMBERS) return no;
-  UliCell *m = &members.c[members.n++];
-  uli_blankcell(m, ULI_VOID);
-  // xcell reads the image of the cell's type only (ival, real or the text), which uli_cellnorm
-  // leaves as it is, and refuses the other types: the cell is read without normalising it
-  // (what it holds goes with the others at the end).
-  if (uli_idxhooks.loadiv(type, idx, it->v, m) < 0 || !xcell(m, --top)) return no;
-  ULI_XNEXT;
-}
-#undef ULI_XNEXT
-#undef ULI_XGO
-x_end:
-  assert(top - st == (s.end == ULI_XESTORE ? s.n + 1 : s.end == ULI_XPUSH ? s.n : 1));
-  const XVal &v = *top;
-  if (s.end == ULI_XPUSH) {
-    // The copies of string constants first (nothing changes when memory runs out), then the
-    // cells.
-    char *texts[ULI_XMAXDEPTH + 1] = {};
-    for (int k = 1; k <= s.n; k++) {
-      bool fail;
-      texts[k] = xtextfor(nullptr, st[k], &fail);
-      if (fail) {
-        for (int j = 1; j < k; j++) uli_textfree(texts[j]);
-        return no;
-      }
-    }
-    for (int k = 1; k <= s.n; k++) {
-      UliCell *c = cells + sp + k - 1;
-      c->ptr = nullptr;
-      c->slab = -1;
-      xput(c, st[k], texts[k]);
-    }
-    return {s.next, s.steps};
-  }
-  if (s.end == ULI_XTEST) {
-    bool z = v.t == XT_INT ? v.i == 0 : v.t == XT_DBL ? v.d == 0.0 : !v.s || !*v.s;
-    if (z != (s.jnz != 0)) {  // taken
-      if (budget - s.steps >= s.tjump) return {s.tfinal, s.steps + s.tjump};
-      return {s.target, s.steps};
-    }
-  } else {
-    // The cell stored into (for an element store: its array, and the element when it exists),
-    // and a string constant's copy, made before anything changes.
-    UliCell *c = (s.dlocal ? loc : glob) + s.dst, *el = c;
-    int32_t i = 0;
-    if (s.end == ULI_XESTORE) {
-      for (int k = 1; k < s.n && c; k++) c = direct(c, xint(st[k]));
-      i = xint(st[s.n]);
-      if (!c || !storefits(c, i)) return no;
-      el = direct(c, i);
-    }
-    bool fail;
-    char *text = xtextfor(el, v, &fail);
-    if (fail) return no;
-    if (s.end == ULI_XESTORE) el = fittingslot(c, i);
-    xput(el, v, text);
-  }
-  if (budget - s.steps >= s.njump) return {s.nfinal, s.steps + s.njump};
-  return {s.next, s.steps};
-}
-#undef ULI_XBINOPS
 
 // The opcodes that the loop handles in place on its registers (see loop).
 // clang-format off
@@ -2481,6 +2010,20 @@ constexpr bool every_opcode_once() {
 static_assert(std::size(opentries) == OPK_NOPCODE && every_opcode_once(),
               "every opcode needs exactly one handler");
 
+// The first run of expression statement xi at the counter pc, whose typed form was not tried yet:
+// its items run with their types recorded; when they ran, its typed form is made from those
+// types, and its first opcode dispatches to the typed form from now on.
+[[gnu::noinline]] XRes xfirst(UliProgram *p, int xi, int pc, UliCell *cells, int sp, int fb,
+                              uint64_t budget) {
+  UliXStmt &s = p->xstmts[xi];
+  uint8_t rec[ULI_XMAXITEMS + 2] = {};
+  const XRes r = uli_runxrec(p, s, cells, sp, fb, budget, rec);
+  if (r.pc < 0) return r;
+  uli_qfirst(p, &s, rec);
+  if (s.qfirst >= 0) p->code[pc].disp = static_cast<uint8_t>(D_QSTMT + xi % STMTCOPIES);
+  return r;
+}
+
 // After ret and stop: a return position on an argument item (a damaged return-position cell) is
 // an internal error.
 ULI_HOT int landed(Ctx &x, int n) {
@@ -2547,11 +2090,14 @@ int runloop(UliProgram *p, int stopframes) {
     labels[D_RETF] = &&L_RETF;
     static const void *const xcopies[STMTCOPIES] = {&&L_X0, &&L_X1, &&L_X2, &&L_X3,
                                                     &&L_X4, &&L_X5, &&L_X6, &&L_X7};
+    static const void *const qcopies[STMTCOPIES] = {&&L_Q0, &&L_Q1, &&L_Q2, &&L_Q3,
+                                                    &&L_Q4, &&L_Q5, &&L_Q6, &&L_Q7};
     for (int i = 0; i < STMTCOPIES; i++) labels[D_XSTMT + i] = xcopies[i];
+    for (int i = 0; i < STMTCOPIES; i++) labels[D_QSTMT + i] = qcopies[i];
   }
   const UliStmt *stmts = p->stmts.data();
   const UliCallForm *cforms = p->cforms.data();
-  const UliXStmt *xstmts = p->xstmts.data();
+  UliXStmt *xstmts = p->xstmts.data();
   int rc = 0;
 #define ULI_NEXT \
   do { \
@@ -2667,16 +2213,44 @@ L_RETF : {
   ULI_NEXT;
 }
 // Expression statements: the statement's number is in the first opcode's argument item.
+// The statement's typed form runs when it has one (and goes on with the statements after it that
+// have one); the items run where it refuses, the opcodes where the items do.
 #define ULI_XCASE(N) \
   L_X##N : { \
-    const UliInstr &ai = x.code[x.pc + 1]; \
-    const UliXStmt &xs = xstmts[ai.hint | ai.disp << 8]; \
-    const XRes r = runx(p, xs, x.cells, x.sp, x.fb, x.budget); \
-    if (r.pc < 0) goto *labels[xs.fallback]; \
+    const int xi = p->xpos[x.pc]; \
+    UliXStmt &xs = xstmts[xi]; \
+    const XRes r = xs.qstate == 0 ? xfirst(p, xi, x.pc, x.cells, x.sp, x.fb, x.budget) \
+                                  : uli_runx(p, xs, x.cells, x.sp, x.fb, x.budget); \
+    if (r.pc < 0) { \
+      if (++xs.fails == ULI_XGIVEUP) p->code[x.pc].disp = xs.fallback; \
+      goto *labels[xs.fallback]; \
+    } \
+    xs.fails = 0; \
     x.budget -= r.steps; \
     x.pc = r.pc; \
-    x.sp += xs.pushed; \
+    if (r.err) { \
+      rc = -1; \
+      goto out; \
+    } \
+    x.sp += xs.pushed - xs.nstk; \
     ULI_NEXT; \
+  } \
+  L_Q##N : { \
+    const int xi = p->xpos[x.pc]; \
+    UliXStmt &xs = xstmts[xi]; \
+    const QRes q = uli_qrun(p, &xs, x.cells, x.sp, x.fb, x.budget, limited); \
+    if (q.pc >= 0) { \
+      x.budget = q.budget; \
+      x.pc = q.pc; \
+      x.sp = q.sp; \
+      if (q.err) { \
+        rc = -1; \
+        goto out; \
+      } \
+      ULI_NEXT; \
+    } \
+    if (xs.qfirst < 0) p->code[x.pc].disp = static_cast<uint8_t>(D_XSTMT + xi % STMTCOPIES); \
+    goto L_X##N; \
   }
   ULI_XCASE(0)
   ULI_XCASE(1)
@@ -2773,6 +2347,8 @@ int loop(UliProgram *p, int stopframes) {
 }
 
 }  // namespace
+
+int uli_opcalls(UliProgram *p) { return op_calls(p); }
 
 int uli_exec(const char *name) {
   uli_err.code = ULI_ERR_NONE;

@@ -353,10 +353,24 @@ struct StmtParser {
 // appended to out.
 bool StmtParser::xstmt(int k, UliXStmt *s, std::vector<UliXItem> &out) const {
   UliXItem it[ULI_XMAXITEMS];
-  int ni = 0, depth = 0, maxd = 0, pos = k;
+  int ni = 0, depth = 0, maxd = 0, pos = k, nstk = 0;
   int movelocal = -1, movev = 0;  // the variable of a moving load (loadsd, loadvd)
+  // Values taken from the stack below the statement's start (a call's result): they become the
+  // first items, the deepest first, as if the statement had pushed them.
+  auto below = [&](int need) {
+    if (need <= 0) return true;
+    if (ni + need > ULI_XMAXITEMS || nstk + need > ULI_XMAXDEPTH) return false;
+    std::move_backward(it, it + ni, it + ni + need);
+    for (int i = 0; i < need; i++)
+      it[i] = UliXItem{ULI_XSTK, 0, static_cast<int32_t>(nstk + need - i)};
+    ni += need;
+    nstk += need;
+    depth += need;
+    maxd += need;
+    return true;
+  };
   auto add = [&](uint8_t xop, int32_t v, int pops, int pushes, int n = 0) {
-    if (ni == ULI_XMAXITEMS || depth < pops) return false;
+    if (ni == ULI_XMAXITEMS || !below(pops - depth)) return false;
     maxd = std::max(maxd, depth + 1);  // every opcode pushes at most one cell
     depth += pushes - pops;
     it[ni++] = UliXItem{xop, static_cast<uint8_t>(n), v};
@@ -409,6 +423,9 @@ bool StmtParser::xstmt(int k, UliXStmt *s, std::vector<UliXItem> &out) const {
         break;
       }
       case OPK_OPC_LOADDBL: ok = add(ULI_XDBL, a, 0, 1), pos += 2; break;
+      case OPK_OPC_LOADCHR:
+        ok = add(ULI_XCHR, static_cast<int8_t>(a & 0xFF), 0, 1), pos += 2;
+        break;
       case OPK_OPC_LOADIV: ok = add(ULI_XMEMBER, a, 2, 1), pos += 2; break;
       case OPK_OPC_LOADSTR: ok = add(ULI_XSTR, a, 0, 1), pos += 2; break;
       case OPK_OPC_CAST:
@@ -417,11 +434,18 @@ bool StmtParser::xstmt(int k, UliXStmt *s, std::vector<UliXItem> &out) const {
         break;
       case OPK_OPC_STORES:
       case OPK_OPC_STOREV:
-        if (depth != 1) return false;
+        if (!below(1 - depth) || depth != 1) return false;
         s->end = ULI_XSTORE;
         s->dlocal = o == OPK_OPC_STORES;
         s->dst = a;
         pos += 2;
+        // v++ and v-- as the compiler writes them: the value before the step is loaded and
+        // dropped again (loads v + decr / incr + popt), which cannot fail where the statement's
+        // pushes fit; the statement takes it along.
+        if (op(pos) == (s->dlocal ? OPK_OPC_LOADS : OPK_OPC_LOADV) && argv(pos) == a &&
+            (op(pos + 2) == OPK_OPC_DECR || op(pos + 2) == OPK_OPC_INCR) &&
+            op(pos + 3) == OPK_OPC_POPT)
+          pos += 4;
         goto end;
       case OPK_OPC_SWAP:
         if (a < 2 || a > depth) return false;
@@ -444,16 +468,14 @@ bool StmtParser::xstmt(int k, UliXStmt *s, std::vector<UliXItem> &out) const {
             break;
           }
         }
-        [[fallthrough]];
-      case OPK_OPC_CALLU:
-        // The arguments of a call: the values are pushed, the call runs on its own.
+        // The arguments of a system function: the values are pushed, the call runs on its own.
         if (!depth) return false;
         s->end = ULI_XPUSH;
         s->n = s->pushed = static_cast<uint8_t>(depth);
         goto end;
       case OPK_OPC_JUMPZ:
       case OPK_OPC_JUMPNZ:
-        if (depth != 1) return false;
+        if (!below(1 - depth) || depth != 1) return false;
         s->end = ULI_XTEST;
         s->jnz = o == OPK_OPC_JUMPNZ;
         s->target = a;
@@ -474,6 +496,7 @@ end:
   // else in it names: the store fills the emptied slot at once, as if the load had copied.
   // Arguments of a few leaves and operators run faster as fused opcodes (the statement has a
   // fixed cost of its own); only element and member reads and longer expressions are taken.
+  s->nstk = static_cast<uint8_t>(nstk);
   if (s->end == ULI_XPUSH && ni < 5 && std::none_of(it, it + ni, [](const UliXItem &x) {
         return x.op == ULI_XLELEM || x.op == ULI_XGELEM || x.op == ULI_XMEMBER;
       }))
@@ -493,6 +516,11 @@ end:
       namevar(s, x == ULI_XLVAR || x == ULI_XLELEM, it[i].v);
   }
   if (s->end == ULI_XSTORE || s->end == ULI_XESTORE) namevar(s, s->dlocal, s->dst);
+  s->gneed = std::max(nstk, s->maxglob + 1 + nstk);
+  if (s->locals) {
+    s->lneed = -s->lowloc;
+    s->dneed = s->maxloc + 1 + nstk;
+  }
   // The items as they run: the subscripts of an element and the right operand of a binary
   // opcode, when leaves, are read in place (the leaf forms); then the end.
   s->first = static_cast<uint32_t>(out.size());
@@ -579,6 +607,142 @@ int stmtshape(const UliStmt &s) {
 }
 }  // namespace
 
+namespace {
+// The form of the dispatch loop that starts at k of the checked code (a statement form, a for
+// loop's step with its condition, a call or return form), marked there (the argument item after
+// its first opcode holds its number); false for none. Where the load's own sequence covers the
+// whole statement (v++ and v = v + text) it stands; a moving load starts only v = v op w.
+bool loopform(UliProgram *p, StmtParser &sp, int k) {
+  UliInstr *c = p->code.data();
+  auto mark = [&](unsigned idx, uint8_t disp) {
+    c[k].disp = disp;
+    c[k + 1].hint = static_cast<uint8_t>(idx & 0xFF);
+    c[k + 1].disp = static_cast<uint8_t>(idx >> 8);
+    return true;
+  };
+  if (p->stmts.size() >= 0x10000) return false;
+  // A statement form, under the dispatch index of its shape or of its kind.
+  auto addstmt = [&](const UliStmt &s) {
+    try {
+      p->stmts.push_back(s);
+    } catch (const std::bad_alloc &) {
+      return false;  // the opcodes run as they stand
+    }
+    auto idx = static_cast<unsigned>(p->stmts.size() - 1);
+    int sh = stmtshape(s);
+    return mark(idx,
+                static_cast<uint8_t>(sh < 0 ? D_STMT + (s.kind - 1) * STMTCOPIES + idx % STMTCOPIES
+                                            : D_SHAPE + sh));
+  };
+  const bool load = c[k].value == OPK_OPC_LOADS || c[k].value == OPK_OPC_LOADV;
+  if (c[k].hint == HL_POSTINCR || c[k].hint == HL_MOVEINCR) {
+    // The step of a for loop with its condition.
+    UliStmt s;
+    if (!sp.forstep(k, &s)) return false;
+    s.fallback = c[k].disp;
+    return addstmt(s);
+  }
+  if (load && c[k].hint == HL_APPEND) return false;
+  UliStmt s;
+  const bool moving = c[k].value == OPK_OPC_LOADSD || c[k].value == OPK_OPC_LOADVD;
+  if (moving ? !sp.movestmt(k, &s) : !sp.stmt(k, &s)) {
+    // Else a call or a return of variables and constants.
+    UliCallForm f;
+    if (moving || p->cforms.size() >= 0x10000 || !callform(sp, k, p->functions, &f)) return false;
+    f.fallback = c[k].disp;
+    try {
+      p->cforms.push_back(f);
+    } catch (const std::bad_alloc &) {
+      return false;  // the opcodes run as they stand
+    }
+    auto idx = static_cast<unsigned>(p->cforms.size() - 1);
+    return mark(idx, static_cast<uint8_t>(f.ret ? D_RETF : D_CALLF));
+  }
+  sp.forstepby(k, &s);  // an assignment that steps a for loop takes its condition along
+  s.fallback = c[k].disp;
+  return addstmt(s);
+}
+
+// The positions of the checked code where an expression statement starts that leads, through the
+// expression statements after it (and the targets of their jumps), back to itself or on through
+// at least two more, and the statements such a chain goes on with: chains that the typed forms
+// run without going back to the dispatch loop. Elsewhere the shorter forms of the loop do
+// better.
+std::vector<uint8_t> inloops(const UliProgram *p, const StmtParser &sp) {
+  const size_t size = p->code.size();
+  const int n = static_cast<int>(size);
+  std::vector<int32_t> succ(2 * size, -1);
+  std::vector<uint8_t> plain(size, 0), out(size, 0);
+  std::vector<UliXItem> scratch;
+  for (int k = 0; k + 1 < n; k++) {
+    UliXStmt xs;
+    scratch.clear();
+    if (p->code[k].kind != 0 || !sp.xstmt(k, &xs, scratch)) continue;
+    plain[k] = 1;
+    succ[2 * k] = xs.nfinal;
+    succ[2 * k + 1] = xs.end == ULI_XTEST ? xs.tfinal : -1;
+  }
+  for (int k = 0; k < n; k++) {
+    if (!plain[k]) continue;
+    // A walk of at most three statements from k.
+    int seen[4] = {k}, nseen = 1, stack[8] = {k}, ns = 1;
+    bool chain = false;
+    while (ns && !chain) {
+      const int at = stack[--ns];
+      for (int j = 0; j < 2 && !chain; j++) {
+        const int32_t s = succ[2 * at + j];
+        if (s < 0 || s >= n || !plain[s]) continue;
+        if (s == k || nseen == 3) {
+          chain = true;
+          break;
+        }
+        if (std::find(seen, seen + nseen, s) != seen + nseen) continue;
+        seen[nseen++] = s;
+        if (ns < 8) stack[ns++] = s;
+      }
+    }
+    out[k] = chain;
+  }
+  // The statements a chain goes on with belong to it.
+  std::vector<int> work;
+  for (int k = 0; k < n; k++)
+    if (out[k]) work.push_back(k);
+  while (!work.empty()) {
+    const int at = work.back();
+    work.pop_back();
+    for (int j = 0; j < 2; j++) {
+      const int32_t s = succ[2 * at + j];
+      if (s >= 0 && s < n && plain[s] && !out[s]) {
+        out[s] = 1;
+        work.push_back(s);
+      }
+    }
+  }
+  return out;
+}
+
+// The expression statement (UliXStmt) that starts at k of the program's checked code, marked
+// there (UliProgram::xpos holds its number); false for none.
+bool xform(UliProgram *p, const StmtParser &sp, int k) {
+  UliInstr *c = p->code.data();
+  UliXStmt xs;
+  const size_t nitems = p->xitems.size();
+  try {
+    if (p->xpos.empty()) p->xpos.assign(p->code.size(), -1);
+    if (p->xstmts.size() >= 0x10000 || !sp.xstmt(k, &xs, p->xitems)) return false;
+    xs.fallback = c[k].disp;
+    p->xstmts.push_back(xs);
+  } catch (const std::bad_alloc &) {
+    p->xitems.resize(nitems);
+    return false;  // the opcodes run as they stand
+  }
+  auto idx = static_cast<unsigned>(p->xstmts.size() - 1);
+  c[k].disp = static_cast<uint8_t>(D_XSTMT + idx % STMTCOPIES);
+  p->xpos[k] = static_cast<int32_t>(idx);
+  return true;
+}
+}  // namespace
+
 void uli_fusehints(UliProgram *p) {
   const int n = static_cast<int>(p->code.size());
   UliInstr *c = p->code.data();
@@ -587,6 +751,8 @@ void uli_fusehints(UliProgram *p) {
   p->cforms.clear();
   p->xstmts.clear();
   p->xitems.clear();
+  p->qins.clear();
+  p->xpos.clear();
   if (p->single) {
     for (int k = 0; k < n; k++) {
       c[k].hint = HL_NONE;
@@ -598,82 +764,19 @@ void uli_fusehints(UliProgram *p) {
     c[k].hint = c[k].kind == 0 ? fusehint(c, n, k) : uint8_t{HL_NONE};
     c[k].disp = c[k].kind == 0 ? dispindex(c[k].value, c[k].hint) : 0;
   }
-  // Statement forms, except where the load's own sequence covers the whole statement (v++ and
-  // v = v + text); the argument item after the first opcode holds the statement's number. A
-  // moving load starts only v = v op w.
   StmtParser sp{c, n};
-  for (int k = 0; k + 1 < n && p->stmts.size() < 0x10000; k++) {
-    bool load = c[k].value == OPK_OPC_LOADS || c[k].value == OPK_OPC_LOADV;
-    if (c[k].kind == 0 && (c[k].hint == HL_POSTINCR || c[k].hint == HL_MOVEINCR)) {
-      // The step of a for loop with its condition.
-      UliStmt s;
-      if (!sp.forstep(k, &s)) continue;
-      s.fallback = c[k].disp;
-      try {
-        p->stmts.push_back(s);
-      } catch (const std::bad_alloc &) {
-        break;  // the opcodes run as they stand
-      }
-      auto idx = static_cast<unsigned>(p->stmts.size() - 1);
-      int sh = stmtshape(s);
-      c[k].disp = static_cast<uint8_t>(
-          sh < 0 ? D_STMT + (ULI_SFOR - 1) * STMTCOPIES + idx % STMTCOPIES : D_SHAPE + sh);
-      c[k + 1].hint = static_cast<uint8_t>(idx & 0xFF);
-      c[k + 1].disp = static_cast<uint8_t>(idx >> 8);
-      continue;
-    }
-    if (c[k].kind != 0 || (load && (c[k].hint == HL_POSTINCR || c[k].hint == HL_APPEND))) continue;
-    UliStmt s;
-    bool moving = c[k].value == OPK_OPC_LOADSD || c[k].value == OPK_OPC_LOADVD;
-    if (moving && c[k].hint == HL_MOVEINCR) continue;  // v++: the load's own sequence
-    if (moving ? !sp.movestmt(k, &s) : !sp.stmt(k, &s)) {
-      // Else a call or a return of variables and constants, or an expression statement (the
-      // argument item's number then counts the forms or statements of its kind).
-      UliCallForm f;
-      if (!moving && p->cforms.size() < 0x10000 && callform(sp, k, p->functions, &f)) {
-        f.fallback = c[k].disp;
-        try {
-          p->cforms.push_back(f);
-        } catch (const std::bad_alloc &) {
-          continue;  // the opcodes run as they stand
-        }
-        auto idx = static_cast<unsigned>(p->cforms.size() - 1);
-        c[k].disp = static_cast<uint8_t>(f.ret ? D_RETF : D_CALLF);
-        c[k + 1].hint = static_cast<uint8_t>(idx & 0xFF);
-        c[k + 1].disp = static_cast<uint8_t>(idx >> 8);
-        continue;
-      }
-      UliXStmt xs;
-      bool isx = false;
-      const size_t nitems = p->xitems.size();
-      try {
-        isx = p->xstmts.size() < 0x10000 && sp.xstmt(k, &xs, p->xitems);
-        xs.fallback = c[k].disp;
-        if (isx) p->xstmts.push_back(xs);
-      } catch (const std::bad_alloc &) {
-        p->xitems.resize(nitems);
-        continue;  // the opcodes run as they stand
-      }
-      if (isx) {
-        auto idx = static_cast<unsigned>(p->xstmts.size() - 1);
-        c[k].disp = static_cast<uint8_t>(D_XSTMT + idx % STMTCOPIES);
-        c[k + 1].hint = static_cast<uint8_t>(idx & 0xFF);
-        c[k + 1].disp = static_cast<uint8_t>(idx >> 8);
-      }
-      continue;
-    }
-    sp.forstepby(k, &s);  // an assignment that steps a for loop takes its condition along
-    s.fallback = c[k].disp;
-    try {
-      p->stmts.push_back(s);
-    } catch (const std::bad_alloc &) {
-      break;  // the opcodes run as they stand
-    }
-    auto idx = static_cast<unsigned>(p->stmts.size() - 1);
-    int sh = stmtshape(s);
-    c[k].disp = static_cast<uint8_t>(sh < 0 ? D_STMT + (s.kind - 1) * STMTCOPIES + idx % STMTCOPIES
-                                            : D_SHAPE + sh);
-    c[k + 1].hint = static_cast<uint8_t>(idx & 0xFF);
-    c[k + 1].disp = static_cast<uint8_t>(idx >> 8);
+  std::vector<uint8_t> loops;
+  try {
+    loops = inloops(p, sp);
+  } catch (const std::bad_alloc &) {
+    loops.assign(0, 0);  // the forms as before
+  }
+  // The forms of the loop where the code has one, an expression statement where it has none;
+  // where a chain of expression statements runs, the expression statement first (its typed
+  // form goes on with the statements after it), the loop's form its fallback.
+  for (int k = 0; k + 1 < n; k++) {
+    if (c[k].kind != 0) continue;
+    const bool had = loopform(p, sp, k);
+    if (!had || (!loops.empty() && loops[k])) xform(p, sp, k);
   }
 }

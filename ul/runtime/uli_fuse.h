@@ -2,7 +2,10 @@
 // (uli_fuse.cpp, uli_fusehints) leaves in a program's code items and the vocabulary of the forms
 // it decodes, which the dispatch loop (uli_exec.cpp) runs. Private to these two files.
 #pragma once
+#include <malloc.h>
+
 #include <array>
+#include <cassert>
 #include <cstdint>
 
 #include "../common/ul_tables.h"
@@ -122,7 +125,8 @@ constexpr int D_LOADS = OPK_NOPCODE, D_LOADV = D_LOADS + HL_LAST + 1,
               D_LOADSD = D_LOADV + HL_LAST + 1, D_LOADVD = D_LOADSD + 1, D_LOADINT = D_LOADVD + 1,
               D_LOADSTR = D_LOADINT + HI_CONSTBIN + 1, D_STMT = D_LOADSTR + 1,
               D_SHAPE = D_STMT + ULI_SFOR * STMTCOPIES, D_CALLF = D_SHAPE + NSHAPES,
-              D_RETF = D_CALLF + 1, D_XSTMT = D_RETF + 1, D_END = D_XSTMT + STMTCOPIES;
+              D_RETF = D_CALLF + 1, D_XSTMT = D_RETF + 1, D_QSTMT = D_XSTMT + STMTCOPIES,
+              D_END = D_QSTMT + STMTCOPIES;
 static_assert(D_END <= 256, "dispatch indexes are bytes");
 
 // Opcode classes of the fused sequences: comparisons, and the binary opcodes that intop
@@ -149,8 +153,9 @@ ULI_HOT bool isbinop(int op) {
 // (ULI_XLELEMV, ULI_XGELEMV; int variables or constants); the binary opcodes, whose right
 // operand is the value below or, in their leaf forms (+ ULI_XLEAF), the leaf that UliXItem::n
 // (its item code) and v give; the unary ones and the exchanges; a call of a string comparison
-// (ULI_XSTRCMP: system function v, uli_strcmps[n]) on the two values on top; the end of the
-// items.
+// (ULI_XSTRCMP: system function v, uli_strcmps[n]) on the two values on top; a value that was on
+// the stack before the statement (ULI_XSTK: the v-th cell below its start, an int or a double,
+// popped by it); a char constant (ULI_XCHR: its int image v); the end of the items.
 enum : uint8_t {
   ULI_XLVAR = 1,
   ULI_XGVAR,
@@ -188,12 +193,14 @@ enum : uint8_t {
   ULI_XMEMBER,
   ULI_XSWAPN,
   ULI_XSTRCMP,
+  ULI_XSTK,
+  ULI_XCHR,
   ULI_XEND,
   ULI_XLEAF = ULI_XEND + 1 - ULI_XADD,  // binary opcode X with a leaf operand: X + ULI_XLEAF
   ULI_XNOPS = ULI_XGT + ULI_XLEAF + 1,
 };
 // Ends: a store into a variable, a store into an element, a conditional jump, or the values
-// left on the stack for the call that follows (its arguments).
+// left on the stack for the call of a system function that follows (its arguments).
 enum : uint8_t { ULI_XSTORE = 1, ULI_XESTORE, ULI_XTEST, ULI_XPUSH };
 // The item of each opcode that is one alone (binary and unary opcodes, xchgt), 0 for the others.
 constexpr std::array<uint8_t, OPK_NOPCODE> xops() {
@@ -212,3 +219,174 @@ constexpr std::array<uint8_t, OPK_NOPCODE> xops() {
   return t;
 }
 inline constexpr std::array<uint8_t, OPK_NOPCODE> xopof = xops();
+
+// The relations of the comparison opcodes.
+enum Rel { LT, LE, EQ, NE, GE, GT };
+
+// Cell helpers of the loop and the expression statements.
+
+// uli_moveinto: moves the images and what src owns into dst (whose own content is freed; dst
+// keeps its slab).
+ULI_HOT void uli_moveinto(UliCell *dst, UliCell *src) {
+  if (dst->ptr) uli_cellclear(dst);
+  dst->real = src->real;
+  dst->ptr = src->ptr;
+  dst->ival = src->ival;
+  dst->chr = src->chr;
+  dst->type = src->type;
+  src->ptr = nullptr;
+}
+
+// uli_estorepc: the position of the store opcode of element store statement s (its last opcode
+// but the pop of its subscripts).
+inline int32_t uli_estorepc(const UliProgram *p, const UliXStmt &s) {
+  return s.next - (p->code[s.next - 1].kind == 0 ? 3 : 4);
+}
+ULI_HOT void uli_putdbl(UliCell *c, double r) {
+  if (c->ptr) uli_cellclear(c);
+  c->real = r;
+  c->type = ULI_DBL;
+  c->ival = ul_dbltoint(r);
+  c->chr = static_cast<int8_t>(c->ival & 0xFF);
+}
+
+// The element at subscript i of the array cell var when it exists already (the common case of
+// the element opcodes), else null and the full walk decides. An array has at most 1048576
+// elements, so a subscript below its element count is in range.
+ULI_HOT UliCell *uli_direct(const UliCell *var, int i) {
+  if (var->type != ULI_ARRAY || static_cast<uint32_t>(i) >= static_cast<uint32_t>(var->ival))
+    return nullptr;
+  UliCell *el = &static_cast<UliCell *>(var->ptr)[i];
+  return el->type == ULI_UNSET ? nullptr : el;
+}
+
+// Whether an element store can write element i of the array cell var without an allocation:
+// an existing or unset element, or a new one past the end within the element block.
+ULI_HOT bool uli_storefits(const UliCell *var, int32_t i) {
+  if (var->type != ULI_ARRAY || i < 0) return false;
+  return i < var->ival || (i <= ULI_MAXSUB && malloc_usable_size(var->ptr) >=
+                                                  sizeof(UliCell) * (static_cast<size_t>(i) + 1));
+}
+
+// The element i of the array cell var that an element store writes, which storefits allowed.
+ULI_HOT UliCell *uli_fittingslot(UliCell *var, int32_t i) {
+  assert(uli_storefits(var, i));
+  auto *el = static_cast<UliCell *>(var->ptr);
+  if (i >= var->ival) {  // within the block: the new elements are set unset, nothing moves
+    uli_unsetcells(el + var->ival, el + i + 1);
+    var->ival = i + 1;
+  }
+  return &el[i];
+}
+
+// The element i of the array cell var that an element store writes (see storefits); null when
+// it does not fit.
+ULI_HOT UliCell *uli_storeslot(UliCell *var, int32_t i) {
+  return uli_storefits(var, i) ? uli_fittingslot(var, i) : nullptr;
+}
+
+// uli_storepath: the element that an element store of the n subscripts subs into the variable
+// cell var writes where the direct way (uli_direct, uli_storefits) fails: the arrays on the way
+// grown and the missing levels made as the store opcodes make them. Null when the opcodes must
+// decide (a level that is neither an array nor void, a subscript out of range: nothing changed),
+// and with *failed when memory ran out (error -1 set, the levels before made as the opcodes
+// leave them).
+inline UliCell *uli_storepath(UliCell *var, const int32_t *subs, int n, bool *failed) {
+  *failed = false;
+  // The checks first, on the levels that exist, so that nothing changes before a refusal.
+  const UliCell *t = var;
+  for (int k = 0; k < n; k++) {
+    if (subs[k] < 0 || subs[k] > ULI_MAXSUB) return nullptr;
+    if (!t) continue;  // a level made here: void
+    if (t->type != ULI_ARRAY && t->type != ULI_VOID) return nullptr;
+    t = t->type == ULI_ARRAY ? uli_direct(t, subs[k]) : nullptr;
+  }
+  UliCell *c = var;
+  for (int k = 0; k < n; k++) {
+    if ((c->type == ULI_VOID || subs[k] >= c->ival) && uli_arraygrow(c, subs[k]) < 0) {
+      *failed = true;
+      return nullptr;
+    }
+    c = &static_cast<UliCell *>(c->ptr)[subs[k]];
+    if (k + 1 < n && c->type == ULI_UNSET) {
+      c->real = 0;
+      c->ival = 0;
+      c->chr = 0;
+      c->type = ULI_VOID;
+    }
+  }
+  return c;
+}
+
+// The counter after an expression statement and the opcodes it ran after the first; pc -1 when
+// the opcodes must run one by one.
+// err 1: the program stops with the error set at pc (an element store that could not grow its
+// array), steps the opcodes it ran after the first up to that one.
+struct XRes {
+  int32_t pc;
+  uint32_t steps;
+  uint8_t err = 0;
+};
+
+// A value of an expression statement: an int, a double or a string (a text of a cell, shared
+// when stored; or a string constant, copied when stored).
+// XT_CHR: a char, its int image in i (it computes as an int; a char stays one where it is
+// stored).
+enum : uint8_t { XT_INT = 1, XT_DBL = 2, XT_STR = 4, XT_CSTR = 8, XT_CHR = 16 };
+constexpr uint8_t XT_TEXT = XT_STR | XT_CSTR, XT_INTS = XT_INT | XT_CHR;
+struct XVal {
+  union {
+    int32_t i;      // XT_INT, XT_CHR
+    double d;       // XT_DBL
+    const char *s;  // XT_STR, XT_CSTR (null: empty)
+  };
+  uint8_t t;
+};
+
+// The text a string constant v takes when stored over the cell c (null when c is no cell yet):
+// c's own block when c holds its text alone and the block fits (and is not much larger), else a
+// new one (the bytes are copied by uli_xput). Null for no text, and with *fail when memory runs out
+// (no error set: the opcodes then report it where they run out).
+char *uli_xtextfor(const UliCell *c, const XVal &v, bool *fail);
+// Writes the value v over the cell c as the opcodes' store would leave it: a string shares its
+// text; a string constant is copied into text, which uli_xtextfor gave for c.
+void uli_xput(UliCell *c, const XVal &v, char *text);
+
+// uli_runx: runs expression statement s at stack depth sp with the frame base fb and the step
+// budget (opcodes that may still run). A function of its own (not inline): the loop's registers
+// are passed by value, so they stay in machine registers. Direct threaded over the items (each
+// item's code jumps to the next one's).
+XRes uli_runx(const UliProgram *p, const UliXStmt &s, UliCell *cells, int sp, int fb,
+              uint64_t budget);
+// uli_runxrec: as uli_runx, and rec[i] (one entry per item of s) receives the type (XT_*) of the
+// value that item i read from a variable, an element, a member or a leaf operand; 0 for the
+// other items and for a member read through a cell.
+XRes uli_runxrec(const UliProgram *p, const UliXStmt &s, UliCell *cells, int sp, int fb,
+                 uint64_t budget, uint8_t *rec);
+
+// Typed forms of the expression statements (uli_qstmt.cpp). uli_qfirst: makes the typed form of
+// s from the types that its first run met (rec, as uli_runxrec leaves it): s->qfirst, s->qstate.
+// uli_qmiss: counts a run that the typed form refused; after a few it is dropped (and made again
+// from the types of a later run). uli_qrun: runs the typed form of s (s->qfirst >= 0) at stack
+// depth sp, frame base fb, with the step budget after the dispatch of its first opcode (limited:
+// the budget counts), and goes on with every statement after it that has a typed form (and the
+// opcodes between them that it runs itself, calls of system functions among them); pc -1 when s
+// itself did not run (nothing changed), else the counter, the depth and the budget where the run
+// stopped.
+// err 1: the program stops with the error set at pc (see XRes).
+struct QRes {
+  int32_t pc;
+  int32_t sp;
+  uint64_t budget;
+  uint8_t err = 0;
+};
+void uli_qfirst(UliProgram *p, UliXStmt *s, const uint8_t *rec);
+void uli_qmiss(UliXStmt *s);
+QRes uli_qrun(UliProgram *p, UliXStmt *s, UliCell *cells, int sp, int fb, uint64_t budget,
+              bool limited);
+// The step budget for fuzzing and tests: -1 unlimited, else the number of opcodes that may still
+// run before the program stops with an internal error (uli_exec.cpp).
+extern long uli_stepbudget;
+// uli_opcalls: the calls opcode at p->pc (with the opcodes after it that it takes along), as the
+// dispatch loop runs it; 0, or -1 to stop the program (uli_exec.cpp).
+int uli_opcalls(UliProgram *p);
