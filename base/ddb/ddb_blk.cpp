@@ -188,7 +188,12 @@ std::vector<unsigned char *> bigmem;
 // costs its pages' faults and zeroing again (a sixth of the CPU time of writing a large file
 // on this system's virtual machines), and a program that closes a large file mostly opens one
 // again. At most DDB_CACHEMAX entries' worth (32 MB) for the rest of the process.
-std::vector<unsigned char *> sparemem;
+struct SpareMem {
+  std::vector<unsigned char *> pieces;
+  ~SpareMem() {
+    for (unsigned char *m : pieces) std::free(m);
+  }
+} spare;
 
 // Makes room for entry i.
 void cachegrow(int i) {
@@ -201,9 +206,9 @@ void cachegrow(int i) {
     if (bigmem.size() <= piece) {
       bigmem.reserve(piece + 1);
       void *m;
-      if (!sparemem.empty()) {
-        m = sparemem.back();
-        sparemem.pop_back();
+      if (!spare.pieces.empty()) {
+        m = spare.pieces.back();
+        spare.pieces.pop_back();
       } else {
         if (!(m = std::aligned_alloc(kPieceBytes, kPieceBytes))) throw std::bad_alloc();
         madvise(m, kPieceBytes, MADV_HUGEPAGE);
@@ -227,7 +232,7 @@ void cachefreeall() {
   std::vector<unsigned char>().swap(ddbg.cachemem);
   for (unsigned char *m : bigmem) {
     try {
-      sparemem.push_back(m);  // at most as many as the cache has pieces
+      spare.pieces.push_back(m);  // at most as many as the cache has pieces
     } catch (const std::bad_alloc &) {
       std::free(m);
     }

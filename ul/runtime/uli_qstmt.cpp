@@ -31,7 +31,7 @@
 #define ULI_QOPS(X) \
   X(LVI) X(LVD) X(LVS) X(LVC) X(LVX) X(LKI) X(LKD) X(LKS) X(LSI) X(LSD) \
   X(LE1I) X(LE1D) X(LE1S) X(LE1C) X(LE2I) X(LE2D) X(LE2S) X(LE2C) X(LENI) X(LEND) X(LENS) \
-  X(LENC) X(LM) \
+  X(LENC) X(LE1VI) X(LE1VD) X(LE1VS) X(LE1VC) X(LM) \
   X(ADDII) X(SUBII) X(MULII) X(DIVII) X(REMII) X(ANDII) X(ORII) X(XORII) X(SHLII) X(SHRII) \
   X(ADDKI) X(SUBKI) X(MULKI) X(DIVKI) X(REMKI) X(ANDKI) X(ORKI) X(XORKI) X(SHLKI) X(SHRKI) \
   X(ADDIV) X(SUBIV) X(MULIV) X(DIVIV) X(REMIV) X(ANDIV) X(ORIV) X(XORIV) X(SHLIV) X(SHRIV) \
@@ -225,6 +225,42 @@ void QCompiler::element(const UliXItem &it, uint8_t type, const UliXItem *subs) 
   if (n < 1 || n > 8 || (type != XT_INT && type != XT_DBL && type != XT_STR && type != XT_CHR)) {
     ok_ = false;
     return;
+  }
+  const uint8_t kind = type == XT_INT ? 0 : type == XT_DBL ? 1 : type == XT_STR ? 2 : 3;
+  const uint8_t global = it.op == ULI_XGELEM || it.op == ULI_XGELEMV;
+  // One subscript that is an int variable, stepped by a constant or not (a[i], a[i + 1]): the
+  // element read takes it from the variable itself.
+  auto byvar = [&](uint8_t g, int32_t v, int32_t k) {
+    UliQIns &q = emit(static_cast<uint8_t>(Q_LE1VI + kind));
+    CVal &c = push();
+    c.t = type;
+    c.r = fresh();
+    q.d = c.r;
+    q.b = static_cast<uint8_t>(global | g << 1);
+    q.x = it.v;
+    q.y = static_cast<int64_t>(static_cast<uint64_t>(static_cast<uint32_t>(v)) |
+                               static_cast<uint64_t>(static_cast<uint32_t>(k)) << 32);
+  };
+  if (n == 1 && !subs && top_ >= 1 && st_[top_].var && st_[top_].t == XT_INT) {
+    const CVal s = st_[top_--];
+    byvar(s.g, s.x, 0);
+    return;
+  }
+  if (n == 1 && !subs && top_ >= 1 && st_[top_].inreg() && out_.size() >= 2) {
+    const UliQIns &ld = out_[out_.size() - 2], &op = out_.back();
+    const bool step = op.op == Q_ADDKI || op.op == Q_SUBKI || op.op == Q_INCI || op.op == Q_DECI;
+    if (ld.op == Q_LVI && step && op.a == ld.d && op.d == st_[top_].r) {
+      const uint32_t k = op.op == Q_INCI    ? 1u
+                         : op.op == Q_DECI  ? ~0u
+                         : op.op == Q_ADDKI ? static_cast<uint32_t>(op.x)
+                                            : 0u - static_cast<uint32_t>(op.x);
+      const uint8_t g = ld.b;
+      const int32_t v = ld.x;
+      out_.resize(out_.size() - 2);
+      --top_;
+      byvar(g, v, static_cast<int32_t>(k));
+      return;
+    }
   }
   if (subs) {
     for (int i = 0; i < n; i++) {
@@ -945,11 +981,29 @@ q_LKS:
   // A character of a string at the last subscript (0 at or beyond its end).
 #define ULI_QCHAR(C, I) \
   do { \
-    const int32_t i = (I); \
-    if (!(C) || (C)->type != ULI_STR || i < 0 || i > ULI_MAXSUB) ULI_QMISS; \
+    const int32_t at = (I); \
+    if (!(C) || (C)->type != ULI_STR || at < 0 || at > ULI_MAXSUB) ULI_QMISS; \
     r[q->d].i = \
-        static_cast<size_t>(i) < uli_textlen(C) ? static_cast<const int8_t *>((C)->ptr)[i] : 0; \
+        static_cast<size_t>(at) < uli_textlen(C) ? static_cast<const int8_t *>((C)->ptr)[at] : 0; \
   } while (0)
+  // One subscript from an int variable plus a constant (b: bit 0 the array's variable global,
+  // bit 1 the subscript's; y: the subscript's variable, the constant in its upper half).
+#define ULI_QELEMV(N, GET) \
+  q_LE1V##N : { \
+    const UliCell *sv = ((q->b & 2) ? glob : loc) + static_cast<int32_t>(q->y); \
+    if (sv->type != ULI_INT) ULI_QMISS; \
+    const int32_t i = \
+        static_cast<int32_t>(static_cast<uint32_t>(sv->ival) + static_cast<uint32_t>(q->y >> 32)); \
+    const UliCell *c = ((q->b & 1) ? glob : loc) + q->x; \
+    GET; \
+    ULI_QNEXT; \
+  }
+  ULI_QELEMV(I, if (!(c = uli_direct(c, i)) || c->type != ULI_INT) ULI_QMISS; r[q->d].i = c->ival)
+  ULI_QELEMV(D, if (!(c = uli_direct(c, i)) || c->type != ULI_DBL) ULI_QMISS; r[q->d].d = c->real)
+  ULI_QELEMV(S, if (!(c = uli_direct(c, i)) || c->type != ULI_STR) ULI_QMISS;
+             r[q->d].s = static_cast<const char *>(c->ptr))
+  ULI_QELEMV(C, ULI_QCHAR(c, i))
+#undef ULI_QELEMV
 q_LE1C : {
   const UliCell *c = ULI_QCELL(*q);
   ULI_QCHAR(c, r[q->a].i);
