@@ -81,9 +81,12 @@ struct Ctx {
   UliProgram *p;
   UliCell *cells;        // p->stack.cells (never moves)
   const UliInstr *code;  // p->code.data()
-  int sp;                // stack depth
-  int pc;                // program counter
-  int fb;                // base of the current call frame (p->frames.back()), -1 without one
+  // Each of the three in its own 8 bytes: g++ merged updates of two neighbours (pc += 1 and
+  // sp -= 1 of a binary opcode) into one 8-byte vector add, whose load then waited on the two
+  // narrower stores before it (a failed store forwarding: a sixth of a recursive call's time).
+  alignas(8) int sp;  // stack depth
+  alignas(8) int pc;  // program counter
+  alignas(8) int fb;  // base of the current call frame (p->frames.back()), -1 without one
   uint64_t budget = UINT64_MAX;  // opcodes that may still run (uli_stepbudget; -1 is the largest)
   int ncode = 0;                 // code items
 };
