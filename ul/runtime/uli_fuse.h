@@ -364,6 +364,34 @@ XRes uli_runx(const UliProgram *p, const UliXStmt &s, UliCell *cells, int sp, in
 XRes uli_runxrec(const UliProgram *p, const UliXStmt &s, UliCell *cells, int sp, int fb,
                  uint64_t budget, uint8_t *rec);
 
+// The operations of the typed instructions (UliQIns::op), of their translation and their run.
+// clang-format off
+#define ULI_QOPS(X) \
+  X(LVI) X(LVD) X(LVS) X(LVC) X(LVX) X(LKI) X(LKD) X(LKS) X(LSI) X(LSD) \
+  X(LE1I) X(LE1D) X(LE1S) X(LE1C) X(LE2I) X(LE2D) X(LE2S) X(LE2C) X(LENI) X(LEND) X(LENS) \
+  X(LENC) X(LE1VI) X(LE1VD) X(LE1VS) X(LE1VC) X(LM) \
+  X(ADDII) X(SUBII) X(MULII) X(DIVII) X(REMII) X(ANDII) X(ORII) X(XORII) X(SHLII) X(SHRII) \
+  X(ADDKI) X(SUBKI) X(MULKI) X(DIVKI) X(REMKI) X(ANDKI) X(ORKI) X(XORKI) X(SHLKI) X(SHRKI) \
+  X(ADDIV) X(SUBIV) X(MULIV) X(DIVIV) X(REMIV) X(ANDIV) X(ORIV) X(XORIV) X(SHLIV) X(SHRIV) \
+  X(ADDDD) X(SUBDD) X(MULDD) X(DIVDD) X(ADDKD) X(SUBKD) X(MULKD) X(DIVKD) \
+  X(ADDDV) X(SUBDV) X(MULDV) X(DIVDV) \
+  X(CMPII) X(CMPKI) X(CMPDD) X(CMPKD) X(CMPSS) X(CMPIV) X(CMPDV) X(CMPSV) \
+  X(NEGI) X(NEGD) X(INCI) X(DECI) X(INCD) X(DECD) X(NOTI) X(NOTD) X(NOTS) X(BNOTI) X(ITOD) \
+  X(DTOI) X(STRCMP) \
+  X(STVI) X(STVD) X(STVS) X(STVCH) X(STVC) X(STEI) X(STED) X(STES) \
+  X(INCVI) X(INCVD) \
+  X(TESTI) X(TESTD) X(TESTS) X(BRII) X(BRKI) X(BRDD) X(BRKD) X(BRSS) X(BRIV) X(BRDV) X(BRSV) \
+  X(BRVKI) X(BRVKD) X(BRVVI) X(BRVVD) X(BRK) \
+  X(PUI) X(PUD) X(PUS) X(PUCH) X(PUVI) X(PUVD) X(PUVS) X(PUEND)
+// clang-format on
+
+enum : uint8_t {
+#define ULI_QENUM(N) Q_##N,
+  ULI_QOPS(ULI_QENUM)
+#undef ULI_QENUM
+      Q_COUNT
+};
+
 // Typed forms of the expression statements (uli_qstmt.cpp). uli_qfirst: makes the typed form of
 // s from the types that its first run met (rec, as uli_runxrec leaves it): s->qfirst, s->qstate.
 // uli_qmiss: counts a run that the typed form refused; after a few it is dropped (and made again
@@ -384,6 +412,8 @@ void uli_qfirst(UliProgram *p, UliXStmt *s, const uint8_t *rec);
 void uli_qmiss(UliXStmt *s);
 QRes uli_qrun(UliProgram *p, UliXStmt *s, UliCell *cells, int sp, int fb, uint64_t budget,
               bool limited);
+// uli_qrunlimited: uli_qrun with the step budget counted (uli_qrunlim.cpp).
+QRes uli_qrunlimited(UliProgram *p, UliXStmt *s, UliCell *cells, int sp, int fb, uint64_t budget);
 // The step budget for fuzzing and tests: -1 unlimited, else the number of opcodes that may still
 // run before the program stops with an internal error (uli_exec.cpp).
 extern long uli_stepbudget;
