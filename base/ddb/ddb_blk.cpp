@@ -1534,6 +1534,11 @@ static int beginwrite(int file, int block) {
   return 0;
 }
 
+const unsigned char *ddbi_blkclean(int file, int block) {
+  int i = cachefind(file, block);
+  return i >= 0 && !ddbg.cache[i].dirty ? cachebytes(i) : nullptr;
+}
+
 // ddbi_blkcached: the slot's cached copy of block, in place and read-only (a hit of ddb_blkread,
 // which it counts as), else null (the cache lacks it; the caller reads a copy, which reports
 // any failure). Valid until the next call of the block layer.

@@ -443,6 +443,10 @@ void ddbi_blknodeok(int file, int block);
 // ddbi_blkcached: the slot's cached copy of block, in place and read-only (counted as a hit of
 // ddb_blkread), else null (the cache lacks it). Valid until the next call of the block layer.
 const unsigned char *ddbi_blkcached(int file, int block);
+// ddbi_blkclean: the slot's cached copy of block when it is unchanged since the file last got it
+// (the same bytes as the file's), in place and read-only, else null; touches nothing. Valid
+// until the next call of the block layer.
+const unsigned char *ddbi_blkclean(int file, int block);
 // ddbi_blkedit: ddb_blkwrite of a block changed in its cached copy in place: the same steps
 // (checks, modified flag, journal record, other slots' copies dropped), then the entry is marked
 // changed and *p set to its bytes, which the caller changes before its next call of the block
