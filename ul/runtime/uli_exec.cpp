@@ -1576,10 +1576,12 @@ ULI_HOT bool runcall(Ctx &x, const UliCallForm &f) {
   if (x.sp > f.spmax || x.budget < f.steps || fr.size() >= fr.capacity() ||
       fr.size() >= ULI_FRAMEMAX || !stmtbases<false>(x, f, &bs))
     return false;
+  // With swap, items 0 and 1 land in each other's place as they are read: exchanged after the
+  // reads, the two 4-byte stores were read back as one 8-byte rotate (a failed store forwarding
+  // at every such call).
   int32_t v[ULI_FMAXITEMS];
   for (int i = 0; i < f.n; i++)
-    if (!termint<0, false>(bs, f.items[i], &v[i])) return false;
-  if (f.swap) std::swap(v[0], v[1]);
+    if (!termint<0, false>(bs, f.items[i], &v[f.swap && i < 2 ? 1 - i : i])) return false;
   x.budget -= f.steps;
   // Every push below the limit (spmax): none can fail.
   [[maybe_unused]] int rc = 0;
