@@ -297,6 +297,19 @@ q_LM : {
     EXPR; \
     ULI_QNEXT; \
   }
+// The int operations, for every operand shape (ULI_QINT: registers or a constant; ULI_QINTV: a
+// variable).
+#define ULI_QINTOPS(M) \
+  M(ADD, r[q->d].i = ULI_QU(+)) \
+  M(SUB, r[q->d].i = ULI_QU(-)) \
+  M(MUL, r[q->d].i = ULI_QU(*)) \
+  M(DIV, if (!b) ULI_QMISS; r[q->d].i = a == INT32_MIN && b == -1 ? a : a / b) \
+  M(REM, if (!b) ULI_QMISS; r[q->d].i = a == INT32_MIN && b == -1 ? 0 : a % b) \
+  M(AND, r[q->d].i = a & b) \
+  M(OR, r[q->d].i = a | b) \
+  M(XOR, r[q->d].i = a ^ b) \
+  M(SHL, r[q->d].i = static_cast<int32_t>(static_cast<uint32_t>(a) << (b & 31))) \
+  M(SHR, r[q->d].i = a >> (b & 31))
 #define ULI_QU(E) static_cast<int32_t>(static_cast<uint32_t>(a) E static_cast<uint32_t>(b))
 #define ULI_QINTV(N, EXPR) \
   q_##N##IV : { \
@@ -306,29 +319,12 @@ q_LM : {
     EXPR; \
     ULI_QNEXT; \
   }
-  ULI_QINTV(ADD, r[q->d].i = ULI_QU(+))
-  ULI_QINTV(SUB, r[q->d].i = ULI_QU(-))
-  ULI_QINTV(MUL, r[q->d].i = ULI_QU(*))
-  ULI_QINTV(DIV, if (!b) ULI_QMISS; r[q->d].i = a == INT32_MIN && b == -1 ? a : a / b)
-  ULI_QINTV(REM, if (!b) ULI_QMISS; r[q->d].i = a == INT32_MIN && b == -1 ? 0 : a % b)
-  ULI_QINTV(AND, r[q->d].i = a & b)
-  ULI_QINTV(OR, r[q->d].i = a | b)
-  ULI_QINTV(XOR, r[q->d].i = a ^ b)
-  ULI_QINTV(SHL, r[q->d].i = static_cast<int32_t>(static_cast<uint32_t>(a) << (b & 31)))
-  ULI_QINTV(SHR, r[q->d].i = a >> (b & 31))
+  ULI_QINTOPS(ULI_QINTV)
 #undef ULI_QINTV
-  ULI_QINT(ADD, r[q->d].i = ULI_QU(+))
-  ULI_QINT(SUB, r[q->d].i = ULI_QU(-))
-  ULI_QINT(MUL, r[q->d].i = ULI_QU(*))
-  ULI_QINT(DIV, if (!b) ULI_QMISS; r[q->d].i = a == INT32_MIN && b == -1 ? a : a / b)
-  ULI_QINT(REM, if (!b) ULI_QMISS; r[q->d].i = a == INT32_MIN && b == -1 ? 0 : a % b)
-  ULI_QINT(AND, r[q->d].i = a & b)
-  ULI_QINT(OR, r[q->d].i = a | b)
-  ULI_QINT(XOR, r[q->d].i = a ^ b)
-  ULI_QINT(SHL, r[q->d].i = static_cast<int32_t>(static_cast<uint32_t>(a) << (b & 31)))
-  ULI_QINT(SHR, r[q->d].i = a >> (b & 31))
+  ULI_QINTOPS(ULI_QINT)
 #undef ULI_QU
 #undef ULI_QINT
+#undef ULI_QINTOPS
 
   // Double arithmetic (a zero divisor gives the statement back).
 #define ULI_QDBL(N, EXPR) \
