@@ -54,6 +54,13 @@
 
 namespace {
 
+// CPU seconds of the process so far (user and system).
+double cpuseconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 struct Key {
   int cls;
   std::string name;
@@ -65,6 +72,7 @@ struct Workload {
   std::vector<int> lookups;  // indexes into all()
   std::string ddbpath, sqlpath;
   std::map<std::string, std::vector<double>> seconds;  // "phase/store" -> seconds of each round
+  std::map<std::string, std::vector<double>> cpu;      // "phase/store" -> CPU seconds of each
   std::map<std::string, BenchSyncs> syncs;             // "phase/store" -> syncs of the last round
   std::map<std::string, std::vector<double>> jshare;   // phase -> journal time / phase time
   std::map<std::string, DdbJournalStats> jwork;        // phase -> journal work of the last round
@@ -315,11 +323,13 @@ void phase(benchmark::State &state, const char *name, const char *store, size_t 
     BenchSyncs syncs = g_benchsyncs;
     DdbJournalStats j0 = ddbg.jstats;
     auto t = Clock::now();
+    const double c0 = cpuseconds();
     if (!fn()) {
       fail(state, std::string(store) + " " + name + " failed");
       return;
     }
     double s = since(t);
+    work().cpu[std::string(name) + "/" + store].push_back(cpuseconds() - c0);
     state.SetIterationTime(s);
     record(name, store, s, g_benchsyncs - syncs);
     if (std::strcmp(store, "ddb") == 0) {
@@ -444,6 +454,18 @@ int main(int argc, char **argv) {
     std::printf("%-12s %8ld %8ld %10ld %10ld %10.1f %7.1f%% %10ld %8ld %10ld %8ld %10ld\n",
                 p.c_str(), j.begun, j.ended, j.records, j.syncs, static_cast<double>(j.nanos) / 1e6,
                 median(w.jshare[p]) * 100, j.writeouts, j.runs, j.blocks, j.reads, j.readblocks);
+  }
+  // The CPU seconds of the process during each phase (user and system), median and least of
+  // the rounds (the lines scripts/peers.sh reads).
+  std::printf("\ncpu seconds (ddb median, least; sqlite median, least)\n");
+  for (const auto &p : w.phases) {
+    const std::vector<double> &d = w.cpu[p + "/ddb"], &q = w.cpu[p + "/sqlite"];
+    if (d.empty() || q.empty()) continue;
+    std::string key = p;
+    std::replace(key.begin(), key.end(), ' ', '-');
+    std::printf("cpu %-14s %10.4f %10.4f %10.4f %10.4f\n", key.c_str(), median(d),
+                *std::min_element(d.begin(), d.end()), median(q),
+                *std::min_element(q.begin(), q.end()));
   }
   unlink(w.ddbpath.c_str());
   unlink(w.sqlpath.c_str());

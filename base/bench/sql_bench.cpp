@@ -341,6 +341,28 @@ int main(int argc, char **argv) {
   line("  equality selects", op, lp, &Times::eq, &Times::ceq, &Times::seq);
   line("  range selects (10 rows)", op, lp, &Times::range, &Times::crange, &Times::srange);
   line("  close", op, lp, &Times::close, &Times::cclose, &Times::sclose);
+  // The CPU seconds of what a user waits for, each round's figure: a load with the open before
+  // it and the close that completes it, and the selects; median and least of the rounds (the
+  // lines scripts/peers.sh reads).
+  auto cpuline = [](const char *what, const std::vector<Times> &ours,
+                    const std::vector<Times> &lite, bool load, double Times::*cpu) {
+    auto figures = [&](const std::vector<Times> &v) {
+      std::vector<double> x;
+      for (auto &t : v) x.push_back(load ? t.copen + t.cload + t.cclose : t.*cpu);
+      return x;
+    };
+    std::vector<double> o = figures(ours), l = figures(lite);
+    std::printf("cpu %-36s %10.4f %10.4f %10.4f %10.4f\n", what, median(o),
+                *std::min_element(o.begin(), o.end()), median(l),
+                *std::min_element(l.begin(), l.end()));
+  };
+  std::printf("\ncpu seconds (ours median, least; SQLite median, least)\n");
+  cpuline("bulk-load", ob, lb, true, nullptr);
+  cpuline("per-row-insert", op, lp, true, nullptr);
+  cpuline("equality-selects-after-bulk-load", ob, lb, false, &Times::ceq);
+  cpuline("range-selects-after-bulk-load", ob, lb, false, &Times::crange);
+  cpuline("equality-selects-after-per-row-insert", op, lp, false, &Times::ceq);
+  cpuline("range-selects-after-per-row-insert", op, lp, false, &Times::crange);
   std::printf(
       "\nsyncs of a load with the open before it and the close that completes it "
       "(ours, SQLite)\n");

@@ -184,6 +184,16 @@ void rehash(size_t n) {
 // cache stays small).
 constexpr size_t kPieceBytes = static_cast<size_t>(DDB_CACHEBLOCKS) * DDB_BLOCKSIZE;
 std::vector<unsigned char *> bigmem;
+// Pieces of a cache that was freed (its last file closed), kept for the next one: a fresh piece
+// costs its pages' faults and zeroing again (a sixth of the CPU time of writing a large file
+// on this system's virtual machines), and a program that closes a large file mostly opens one
+// again. At most DDB_CACHEMAX entries' worth (32 MB) for the rest of the process.
+struct SpareMem {
+  std::vector<unsigned char *> pieces;
+  ~SpareMem() {
+    for (unsigned char *m : pieces) std::free(m);
+  }
+} spare;
 
 // Makes room for entry i.
 void cachegrow(int i) {
@@ -195,9 +205,14 @@ void cachegrow(int i) {
     size_t piece = n / DDB_CACHEBLOCKS - 2;  // of entries n - DDB_CACHEBLOCKS .. n - 1
     if (bigmem.size() <= piece) {
       bigmem.reserve(piece + 1);
-      void *m = std::aligned_alloc(kPieceBytes, kPieceBytes);
-      if (!m) throw std::bad_alloc();
-      madvise(m, kPieceBytes, MADV_HUGEPAGE);
+      void *m;
+      if (!spare.pieces.empty()) {
+        m = spare.pieces.back();
+        spare.pieces.pop_back();
+      } else {
+        if (!(m = std::aligned_alloc(kPieceBytes, kPieceBytes))) throw std::bad_alloc();
+        madvise(m, kPieceBytes, MADV_HUGEPAGE);
+      }
       bigmem.push_back(static_cast<unsigned char *>(m));
     }
   }
@@ -215,7 +230,13 @@ void cachegrow(int i) {
 void cachefreeall() {
   std::vector<DdbCacheEntry>().swap(ddbg.cache);
   std::vector<unsigned char>().swap(ddbg.cachemem);
-  for (unsigned char *m : bigmem) std::free(m);
+  for (unsigned char *m : bigmem) {
+    try {
+      spare.pieces.push_back(m);  // at most as many as the cache has pieces
+    } catch (const std::bad_alloc &) {
+      std::free(m);
+    }
+  }
   std::vector<unsigned char *>().swap(bigmem);
   std::vector<int>().swap(ddbg.hash);
   std::vector<int>().swap(hnext);
@@ -1533,6 +1554,11 @@ static int beginwrite(int file, int block) {
   if (ddb_markmodified(file) < 0 || ddbi_jsave(file, block) < 0) return -1;
   cacheinvalidate(file, block);
   return 0;
+}
+
+const unsigned char *ddbi_blkclean(int file, int block) {
+  int i = cachefind(file, block);
+  return i >= 0 && !ddbg.cache[i].dirty ? cachebytes(i) : nullptr;
 }
 
 // ddbi_blkcached: the slot's cached copy of block, in place and read-only (a hit of ddb_blkread,

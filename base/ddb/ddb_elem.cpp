@@ -41,7 +41,8 @@ DdbElement *instate(DdbHandle h, int state) {
 }
 
 void freeelement(DdbElement &e) {
-  ddbi_spillfree(e);
+  ddbi_spillfree(e, false);
+  ddbi_sparefree(e);
   delete[] e.buf;
   e.buf = nullptr;
   ddbi_refclear(e);
@@ -100,7 +101,7 @@ int closewrite(DdbHandle h, DdbElement &e) {
   int addr = ddb_dataclose(h);
   if (addr < 0) return -1;
   ddbi_refclear(e);
-  if (ddbi_spillfree(e) < 0) return -1;
+  if (ddbi_spillfree(e, true) < 0) return -1;
   if (ddb_dirclass(h, e.cls) < 0) return -1;
   DdbError saved = ddb_error;
   if (ddb_dirinsert(h, e.name, addr) < 0) {
@@ -452,7 +453,7 @@ int ddb_elemcreate(DdbHandle h, int cls, const char *name, int overwrite) {
   e->name[DDB_NAMELEN] = 0;
   if (!e->buf && !ddbi_nomem()) e->buf = new (std::nothrow) unsigned char[DDB_SPILLSIZE];
   if (!e->buf) return ddb_seterror(DDB_ERR_NOMEM);
-  ddbi_spillfree(*e);
+  ddbi_spillfree(*e, false);
   e->size = 0;
   e->bufpos = 0;
   e->rapos = e->rafill = e->raon = 0;

@@ -61,6 +61,9 @@ inline constexpr int DDB_SLOTEND = 63;  // link value "end of chain"
 // blocks up to DDB_CACHEMAX (32 MB). Changed blocks not yet written stay within DDB_CACHEBLOCKS.
 inline constexpr int DDB_CACHEBLOCKS = 4096;
 inline constexpr int DDB_CACHEMAX = 65536;
+// Content bytes of an element up to which its temporary file stays open as the handle's spare
+// (DdbElement::sparefd): at most this much temporary space per handle until its close.
+inline constexpr int64_t DDB_SPAREMAX = 8 << 20;
 inline constexpr int DDB_PREFETCH = 16;  // blocks read at once by a stream's cache miss
 // Blocks read at once by the window of a stream that has passed DDB_PREFETCH pieces.
 inline constexpr int DDB_STREAMRUN = 64;
@@ -256,6 +259,12 @@ struct DdbElement {
   int tmpfd = -1;
   std::string tmpname;
   int spill = 0;  // content went to the temporary file
+  // The temporary file of an earlier element of this handle (no name in the directory), which
+  // the next spill writes over from its start instead of creating a file: creating, filling
+  // fresh pages and freeing them at the close cost as much as the spill's writing itself.
+  // Only the bytes up to the spill's size are ever read back.
+  int sparefd = -1;
+  std::string sparename;
   // check value
   int sumactive = 0;
   uint32_t sum = 0, sumprev = 0;
@@ -480,6 +489,10 @@ void ddbi_blknodeok(int file, int block);
 // ddbi_blkcached: the slot's cached copy of block, in place and read-only (counted as a hit of
 // ddb_blkread), else null (the cache lacks it). Valid until the next call of the block layer.
 const unsigned char *ddbi_blkcached(int file, int block);
+// ddbi_blkclean: the slot's cached copy of block when it is unchanged since the file last got it
+// (the same bytes as the file's), in place and read-only, else null; touches nothing. Valid
+// until the next call of the block layer.
+const unsigned char *ddbi_blkclean(int file, int block);
 // ddbi_blkedit: ddb_blkwrite of a block changed in its cached copy in place: the same steps
 // (checks, modified flag, journal record, other slots' copies dropped), then the entry is marked
 // changed and *p set to its bytes, which the caller changes before its next call of the block
@@ -589,9 +602,12 @@ inline int32_t ddbi_intvalue(uint32_t u, int bits) {
 int ddbi_putbytes(DdbElement &e, const void *p, size_t n);
 // ddbi_spillcopy: copies the content of e (buffer or temporary file) into file's data stream.
 int ddbi_spillcopy(DdbElement &e, int file);
-// ddbi_spillfree: closes the temporary file of e (deleted already when it was created; error 3
-// when closing fails).
-int ddbi_spillfree(DdbElement &e);
+// ddbi_spillfree: ends the spill of e: closes its temporary file (deleted already when it was
+// created; error 3 when closing fails), or with keep (an element written completely, its content
+// at most DDB_SPAREMAX bytes) keeps it as e's spare for the next spill of the handle.
+// ddbi_sparefree: closes e's spare (when the handle is released).
+int ddbi_spillfree(DdbElement &e, bool keep);
+void ddbi_sparefree(DdbElement &e);
 // ddbi_rdint, ddbi_rdstr: read an integer / string token of e from file's data stream.
 int ddbi_rdint(DdbElement &e, int file, int32_t *v);
 int ddbi_rdstr(DdbElement &e, int file, char *buf, int maxlen);

@@ -501,7 +501,12 @@ int ddbi_jsave(int file, int block) {
     if (ddbi_jflush(file) < 0) return -1;
   }
   ddbi_put32(r, block);
-  if (readat(f.fd, r + 4, DDB_BLOCKSIZE, static_cast<off_t>(block) * DDB_BLOCKSIZE) < 0) {
+  // Not changed since the consistent point (no record yet), a clean cached copy holds the
+  // bytes the file holds: freeing an element's blocks, which reads each of them to follow the
+  // chain, would otherwise read every one a second time.
+  if (const unsigned char *clean = ddbi_blkclean(file, block)) {
+    std::memcpy(r + 4, clean, DDB_BLOCKSIZE);
+  } else if (readat(f.fd, r + 4, DDB_BLOCKSIZE, static_cast<off_t>(block) * DDB_BLOCKSIZE) < 0) {
     if (r != own) f.jpend.resize(at);
     return ddbi_fileerror(DDB_ERR_ACCESS, file);
   }

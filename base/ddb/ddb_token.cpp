@@ -32,6 +32,14 @@ namespace {
 // ---- Writing bytes ------------------------------------------------------------------------------
 
 int spillcreate(DdbElement &e) {
+  if (e.sparefd >= 0) {
+    e.tmpfd = e.sparefd;
+    e.tmpname = std::move(e.sparename);
+    e.sparefd = -1;
+    e.sparename.clear();
+    e.spill = 1;
+    return 0;
+  }
   std::string path;
   int fd = -1;
   for (int i = 0; i <= 10 && fd < 0; ++i) {
@@ -161,9 +169,13 @@ int ddbi_spillcopy(DdbElement &e, int file) {
   return 0;
 }
 
-int ddbi_spillfree(DdbElement &e) {
+int ddbi_spillfree(DdbElement &e, bool keep) {
   int r = 0;
-  if (e.tmpfd >= 0) {
+  if (e.tmpfd >= 0 && keep && e.sparefd < 0 && e.size <= DDB_SPAREMAX) {
+    e.sparefd = e.tmpfd;
+    e.sparename = std::move(e.tmpname);
+    e.tmpfd = -1;
+  } else if (e.tmpfd >= 0) {
     if (close(e.tmpfd) != 0 && errno != EINTR) r = -1;
     e.tmpfd = -1;
   }
@@ -172,6 +184,12 @@ int ddbi_spillfree(DdbElement &e) {
   e.spill = 0;
   e.readpos = 0;
   return r;
+}
+
+void ddbi_sparefree(DdbElement &e) {
+  if (e.sparefd >= 0) close(e.sparefd);  // nothing of it is read again
+  e.sparefd = -1;
+  e.sparename.clear();
 }
 
 // ---- Reading bytes ------------------------------------------------------------------------------

@@ -283,6 +283,46 @@ TEST_F(DdbToken, LargeContentThroughSpill) {
   EXPECT_EQ(ddb_elemclose(h_), 0);
 }
 
+// The temporary file of a spilled element stays open (nameless) as the handle's spare and the
+// next spill writes over it: a shorter content after a longer one reads back only its own bytes;
+// an element past DDB_SPAREMAX, a file reopened or closed leaves no spare.
+TEST_F(DdbToken, SpillFileReusedByTheNextSpill) {
+  auto text = [](size_t n, char first) {
+    std::string s(n, ' ');
+    for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>(first + i % 23);
+    return s;
+  };
+  struct Case {
+    const char *name;
+    size_t bytes;
+    char first;
+    bool spare;  // a spare after the element's close
+  };
+  const size_t past = static_cast<size_t>(DDB_SPAREMAX) + 1000;
+  const Case cases[] = {{"long", 90000, 'a', true}, {"short", 20000, 'A', true},
+                        {"tiny", 100, '0', true},   {"again", 50000, 'b', true},
+                        {"huge", past, 'c', false}, {"after", 30000, 'B', true}};
+  for (const Case &c : cases) {
+    ASSERT_EQ(putelement(h_, 100, c.name, text(c.bytes, c.first)), 0) << c.name;
+    EXPECT_EQ(ddbi_elem(h_)->tmpfd, -1) << c.name;
+    EXPECT_EQ(ddbi_elem(h_)->sparefd >= 0, c.spare) << c.name;
+    EXPECT_EQ(tmpcount(), 0) << c.name;
+  }
+  for (const Case &c : cases) {
+    std::string back;
+    ASSERT_TRUE(getelement(h_, 100, c.name, &back)) << c.name;
+    EXPECT_TRUE(back == text(c.bytes, c.first)) << c.name << " " << back.size();
+  }
+  ASSERT_EQ(ddb_close(h_), 0);
+  EXPECT_EQ(ddbi_elem(h_)->sparefd, -1);
+  h_ = ddb_open(p_.c_str(), 1);
+  ASSERT_GE(h_, 0);
+  EXPECT_EQ(ddbi_elem(h_)->sparefd, -1);
+  std::string back;
+  ASSERT_TRUE(getelement(h_, 100, "short", &back));
+  EXPECT_TRUE(back == text(20000, 'A'));
+}
+
 TEST_F(DdbToken, ReferenceTable) {
   ASSERT_EQ(ddb_elemcreate(h_, 100, "refs", 0), 0);
   EXPECT_EQ(ddb_addref(h_, 101, "a"), 0);

@@ -22,18 +22,16 @@
 #include <new>
 
 #include "../common/ul_tables.h"
+#include "uli_fuse.h"
 #include "uli_int.h"
 
 // Step budget for fuzzing and tests: -1 unlimited, else the number of opcodes that may still run
 // before the program stops with an internal error (it stays 0 after that stop).
 long uli_stepbudget = -1;
-int uli_singleops = 0;
 
 namespace {
 
 constexpr int ULI_MAXCALLNEST = 200;  // nested callbacks (each nests the C++ stack)
-
-#define ULI_HOT [[gnu::always_inline]] inline
 
 using Op = int (*)(UliProgram *);
 
@@ -83,9 +81,12 @@ struct Ctx {
   UliProgram *p;
   UliCell *cells;        // p->stack.cells (never moves)
   const UliInstr *code;  // p->code.data()
-  int sp;                // stack depth
-  int pc;                // program counter
-  int fb;                // base of the current call frame (p->frames.back()), -1 without one
+  // Each of the three in its own 8 bytes: g++ merged updates of two neighbours (pc += 1 and
+  // sp -= 1 of a binary opcode) into one 8-byte vector add, whose load then waited on the two
+  // narrower stores before it (a failed store forwarding: a sixth of a recursive call's time).
+  alignas(8) int sp;  // stack depth
+  alignas(8) int pc;  // program counter
+  alignas(8) int fb;  // base of the current call frame (p->frames.back()), -1 without one
   uint64_t budget = UINT64_MAX;  // opcodes that may still run (uli_stepbudget; -1 is the largest)
   int ncode = 0;                 // code items
 };
@@ -155,28 +156,11 @@ int viactx(UliProgram *p) {
 
 // Normalised results written over a cell (what it owned is freed first).
 ULI_HOT void putint(UliCell *c, int32_t v) { uli_putint(c, v); }
-ULI_HOT void putdbl(UliCell *c, double r) {
-  if (c->ptr) uli_cellclear(c);
-  c->real = r;
-  c->type = ULI_DBL;
-  c->ival = ul_dbltoint(r);
-  c->chr = static_cast<int8_t>(c->ival & 0xFF);
-}
 ULI_HOT void putvoid(UliCell *c) {
   c->real = 0;
   c->ival = 0;
   c->chr = 0;
   c->type = ULI_VOID;
-}
-// Moves the images and what src owns into dst (whose own content is freed; dst keeps its slab).
-ULI_HOT void moveinto(UliCell *dst, UliCell *src) {
-  if (dst->ptr) uli_cellclear(dst);
-  dst->real = src->real;
-  dst->ptr = src->ptr;
-  dst->ival = src->ival;
-  dst->chr = src->chr;
-  dst->type = src->type;
-  src->ptr = nullptr;
 }
 // Copies src into the fresh stack cell dst (pointer null) as a normalised copy that shares its
 // texts (uli_cellshare); an emptied slot gives the template (int 0). 0 or -1 (dst then owns
@@ -237,7 +221,6 @@ bool is_zero(const UliCell *c) {
 // (else false); a non-string a against a string b gives false for EQ, GE and GT and true for
 // their negations; a double on either side compares the reals with the tolerance |a| * 1e-7
 // (NaN makes EQ, GE and GT false); otherwise the int images compare as signed 32-bit ints.
-enum Rel { LT, LE, EQ, NE, GE, GT };
 bool relate(const UliCell *a, const UliCell *b, Rel r) {
   if (a->type == ULI_STR) {
     if (b->type != ULI_STR && b->type != ULI_CHAR) return false;
@@ -336,20 +319,6 @@ ULI_HOT int op_cmp(Ctx &x) {
   return cmpdone(x, a, v);
 }
 
-// The int comparison of opcode op on x and y; false in *isrel for an opcode that is none.
-ULI_HOT bool oprel(int op, int x, int y, bool *isrel) {
-  *isrel = true;
-  switch (op) {
-    case OPK_OPC_CMPLT: return x < y;
-    case OPK_OPC_CMPLE: return x <= y;
-    case OPK_OPC_CMPEQ: return x == y;
-    case OPK_OPC_CMPNE: return x != y;
-    case OPK_OPC_CMPGE: return x >= y;
-    case OPK_OPC_CMPGT: return x > y;
-    default: *isrel = false; return false;
-  }
-}
-
 // Arithmetic on two operands: double when either is a double, else 32-bit wrapping ints.
 enum Ar { ADD, SUB, MUL, DIV };
 template <Ar A>
@@ -361,7 +330,7 @@ ULI_HOT int op_arith(Ctx &vm) {
     if (A == DIV && y == 0.0) return uli_fail(ULI_ERR_DIVZERO);
     z = A == ADD ? x + y : A == SUB ? x - y : A == MUL ? x * y : x / y;
     drop(vm);
-    putdbl(a, z);
+    uli_putdbl(a, z);
     return next1(vm);
   }
   uint32_t x = static_cast<uint32_t>(a->ival), y = static_cast<uint32_t>(b->ival), z;
@@ -424,7 +393,7 @@ ULI_HOT int op_unary(Ctx &x) {
   if (need(x, 1)) return -1;
   UliCell *c = top(x);
   if (c->type == ULI_DBL)
-    putdbl(c, D == 0 ? -c->real : c->real + D);
+    uli_putdbl(c, D == 0 ? -c->real : c->real + D);
   else
     putint(c, static_cast<int32_t>(D == 0 ? 0u - static_cast<uint32_t>(c->ival)
                                           : static_cast<uint32_t>(c->ival) + D));
@@ -500,16 +469,6 @@ ULI_HOT int varpos(Ctx &x, int *pos) {
   return 0;
 }
 
-// The element at subscript i of the array cell var when it exists already (the common case of
-// the element opcodes), else null and the full walk decides. An array has at most 1048576
-// elements, so a subscript below its element count is in range.
-ULI_HOT UliCell *direct(const UliCell *var, int i) {
-  if (var->type != ULI_ARRAY || static_cast<uint32_t>(i) >= static_cast<uint32_t>(var->ival))
-    return nullptr;
-  UliCell *el = &static_cast<UliCell *>(var->ptr)[i];
-  return el->type == ULI_UNSET ? nullptr : el;
-}
-
 // The stack cell of the variable of a loads / stores (local) or loadv / storev (global) with
 // argument v when it lies below limit, else null (also for another opcode).
 ULI_HOT UliCell *varcell(const Ctx &x, int op, int v, int limit) {
@@ -534,7 +493,7 @@ ULI_HOT bool storetop(Ctx &x, int at) {
   if (op != OPK_OPC_STORES && op != OPK_OPC_STOREV) return false;
   UliCell *w = varcell(x, op, x.code[at + 1].value, x.sp - 1);
   if (!w || !fuses(x, 1)) return false;
-  moveinto(w, top(x));
+  uli_moveinto(w, top(x));
   x.sp--;
   x.pc = at + 2;
   thenjump(x);
@@ -582,122 +541,6 @@ ULI_HOT bool binfused(Ctx &x, UliCell *a, int32_t b, int at, int k) {
   return true;
 }
 
-// Fused sequences that start at a load (loads, loadv), marked by uli_fusehints from the code
-// alone; the handler checks the values.
-enum : uint8_t {
-  HL_NONE,
-  HL_POSTINCR,    // v + incr + store v + load v + decr + popt (or decr, then incr)
-  HL_INCDEC,      // v + incr / decr
-  HL_ELEMREAD,    // v + loadint 1 + loada + xchgt + popt
-  HL_TOPBIN,      // v + binary opcode (the left operand on the stack)
-  HL_TOPXCMP,     // v + xchgt + comparison
-  HL_TWOXCHG,     // v + load w + xchgt
-  HL_LOADBIN,     // v + load w / loadint k + binary opcode
-  HL_MOVEINCR,    // loadsd / loadvd v + incr / decr + store v
-  HL_ELEMREADPM,  // v + incr / decr + loadint 1 + loada + xchgt + popt (the operand a[v + 1])
-  HL_ELEMSTOREK,  // v + loadint k + loadint 1 + storea + popt (a[v] = k as a statement)
-  HL_APPEND,      // v + loadstr / loadchr / load w + addstr + store v (v = v + text)
-  HL_ELEMSTOREV,  // v + loadint 1 + storea + popt (a[subscript on the stack] = v)
-  HL_FORALL,      // v + getidx t + xchgt + store v + jumpz (the next element of a forall loop)
-  HL_LAST = HL_FORALL,
-};
-// Fused sequences that start at a loadstr.
-enum : uint8_t {
-  HS_ASSIGN = 1,  // loadstr k + store v (v = "text")
-};
-// Fused sequences that start at a loadint.
-enum : uint8_t {
-  HI_ELEMLOAD = 1,  // loadint 1 + loada + xchgt + popt
-  HI_ELEMSTORE,     // loadint 1 + storea + popt
-  HI_CONSTBIN,      // loadint k + binary opcode
-};
-
-// The hints of loads and loadv that the loop has a label for.
-// clang-format off
-#define ULI_LOADHINTS(X) \
-  X(HL_POSTINCR) X(HL_INCDEC) X(HL_ELEMREAD) X(HL_TOPBIN) X(HL_TOPXCMP) X(HL_TWOXCHG) \
-  X(HL_LOADBIN) X(HL_ELEMREADPM) X(HL_ELEMSTOREK) X(HL_APPEND) X(HL_ELEMSTOREV) X(HL_FORALL)
-// clang-format on
-// Dispatch indexes (UliInstr::disp): the opcode for an item without hint, else the label of
-// the hinted load. loads and loadv with hint h: D_LOADS + h, D_LOADV + h; loadsd, loadvd with
-// HL_MOVEINCR: D_LOADSD, D_LOADVD; loadint with hint h: D_LOADINT + h; loadstr with HS_ASSIGN:
-// D_LOADSTR.
-// Items that start a statement form (UliStmt) of kind k: D_STMT + (k - 1) * STMTCOPIES + the
-// statement's number modulo STMTCOPIES. Each kind has STMTCOPIES labels, so that the statements
-// of a loop end in different dispatch jumps, each of which the branch predictor learns apart
-// (one jump for every condition would be predicted far worse).
-constexpr int STMTCOPIES = 8;
-// Statements that name locals only and whose operands have one of the shapes below (those of
-// the inner loops of sorting, sieving and counting) start at D_SHAPE + the shape's number
-// instead: one label per shape (copies of these labels, like those of the kinds, made the
-// interpreter's source take minutes longer to compile under the sanitizers). The shape of an
-// operand is the kind of its first term plus 4 times that of its second (0: one term); an
-// element store's second operand is its subscript. Entries: number, kind, shape of the first
-// operand, shape of the second.
-constexpr int osh(int k1, int k2 = 0) { return k1 | k2 << 2; }
-// clang-format off
-#define ULI_SHAPES(X) \
-  X(0, SCMP, osh(ULI_TVAR), osh(ULI_TVAR)) \
-  X(1, SCMP, osh(ULI_TVAR), osh(ULI_TCONST)) \
-  X(2, SCMP, osh(ULI_TVAR, ULI_TVAR), osh(ULI_TVAR)) \
-  X(3, SCMP, osh(ULI_TELEM), osh(ULI_TELEM)) \
-  X(4, STEST, osh(ULI_TELEM), 0) \
-  X(5, SSTORE, osh(ULI_TELEM), 0) \
-  X(6, SSTORE, osh(ULI_TVAR, ULI_TVAR), 0) \
-  X(7, SESTORE, osh(ULI_TVAR), osh(ULI_TVAR)) \
-  X(8, SESTORE, osh(ULI_TELEM), osh(ULI_TVAR)) \
-  X(9, SESTORE, osh(ULI_TCONST), osh(ULI_TVAR)) \
-  X(10, SFOR, osh(ULI_TVAR), osh(ULI_TVAR)) \
-  X(11, SFOR, osh(ULI_TVAR), osh(ULI_TCONST)) \
-  X(12, SFOR, osh(ULI_TVAR), osh(ULI_TVAR, ULI_TVAR))
-// clang-format on
-struct ShapeDesc {
-  int kind, sa, sb;
-};
-constexpr ShapeDesc shapes[] = {
-#define ULI_SHAPEDESC(I, K, A, B) {ULI_##K, A, B},
-    ULI_SHAPES(ULI_SHAPEDESC)
-#undef ULI_SHAPEDESC
-};
-constexpr int NSHAPES = std::size(shapes);
-constexpr int D_LOADS = OPK_NOPCODE, D_LOADV = D_LOADS + HL_LAST + 1,
-              D_LOADSD = D_LOADV + HL_LAST + 1, D_LOADVD = D_LOADSD + 1, D_LOADINT = D_LOADVD + 1,
-              D_LOADSTR = D_LOADINT + HI_CONSTBIN + 1, D_STMT = D_LOADSTR + 1,
-              D_SHAPE = D_STMT + ULI_SFOR * STMTCOPIES, D_CALLF = D_SHAPE + NSHAPES,
-              D_RETF = D_CALLF + 1, D_XSTMT = D_RETF + 1, D_END = D_XSTMT + STMTCOPIES;
-static_assert(D_END <= 256, "dispatch indexes are bytes");
-
-// The dispatch index of opcode op with hint h.
-uint8_t dispindex(int op, uint8_t h) {
-  if (!h) return static_cast<uint8_t>(op);
-  switch (op) {
-    case OPK_OPC_LOADS: return static_cast<uint8_t>(D_LOADS + h);
-    case OPK_OPC_LOADV: return static_cast<uint8_t>(D_LOADV + h);
-    case OPK_OPC_LOADSD: return D_LOADSD;
-    case OPK_OPC_LOADVD: return D_LOADVD;
-    case OPK_OPC_LOADINT: return static_cast<uint8_t>(D_LOADINT + h);
-    case OPK_OPC_LOADSTR: return D_LOADSTR;
-    default: assert(false); return static_cast<uint8_t>(op);
-  }
-}
-// Opcode classes of the fused sequences: comparisons, and the binary opcodes that intop
-// computes (the comparisons, add, sub, mul, div, divr).
-enum : uint8_t { OC_CMP = 1, OC_BIN = 2 };
-constexpr std::array<uint8_t, OPK_NOPCODE> opclasses() {
-  std::array<uint8_t, OPK_NOPCODE> t{};
-  for (int op :
-       {OPK_OPC_CMPLT, OPK_OPC_CMPLE, OPK_OPC_CMPEQ, OPK_OPC_CMPNE, OPK_OPC_CMPGE, OPK_OPC_CMPGT})
-    t[op] = OC_CMP | OC_BIN;
-  for (int op : {OPK_OPC_ADD, OPK_OPC_SUB, OPK_OPC_MUL, OPK_OPC_DIV, OPK_OPC_DIVR}) t[op] = OC_BIN;
-  return t;
-}
-constexpr std::array<uint8_t, OPK_NOPCODE> opclass = opclasses();
-ULI_HOT bool iscmp(int op) {
-  return static_cast<unsigned>(op) < OPK_NOPCODE && (opclass[op] & OC_CMP);
-}
-ULI_HOT bool isbinop(int op) {
-  return static_cast<unsigned>(op) < OPK_NOPCODE && (opclass[op] & OC_BIN);
-}
 // Whether the opcode item at is a loads / loadv (load) or a loadint (!load) with hint h.
 ULI_HOT bool hinted(const Ctx &x, int at, uint8_t h, bool load) {
   const UliInstr &c = x.code[at];
@@ -738,7 +581,7 @@ ULI_HOT const UliCell *elemat(const Ctx &x, int at, int32_t s) {
   }
   // The subscript would lie at x.sp, above the variable: the variable must be below it.
   if (pos < 0 || pos >= x.sp || x.sp + 2 > ULI_STACKMAX) return nullptr;
-  const UliCell *el = direct(&x.cells[pos], s);
+  const UliCell *el = uli_direct(&x.cells[pos], s);
   return el && copiedtype(el) ? el : nullptr;
 }
 
@@ -767,7 +610,7 @@ ULI_HOT int elemdone(Ctx &x, UliCell *n, const UliCell *el, int at) {
   // b[subscript] exists; the pushes of the element and the count must fit.
   if (at < x.ncode && hinted(x, at, HI_ELEMSTORE, false) && x.sp >= 1 && x.sp + 2 <= ULI_STACKMAX) {
     UliCell *var = elemvar(x, at + 2, x.sp - 1);
-    UliCell *dst = var ? direct(var, top(x)->ival) : nullptr;
+    UliCell *dst = var ? uli_direct(var, top(x)->ival) : nullptr;
     if (dst && dst != el && fuses(x, 3)) {
       if (dst->ptr) uli_cellclear(dst);
       copyinto(dst, el);  // an int, a double or a string: cannot fail
@@ -957,7 +800,7 @@ ULI_HOT int op_load(Ctx &x) {
         // (the three pushes must fit): k goes into the element.
         if (src->type == ULI_INT && x.sp + 3 <= ULI_STACKMAX) {
           UliCell *var = elemvar(x, x.pc + 6, x.sp);
-          UliCell *el = var ? direct(var, src->ival) : nullptr;
+          UliCell *el = var ? uli_direct(var, src->ival) : nullptr;
           if (el && fuses(x, 4)) {
             putint(el, x.code[x.pc + 3].value);
             x.pc += 9;
@@ -972,7 +815,7 @@ ULI_HOT int op_load(Ctx &x) {
         if ((src->type == ULI_INT || src->type == ULI_DBL) && x.sp >= 1 &&
             x.sp + 2 <= ULI_STACKMAX) {
           UliCell *var = elemvar(x, x.pc + 4, x.sp - 1);
-          UliCell *el = var ? direct(var, top(x)->ival) : nullptr;
+          UliCell *el = var ? uli_direct(var, top(x)->ival) : nullptr;
           if (el && fuses(x, 3)) {
             if (el->ptr) uli_cellclear(el);
             copyinto(el, src);  // an int or a double: cannot fail
@@ -1090,7 +933,7 @@ ULI_HOT int op_load(Ctx &x) {
     if (src->type == ULI_EMPTY) {
       uli_celltemplate(n);
     } else {
-      moveinto(n, src);
+      uli_moveinto(n, src);
       src->type = ULI_EMPTY;
     }
   } else if (copyinto(n, src) < 0) {
@@ -1106,7 +949,7 @@ ULI_HOT int op_store(Ctx &x) {
   int pos = 0;
   if (varpos<LOCAL>(x, &pos) < 0) return -1;
   if (pos == x.sp - 1) return next2(x);  // storing the top into itself
-  moveinto(&x.cells[pos], top(x));
+  uli_moveinto(&x.cells[pos], top(x));
   x.sp--;
   x.pc += 2;
   thenjump(x);
@@ -1133,7 +976,7 @@ ULI_HOT int op_loadint(Ctx &x) {
       // onto the stack (the limit check of its push stays).
       if (x.sp >= 1 && x.sp < ULI_STACKMAX) {
         UliCell *sub = top(x), *var = elemvar(x, x.pc + 2, x.sp - 1);
-        const UliCell *el = var && !sub->ptr ? direct(var, sub->ival) : nullptr;
+        const UliCell *el = var && !sub->ptr ? uli_direct(var, sub->ival) : nullptr;
         if (el && copiedtype(el) && fuses(x, 3)) {
           copyinto(sub, el);  // an int, a double or a string: cannot fail
           x.pc += 6;
@@ -1146,9 +989,9 @@ ULI_HOT int op_loadint(Ctx &x) {
       // the value moves into the element and both cells leave the stack.
       if (x.sp >= 2 && x.sp < ULI_STACKMAX) {
         UliCell *val = top(x), *sub = val - 1, *var = elemvar(x, x.pc + 2, x.sp - 2);
-        UliCell *el = var ? direct(var, sub->ival) : nullptr;
+        UliCell *el = var ? uli_direct(var, sub->ival) : nullptr;
         if (el && fuses(x, 2)) {
-          moveinto(el, val);
+          uli_moveinto(el, val);
           x.sp--;
           drop(x);
           x.pc += 5;
@@ -1193,15 +1036,15 @@ ULI_HOT int op_loaddbl(Ctx &x) {
          (op == OPK_OPC_DIV && d != 0.0)) &&
         fuses(x, 1)) {
       double v = a->real;
-      putdbl(a, op == OPK_OPC_ADD   ? v + d
-                : op == OPK_OPC_SUB ? v - d
-                : op == OPK_OPC_MUL ? v * d
-                                    : v / d);
+      uli_putdbl(a, op == OPK_OPC_ADD   ? v + d
+                    : op == OPK_OPC_SUB ? v - d
+                    : op == OPK_OPC_MUL ? v * d
+                                        : v / d);
       x.pc += 3;
       return 0;
     }
   }
-  putdbl(c, x.p->reals[arg(x)]);
+  uli_putdbl(c, x.p->reals[arg(x)]);
   x.sp++;
   return next2(x);
 }
@@ -1312,7 +1155,7 @@ ULI_HOT int op_loada(Ctx &x) {
   if (varpos<LOCAL>(x, &pos) < 0) return -1;
   int first = x.sp - 1 - n;
   if (pos >= first) return uli_fail(ULI_ERR_INTERNAL);
-  UliCell *el = n == 1 ? direct(&x.cells[pos], x.cells[first].ival) : nullptr, *str = nullptr;
+  UliCell *el = n == 1 ? uli_direct(&x.cells[pos], x.cells[first].ival) : nullptr, *str = nullptr;
   int si;
   if (!el && walk(x.p, &x.cells[pos], first, n, &el, &str, &si, true) < 0) return -1;
   UliCell *res = top(x);
@@ -1325,7 +1168,7 @@ ULI_HOT int op_loada(Ctx &x) {
   // loada + xchgt + popt (an element read as an operand): the element replaces the last
   // subscript.
   if (opsat(x, x.pc + 2, {OPK_OPC_XCHGT, OPK_OPC_POPT}) && fuses(x, 2)) {
-    moveinto(top(x, 1), res);
+    uli_moveinto(top(x, 1), res);
     x.sp--;
     x.pc += 4;
     return 0;
@@ -1362,8 +1205,8 @@ ULI_HOT int op_storea(Ctx &x) {
   int i = x.cells[first + n - 1].ival;
   if (n == 1) {
     UliCell *var = &x.cells[pos];
-    if (UliCell *el = direct(var, i)) {
-      moveinto(el, val);
+    if (UliCell *el = uli_direct(var, i)) {
+      uli_moveinto(el, val);
       x.sp--;
       return storedone(x);
     }
@@ -1400,7 +1243,7 @@ ULI_HOT int op_storea(Ctx &x) {
   }
   if (c->type != ULI_ARRAY && c->type != ULI_VOID) return uli_fail(ULI_ERR_ARRAY);
   if (uli_arraygrow(c, i) < 0) return -1;
-  moveinto(&static_cast<UliCell *>(c->ptr)[i], val);
+  uli_moveinto(&static_cast<UliCell *>(c->ptr)[i], val);
   x.sp--;
   return storedone(x);
 }
@@ -1421,7 +1264,7 @@ int op_getary(UliProgram *p) {
     return uli_fail(ULI_ERR_ARRAY);
   }
   drop(p);
-  moveinto(top(p), &res);
+  uli_moveinto(top(p), &res);
   return next1(p);
 }
 
@@ -1469,7 +1312,7 @@ int putmember(UliProgram *p, UliCell *v, int npop) {
     return -1;
   }
   uli_popn(p, npop);
-  moveinto(top(p), v);
+  uli_moveinto(top(p), v);
   return next2(p);
 }
 
@@ -1580,7 +1423,7 @@ ULI_HOT int op_xchg(Ctx &x) {
     UliCell *t = top(x), *dst = t - (n - 1);
     for (UliCell *c = dst + 1; c < t; c++)
       if (c->ptr) uli_cellclear(c);
-    moveinto(dst, t);
+    uli_moveinto(dst, t);
     x.sp -= n - 1;
     x.pc += 4;
     storetop(x, x.pc);  // v = f(...)
@@ -1595,7 +1438,7 @@ ULI_HOT int op_xchgt(Ctx &x) {
   UliCell *b = top(x), *a = b - 1;
   // xchgt + popt (a function result taking the place of its only argument).
   if (x.pc + 1 < x.ncode && x.code[x.pc + 1].value == OPK_OPC_POPT && fuses(x, 1)) {
-    moveinto(a, b);
+    uli_moveinto(a, b);
     x.sp--;
     x.pc += 2;
     return 0;
@@ -1669,7 +1512,7 @@ ULI_HOT int op_ret(Ctx &x) {
   if (x.sp <= b + 1) return uli_fail(ULI_ERR_UNDERFLOW);
   UliCell *base = &x.cells[b];
   int r = base->ival;
-  moveinto(base, top(x));
+  uli_moveinto(base, top(x));
   x.sp--;
   framepop(x, b);
   return retto(x, r);
@@ -1716,7 +1559,7 @@ ULI_HOT bool termint(const Bases &bs, const UliTerm &t, int32_t *out) {
     *out = s;
     return true;
   }
-  const UliCell *el = direct(bs.var<LOC>(t.alocal, t.a), s);
+  const UliCell *el = uli_direct(bs.var<LOC>(t.alocal, t.a), s);
   if (!el || el->type != ULI_INT) return false;
   *out = el->ival;
   return true;
@@ -1733,10 +1576,12 @@ ULI_HOT bool runcall(Ctx &x, const UliCallForm &f) {
   if (x.sp > f.spmax || x.budget < f.steps || fr.size() >= fr.capacity() ||
       fr.size() >= ULI_FRAMEMAX || !stmtbases<false>(x, f, &bs))
     return false;
+  // With swap, items 0 and 1 land in each other's place as they are read: exchanged after the
+  // reads, the two 4-byte stores were read back as one 8-byte rotate (a failed store forwarding
+  // at every such call).
   int32_t v[ULI_FMAXITEMS];
   for (int i = 0; i < f.n; i++)
-    if (!termint<0, false>(bs, f.items[i], &v[i])) return false;
-  if (f.swap) std::swap(v[0], v[1]);
+    if (!termint<0, false>(bs, f.items[i], &v[f.swap && i < 2 ? 1 - i : i])) return false;
   x.budget -= f.steps;
   // Every push below the limit (spmax): none can fail.
   [[maybe_unused]] int rc = 0;
@@ -1839,7 +1684,7 @@ int op_calls(UliProgram *p) {
     uli_cellclear(&res);
     return -1;
   }
-  moveinto(n, &res);
+  uli_moveinto(n, &res);
   p->stack.depth++;
   if (p->pc != savedpc) return 0;  // hlt in a callback leaves the counter at the end
   p->pc += 2;
@@ -1869,7 +1714,7 @@ int op_calls(UliProgram *p) {
     if (keep) {
       for (UliCell *c = dst + 1; c < n; c++)
         if (c->ptr) uli_cellclear(c);
-      moveinto(dst, n);
+      uli_moveinto(dst, n);
       p->stack.depth -= drop;
     } else {
       for (UliCell *c = dst + 1; c <= n; c++)
@@ -1910,31 +1755,6 @@ ULI_HOT bool operandint(const Bases &bs, const UliOperand &o, int32_t *out) {
   return true;
 }
 
-// Whether an element store can write element i of the array cell var without an allocation:
-// an existing or unset element, or a new one past the end within the element block.
-ULI_HOT bool storefits(const UliCell *var, int32_t i) {
-  if (var->type != ULI_ARRAY || i < 0) return false;
-  return i < var->ival || (i <= ULI_MAXSUB && malloc_usable_size(var->ptr) >=
-                                                  sizeof(UliCell) * (static_cast<size_t>(i) + 1));
-}
-
-// The element i of the array cell var that an element store writes, which storefits allowed.
-ULI_HOT UliCell *fittingslot(UliCell *var, int32_t i) {
-  assert(storefits(var, i));
-  auto *el = static_cast<UliCell *>(var->ptr);
-  if (i >= var->ival) {  // within the block: the new elements are set unset, nothing moves
-    uli_unsetcells(el + var->ival, el + i + 1);
-    var->ival = i + 1;
-  }
-  return &el[i];
-}
-
-// The element i of the array cell var that an element store writes (see storefits); null when
-// it does not fit.
-ULI_HOT UliCell *storeslot(UliCell *var, int32_t i) {
-  return storefits(var, i) ? fittingslot(var, i) : nullptr;
-}
-
 // The counter after a statement form that ran: past it, and on where that leads when the
 // budget allows.
 ULI_HOT void stmtnext(Ctx &x, const UliStmt &s) {
@@ -1954,8 +1774,9 @@ ULI_HOT const UliCell *termcell(const Bases &bs, const UliTerm &t) {
   if (t.kind != ULI_TELEM) return nullptr;
   const UliCell *c = bs.var<LOC>(t.local, t.v);
   if (c->type != ULI_INT) return nullptr;
-  return direct(bs.var<LOC>(t.alocal, t.a), static_cast<int32_t>(static_cast<uint32_t>(c->ival) +
-                                                                 static_cast<uint32_t>(t.delta)));
+  return uli_direct(
+      bs.var<LOC>(t.alocal, t.a),
+      static_cast<int32_t>(static_cast<uint32_t>(c->ival) + static_cast<uint32_t>(t.delta)));
 }
 
 // Whether a store statement s copies its value as one step when it is a double or a string: a
@@ -1985,7 +1806,7 @@ template <int K, bool LOC>
     if (!termint<0, LOC>(bs, s.b.t1, &b)) return false;
     if (dst->type == ULI_ARRAY && static_cast<uint32_t>(b) < static_cast<uint32_t>(dst->ival))
       dst = &static_cast<UliCell *>(dst->ptr)[b];  // an element that exists or is unset
-    else if (!(dst = storeslot(dst, b)))           // grows within the element block
+    else if (!(dst = uli_storeslot(dst, b)))       // grows within the element block
       return false;
   }
   x.budget -= s.steps;
@@ -2070,7 +1891,7 @@ ULI_HOT bool runstmt(Ctx &x, const UliStmt &s) {
     putint(bs.var<LOC>(s.dlocal, s.dst), a);
   } else {
     if (!termint<SB & 3, LOC>(bs, s.b.t1, &b)) return false;
-    UliCell *el = storeslot(bs.var<LOC>(s.dlocal, s.dst), b);
+    UliCell *el = uli_storeslot(bs.var<LOC>(s.dlocal, s.dst), b);
     if (!el) return false;
     x.budget -= s.steps;
     putint(el, a);
@@ -2092,499 +1913,11 @@ ULI_HOT bool runstmt(Ctx &x, const UliStmt &s) {
   for (const UliTerm *t : {&s.a.t1, &s.a.t2, &s.b.t1, &s.b.t2, &s.step})
     if (t != value &&
         ((t->kind == ULI_TVAR && typed(bs.var<false>(t->local, t->v))) ||
-         (t->kind == ULI_TELEM && typed(direct(bs.var<false>(t->alocal, t->a), 0))))) {
+         (t->kind == ULI_TELEM && typed(uli_direct(bs.var<false>(t->alocal, t->a), 0))))) {
       x.p->code[x.pc].disp = s.fallback;
       return;
     }
 }
-
-// Expression statements (UliXStmt). Items: the leaves (variables, constants); elements, whose
-// subscripts are the values below (ULI_XLELEM, ULI_XGELEM) or the leaf items right after it
-// (ULI_XLELEMV, ULI_XGELEMV; int variables or constants); the binary opcodes, whose right
-// operand is the value below or, in their leaf forms (+ ULI_XLEAF), the leaf that UliXItem::n
-// (its item code) and v give; the unary ones and the exchanges; a call of a string comparison
-// (ULI_XSTRCMP: system function v, uli_strcmps[n]) on the two values on top; the end of the
-// items.
-enum : uint8_t {
-  ULI_XLVAR = 1,
-  ULI_XGVAR,
-  ULI_XINT,
-  ULI_XDBL,
-  ULI_XSTR,
-  ULI_XLELEM,
-  ULI_XGELEM,
-  ULI_XLELEMV,
-  ULI_XGELEMV,
-  ULI_XADD,
-  ULI_XSUB,
-  ULI_XMUL,
-  ULI_XDIV,
-  ULI_XREM,
-  ULI_XAND,
-  ULI_XOR,
-  ULI_XXOR,
-  ULI_XSHL,
-  ULI_XSHR,
-  ULI_XLT,
-  ULI_XLE,
-  ULI_XEQ,
-  ULI_XNE,
-  ULI_XGE,
-  ULI_XGT,
-  ULI_XNEG,
-  ULI_XINCR,
-  ULI_XDECR,
-  ULI_XNOT,
-  ULI_XBNOT,
-  ULI_XTODBL,
-  ULI_XTOINT,
-  ULI_XSWAP,
-  ULI_XMEMBER,
-  ULI_XSWAPN,
-  ULI_XSTRCMP,
-  ULI_XEND,
-  ULI_XLEAF = ULI_XEND + 1 - ULI_XADD,  // binary opcode X with a leaf operand: X + ULI_XLEAF
-  ULI_XNOPS = ULI_XGT + ULI_XLEAF + 1,
-};
-// Ends: a store into a variable, a store into an element, a conditional jump, or the values
-// left on the stack for the call that follows (its arguments).
-enum : uint8_t { ULI_XSTORE = 1, ULI_XESTORE, ULI_XTEST, ULI_XPUSH };
-// The item of each opcode that is one alone (binary and unary opcodes, xchgt), 0 for the others.
-constexpr std::array<uint8_t, OPK_NOPCODE> xops() {
-  std::array<uint8_t, OPK_NOPCODE> t{};
-  const std::pair<int, uint8_t> map[] = {
-      {OPK_OPC_ADD, ULI_XADD},    {OPK_OPC_SUB, ULI_XSUB},  {OPK_OPC_MUL, ULI_XMUL},
-      {OPK_OPC_DIV, ULI_XDIV},    {OPK_OPC_DIVR, ULI_XREM}, {OPK_OPC_AND, ULI_XAND},
-      {OPK_OPC_OR, ULI_XOR},      {OPK_OPC_XOR, ULI_XXOR},  {OPK_OPC_SHL, ULI_XSHL},
-      {OPK_OPC_SHR, ULI_XSHR},    {OPK_OPC_CMPLT, ULI_XLT}, {OPK_OPC_CMPLE, ULI_XLE},
-      {OPK_OPC_CMPEQ, ULI_XEQ},   {OPK_OPC_CMPNE, ULI_XNE}, {OPK_OPC_CMPGE, ULI_XGE},
-      {OPK_OPC_CMPGT, ULI_XGT},   {OPK_OPC_NEG, ULI_XNEG},  {OPK_OPC_INCR, ULI_XINCR},
-      {OPK_OPC_DECR, ULI_XDECR},  {OPK_OPC_NOT, ULI_XNOT},  {OPK_OPC_BNOT, ULI_XBNOT},
-      {OPK_OPC_XCHGT, ULI_XSWAP},
-  };
-  for (auto [op, x] : map) t[op] = x;
-  return t;
-}
-constexpr std::array<uint8_t, OPK_NOPCODE> xopof = xops();
-
-// A value of an expression statement: an int, a double or a string (a text of a cell, shared
-// when stored; or a string constant, copied when stored).
-enum : uint8_t { XT_INT = 1, XT_DBL = 2, XT_STR = 4, XT_CSTR = 8 };
-constexpr uint8_t XT_TEXT = XT_STR | XT_CSTR;
-struct XVal {
-  union {
-    int32_t i;      // XT_INT
-    double d;       // XT_DBL
-    const char *s;  // XT_STR, XT_CSTR (null: empty)
-  };
-  uint8_t t;
-};
-// The images the opcodes read: the real image and the int image (a string's is 0).
-ULI_HOT double xreal(const XVal &v) { return v.t == XT_DBL ? v.d : v.i; }
-ULI_HOT int32_t xint(const XVal &v) {
-  return v.t == XT_INT ? v.i : v.t == XT_DBL ? ul_dbltoint(v.d) : 0;
-}
-ULI_HOT void xsetint(XVal *v, int32_t i) {
-  v->i = i;
-  v->t = XT_INT;
-}
-ULI_HOT void xsetdbl(XVal *v, double d) {
-  v->d = d;
-  v->t = XT_DBL;
-}
-// The value of cell c; false for a type the statement does not take.
-ULI_HOT bool xcell(const UliCell *c, XVal *v) {
-  switch (c->type) {
-    case ULI_INT: xsetint(v, c->ival); return true;
-    case ULI_DBL: xsetdbl(v, c->real); return true;
-    case ULI_STR:
-      v->s = static_cast<const char *>(c->ptr);
-      v->t = XT_STR;
-      return true;
-    default: return false;
-  }
-}
-// The value of the leaf of item code kind and value v.
-ULI_HOT bool xleaf(const UliProgram *p, const UliCell *loc, const UliCell *glob, uint8_t kind,
-                   int32_t v, XVal *out) {
-  switch (kind) {
-    case ULI_XLVAR: return xcell(loc + v, out);
-    case ULI_XGVAR: return xcell(glob + v, out);
-    case ULI_XINT: xsetint(out, v); return true;
-    case ULI_XDBL: xsetdbl(out, p->reals[v]); return true;
-    default: {
-      const std::string &t = p->strings[v];
-      out->s = t.empty() ? nullptr : t.c_str();
-      out->t = XT_CSTR;
-      return true;
-    }
-  }
-}
-// The int image of a subscript leaf (an int or double variable, an int constant).
-ULI_HOT bool xleafint(const UliCell *loc, const UliCell *glob, const UliXItem &it, int32_t *out) {
-  if (it.op == ULI_XINT) {
-    *out = it.v;
-    return true;
-  }
-  const UliCell *c = (it.op == ULI_XLVAR ? loc : glob) + it.v;
-  *out = c->ival;
-  return c->type == ULI_INT || c->type == ULI_DBL;
-}
-// Whether the relation r holds between a and b, as relate() on their cells.
-ULI_HOT bool xrelate(const XVal &a, const XVal &b, Rel r) {
-  if ((a.t | b.t) & XT_TEXT) {
-    if (!(a.t & XT_TEXT)) return r == NE || r == LT || r == LE;
-    if (!(b.t & XT_TEXT)) return false;
-    int c = std::strcmp(a.s ? a.s : "", b.s ? b.s : "");
-    return r == LT   ? c < 0
-           : r == LE ? c <= 0
-           : r == EQ ? c == 0
-           : r == NE ? c != 0
-           : r == GE ? c >= 0
-                     : c > 0;
-  }
-  if ((a.t | b.t) & XT_DBL) {
-    double x = xreal(a), y = xreal(b), t = std::fabs(x * 1e-7);
-    bool eq = x - t <= y && y <= x + t, ge = x + t >= y, gt = x - t > y;
-    return r == EQ ? eq : r == NE ? !eq : r == GE ? ge : r == LT ? !ge : r == GT ? gt : !gt;
-  }
-  bool isrel;
-  return oprel(r == LT   ? OPK_OPC_CMPLT
-               : r == LE ? OPK_OPC_CMPLE
-               : r == EQ ? OPK_OPC_CMPEQ
-               : r == NE ? OPK_OPC_CMPNE
-               : r == GE ? OPK_OPC_CMPGE
-                         : OPK_OPC_CMPGT,
-               a.i, b.i, &isrel);
-}
-// a = a X b for the binary item X, as the opcode computes it; false when the opcodes must run
-// (a text in arithmetic, a zero divisor).
-template <uint8_t X>
-ULI_HOT bool xbinop(XVal &a, const XVal &b) {
-  if constexpr (X >= ULI_XLT) {
-    constexpr Rel r = X == ULI_XLT   ? LT
-                      : X == ULI_XLE ? LE
-                      : X == ULI_XEQ ? EQ
-                      : X == ULI_XNE ? NE
-                      : X == ULI_XGE ? GE
-                                     : GT;
-    xsetint(&a, xrelate(a, b, r) ? 1 : 0);
-    return true;
-  } else if constexpr (X >= ULI_XREM) {
-    // divr and the bit operations work on the int images.
-    if ((a.t | b.t) & XT_TEXT) return false;
-    const int32_t v = xint(a), y = xint(b);
-    int32_t z;
-    if constexpr (X == ULI_XREM) {
-      if (!y) return false;
-      z = v == INT32_MIN && y == -1 ? 0 : v % y;
-    } else {
-      z = X == ULI_XAND   ? v & y
-          : X == ULI_XOR  ? v | y
-          : X == ULI_XXOR ? v ^ y
-          : X == ULI_XSHL ? static_cast<int32_t>(static_cast<uint32_t>(v) << (y & 31))
-                          : v >> (y & 31);
-    }
-    xsetint(&a, z);
-    return true;
-  } else {
-    const uint8_t ts = a.t | b.t;
-    if (ts == XT_INT) {
-      const uint32_t u = static_cast<uint32_t>(a.i), w = static_cast<uint32_t>(b.i);
-      if constexpr (X == ULI_XDIV) {
-        if (!b.i) return false;
-        a.i = a.i == INT32_MIN && b.i == -1 ? a.i : a.i / b.i;
-      } else {
-        a.i = static_cast<int32_t>(X == ULI_XADD ? u + w : X == ULI_XSUB ? u - w : u * w);
-      }
-      return true;
-    }
-    if (ts & XT_TEXT) return false;
-    const double u = xreal(a), w = xreal(b);
-    if (X == ULI_XDIV && w == 0.0) return false;
-    xsetdbl(&a, X == ULI_XADD ? u + w : X == ULI_XSUB ? u - w : X == ULI_XMUL ? u * w : u / w);
-    return true;
-  }
-}
-
-// The text a string constant v takes when stored over the cell c (null when c is no cell yet):
-// c's own block when c holds its text alone and the block fits (and is not much larger), else a
-// new one (the bytes are copied by xput). Null for no text, and with *fail when memory runs out
-// (no error set: the opcodes then report it where they run out).
-ULI_HOT char *xtextfor(const UliCell *c, const XVal &v, bool *fail) {
-  *fail = false;
-  if (v.t != XT_CSTR || !v.s) return nullptr;
-  const size_t n = std::strlen(v.s);
-  if (c && c->type == ULI_STR && c->ptr && uli_textalone(c->ptr) && uli_textroom(c->ptr) >= n &&
-      uli_textroom(c->ptr) <= 2 * n + 64)
-    return static_cast<char *>(c->ptr);
-  char *t = uli_textgrow(nullptr, n);
-  *fail = !t;
-  return t;
-}
-// Writes the value v over the cell c as the opcodes' store would leave it: a string shares its
-// text; a string constant is copied into text, which xtextfor gave for c.
-ULI_HOT void xput(UliCell *c, const XVal &v, char *text) {
-  if (v.t == XT_INT) {
-    putint(c, v.i);
-    return;
-  }
-  if (v.t == XT_DBL) {
-    putdbl(c, v.d);
-    return;
-  }
-  void *t = text;
-  if (v.t == XT_STR && (t = const_cast<char *>(v.s))) uli_textshare(t);  // before c lets go
-  if (c->ptr && c->ptr != text) uli_cellclear(c);
-  if (v.t == XT_CSTR && text) {
-    const size_t n = std::strlen(v.s);
-    std::memcpy(text, v.s, n + 1);
-    uli_textsetlen(text, n);
-  }
-  c->ptr = t;
-  c->real = 0;
-  c->ival = 0;
-  c->chr = 0;
-  c->type = ULI_STR;
-}
-
-// The counter after an expression statement and the opcodes it ran after the first; pc -1 when
-// the opcodes must run one by one.
-struct XRes {
-  int32_t pc;
-  uint32_t steps;
-};
-
-// Runs expression statement s at stack depth sp with the frame base fb and the step budget. A
-// function of its own (not inline): the loop's registers are passed by value, so they stay in
-// machine registers. Direct threaded over the items (each item's code jumps to the next one's).
-// clang-format off
-#define ULI_XBINOPS(X) \
-  X(ADD) X(SUB) X(MUL) X(DIV) X(REM) X(AND) X(OR) X(XOR) X(SHL) X(SHR) \
-  X(LT) X(LE) X(EQ) X(NE) X(GE) X(GT)
-// clang-format on
-[[gnu::noinline]] XRes runx(const UliProgram *p, const UliXStmt &s, UliCell *cells, int sp, int fb,
-                            uint64_t budget) {
-  constexpr XRes no{-1, 0};
-  if (sp > s.spmax || budget < s.steps || s.maxglob >= sp) return no;
-  UliCell *const glob = cells, *loc = cells;
-  if (s.locals) {
-    if (static_cast<int64_t>(fb) + s.lowloc < 0 || static_cast<int64_t>(fb) + s.maxloc >= sp)
-      return no;
-    loc += fb;
-  }
-  // clang-format off
-  static const void *const go[ULI_XNOPS] = {
-      nullptr, &&x_lvar, &&x_gvar, &&x_int, &&x_dbl, &&x_str, &&x_lelem, &&x_gelem, &&x_lelemv,
-      &&x_gelemv,
-#define ULI_XL(N) &&x_##N,
-      ULI_XBINOPS(ULI_XL)
-#undef ULI_XL
-      &&x_neg, &&x_incr, &&x_decr, &&x_not, &&x_bnot, &&x_todbl, &&x_toint, &&x_swap, &&x_member,
-      &&x_swapn, &&x_strcmp, &&x_end,
-#define ULI_XL(N) &&x_##N##_l,
-      ULI_XBINOPS(ULI_XL)
-#undef ULI_XL
-  };
-  // clang-format on
-
-  XVal st[ULI_XMAXDEPTH + 1];
-  XVal *top = st;  // st[0] is never used: top points at the top value
-  // The cells of the member values read so far (their texts are held until the statement ends).
-  struct Members {
-    UliCell c[ULI_XMAXMEMBERS];
-    int n = 0;
-    ~Members() {
-      for (int i = 0; i < n; i++)
-        if (c[i].ptr) uli_cellclear(&c[i]);
-    }
-  } members;
-  const UliXItem *it = p->xitems.data() + s.first;
-#define ULI_XGO goto *go[it->op]
-#define ULI_XNEXT \
-  do { \
-    ++it; \
-    ULI_XGO; \
-  } while (0)
-  ULI_XGO;
-x_lvar:
-  if (!xcell(loc + it->v, ++top)) return no;
-  ULI_XNEXT;
-x_gvar:
-  if (!xcell(glob + it->v, ++top)) return no;
-  ULI_XNEXT;
-x_int:
-  xsetint(++top, it->v);
-  ULI_XNEXT;
-x_dbl:
-  xsetdbl(++top, p->reals[it->v]);
-  ULI_XNEXT;
-x_str:
-  xleaf(p, loc, glob, ULI_XSTR, it->v, ++top);
-  ULI_XNEXT;
-x_lelem:
-x_gelem : {
-  const UliCell *c = (it->op == ULI_XLELEM ? loc : glob) + it->v;
-  top -= it->n;
-  for (int k = 1; k <= it->n; k++)
-    if (!(c = direct(c, xint(top[k])))) return no;
-  if (!xcell(c, ++top)) return no;
-  ULI_XNEXT;
-}
-x_lelemv:
-x_gelemv : {
-  const UliCell *c = (it->op == ULI_XLELEMV ? loc : glob) + it->v;
-  for (int k = it->n; k > 0; k--) {
-    int32_t i;
-    if (!xleafint(loc, glob, *++it, &i) || !(c = direct(c, i))) return no;
-  }
-  if (!xcell(c, ++top)) return no;
-  ULI_XNEXT;
-}
-#define ULI_XL(N) \
-  x_##N : { \
-    const XVal &b = *top--; \
-    if (!xbinop<ULI_X##N>(*top, b)) return no; \
-    ULI_XNEXT; \
-  } \
-  x_##N##_l : { \
-    XVal b; \
-    if (!xleaf(p, loc, glob, it->n, it->v, &b) || !xbinop<ULI_X##N>(*top, b)) return no; \
-    ULI_XNEXT; \
-  }
-  ULI_XBINOPS(ULI_XL)
-#undef ULI_XL
-x_neg:
-x_incr:
-x_decr : {
-  const int delta = it->op == ULI_XINCR ? 1 : it->op == ULI_XDECR ? -1 : 0;
-  if (top->t == XT_DBL)
-    top->d = delta ? top->d + delta : -top->d;
-  else if (top->t == XT_INT)
-    top->i = static_cast<int32_t>(delta ? static_cast<uint32_t>(top->i) + delta
-                                        : 0u - static_cast<uint32_t>(top->i));
-  else
-    return no;
-  ULI_XNEXT;
-}
-x_not:
-  xsetint(top, (top->t == XT_INT   ? top->i == 0
-                : top->t == XT_DBL ? top->d == 0.0
-                                   : !top->s || !*top->s)
-                   ? 1
-                   : 0);
-  ULI_XNEXT;
-x_bnot:
-x_toint:
-  if (top->t & XT_TEXT) return no;
-  xsetint(top, it->op == ULI_XBNOT ? ~xint(*top) : xint(*top));
-  ULI_XNEXT;
-x_todbl:
-  if (top->t & XT_TEXT) return no;
-  xsetdbl(top, xreal(*top));
-  ULI_XNEXT;
-x_swap:
-  std::swap(top[0], top[-1]);
-  ULI_XNEXT;
-x_swapn:
-  std::reverse(top + 1 - it->n, top + 1);
-  ULI_XNEXT;
-x_strcmp : {
-  // Argument 1 on top, argument 2 below it; both texts (a char or a number: the call runs) and
-  // the function's handler the runtime's own comparison. The result takes their place.
-  const UliStrCmp &f = uli_strcmps[it->n];
-  if (!(top[0].t & XT_TEXT) || !(top[-1].t & XT_TEXT) || uli_systable[it->v] != f.fn) return no;
-  const int r = f.cmp(top[0].s ? top[0].s : "", top[-1].s ? top[-1].s : "");
-  xsetint(--top, r < 0 ? -1 : r > 0 ? 1 : 0);
-  ULI_XNEXT;
-}
-x_member : {
-  // [index, type] -> the member's value from the index hook (loadiv), an int, a double or a
-  // string; a failing hook stops the program at the opcodes' loadiv.
-  if ((top[0].t | top[-1].t) & XT_TEXT) return no;
-  const int32_t type = xint(top[0]), idx = xint(top[-1]);
-  if (uli_idxhooks.loadivval) {
-    // The value handed over without a cell: a text is the host's own, which nothing changes
-    // while the statement runs (it is copied where it is stored, as a constant's).
-    UliIdxVal v;
-    v.type = ULI_VOID;
-    const int r = uli_idxhooks.loadivval(type, idx, it->v, &v);
-    if (r < 0) return no;
-    if (r == 0) {
-      --top;
-      switch (v.type) {
-        case ULI_INT: xsetint(top, v.i); break;
-        case ULI_DBL: xsetdbl(top, v.d); break;
-        case ULI_STR:
-          top->s = v.s;
-          top->t = XT_CSTR;
-          break;
-        default: return no;
-      }
-      ULI_XNEXT;
-    }
-  }
-  if (members.n == ULI_XMAXMEMBERS) return no;
-  UliCell *m = &members.c[members.n++];
-  uli_blankcell(m, ULI_VOID);
-  // xcell reads the image of the cell's type only (ival, real or the text), which uli_cellnorm
-  // leaves as it is, and refuses the other types: the cell is read without normalising it
-  // (what it holds goes with the others at the end).
-  if (uli_idxhooks.loadiv(type, idx, it->v, m) < 0 || !xcell(m, --top)) return no;
-  ULI_XNEXT;
-}
-#undef ULI_XNEXT
-#undef ULI_XGO
-x_end:
-  assert(top - st == (s.end == ULI_XESTORE ? s.n + 1 : s.end == ULI_XPUSH ? s.n : 1));
-  const XVal &v = *top;
-  if (s.end == ULI_XPUSH) {
-    // The copies of string constants first (nothing changes when memory runs out), then the
-    // cells.
-    char *texts[ULI_XMAXDEPTH + 1] = {};
-    for (int k = 1; k <= s.n; k++) {
-      bool fail;
-      texts[k] = xtextfor(nullptr, st[k], &fail);
-      if (fail) {
-        for (int j = 1; j < k; j++) uli_textfree(texts[j]);
-        return no;
-      }
-    }
-    for (int k = 1; k <= s.n; k++) {
-      UliCell *c = cells + sp + k - 1;
-      c->ptr = nullptr;
-      c->slab = -1;
-      xput(c, st[k], texts[k]);
-    }
-    return {s.next, s.steps};
-  }
-  if (s.end == ULI_XTEST) {
-    bool z = v.t == XT_INT ? v.i == 0 : v.t == XT_DBL ? v.d == 0.0 : !v.s || !*v.s;
-    if (z != (s.jnz != 0)) {  // taken
-      if (budget - s.steps >= s.tjump) return {s.tfinal, s.steps + s.tjump};
-      return {s.target, s.steps};
-    }
-  } else {
-    // The cell stored into (for an element store: its array, and the element when it exists),
-    // and a string constant's copy, made before anything changes.
-    UliCell *c = (s.dlocal ? loc : glob) + s.dst, *el = c;
-    int32_t i = 0;
-    if (s.end == ULI_XESTORE) {
-      for (int k = 1; k < s.n && c; k++) c = direct(c, xint(st[k]));
-      i = xint(st[s.n]);
-      if (!c || !storefits(c, i)) return no;
-      el = direct(c, i);
-    }
-    bool fail;
-    char *text = xtextfor(el, v, &fail);
-    if (fail) return no;
-    if (s.end == ULI_XESTORE) el = fittingslot(c, i);
-    xput(el, v, text);
-  }
-  if (budget - s.steps >= s.njump) return {s.nfinal, s.steps + s.njump};
-  return {s.next, s.steps};
-}
-#undef ULI_XBINOPS
 
 // The opcodes that the loop handles in place on its registers (see loop).
 // clang-format off
@@ -2682,6 +2015,20 @@ constexpr bool every_opcode_once() {
 static_assert(std::size(opentries) == OPK_NOPCODE && every_opcode_once(),
               "every opcode needs exactly one handler");
 
+// The first run of expression statement xi at the counter pc, whose typed form was not tried yet:
+// its items run with their types recorded; when they ran, its typed form is made from those
+// types, and its first opcode dispatches to the typed form from now on.
+[[gnu::noinline]] XRes xfirst(UliProgram *p, int xi, int pc, UliCell *cells, int sp, int fb,
+                              uint64_t budget) {
+  UliXStmt &s = p->xstmts[xi];
+  uint8_t rec[ULI_XMAXITEMS + 2] = {};
+  const XRes r = uli_runxrec(p, s, cells, sp, fb, budget, rec);
+  if (r.pc < 0) return r;
+  uli_qfirst(p, &s, rec);
+  if (s.qfirst >= 0) p->code[pc].disp = static_cast<uint8_t>(D_QSTMT + xi % STMTCOPIES);
+  return r;
+}
+
 // After ret and stop: a return position on an argument item (a damaged return-position cell) is
 // an internal error.
 ULI_HOT int landed(Ctx &x, int n) {
@@ -2748,11 +2095,14 @@ int runloop(UliProgram *p, int stopframes) {
     labels[D_RETF] = &&L_RETF;
     static const void *const xcopies[STMTCOPIES] = {&&L_X0, &&L_X1, &&L_X2, &&L_X3,
                                                     &&L_X4, &&L_X5, &&L_X6, &&L_X7};
+    static const void *const qcopies[STMTCOPIES] = {&&L_Q0, &&L_Q1, &&L_Q2, &&L_Q3,
+                                                    &&L_Q4, &&L_Q5, &&L_Q6, &&L_Q7};
     for (int i = 0; i < STMTCOPIES; i++) labels[D_XSTMT + i] = xcopies[i];
+    for (int i = 0; i < STMTCOPIES; i++) labels[D_QSTMT + i] = qcopies[i];
   }
   const UliStmt *stmts = p->stmts.data();
   const UliCallForm *cforms = p->cforms.data();
-  const UliXStmt *xstmts = p->xstmts.data();
+  UliXStmt *xstmts = p->xstmts.data();
   int rc = 0;
 #define ULI_NEXT \
   do { \
@@ -2868,16 +2218,44 @@ L_RETF : {
   ULI_NEXT;
 }
 // Expression statements: the statement's number is in the first opcode's argument item.
+// The statement's typed form runs when it has one (and goes on with the statements after it that
+// have one); the items run where it refuses, the opcodes where the items do.
 #define ULI_XCASE(N) \
   L_X##N : { \
-    const UliInstr &ai = x.code[x.pc + 1]; \
-    const UliXStmt &xs = xstmts[ai.hint | ai.disp << 8]; \
-    const XRes r = runx(p, xs, x.cells, x.sp, x.fb, x.budget); \
-    if (r.pc < 0) goto *labels[xs.fallback]; \
+    const int xi = p->xpos[x.pc]; \
+    UliXStmt &xs = xstmts[xi]; \
+    const XRes r = xs.qstate == 0 ? xfirst(p, xi, x.pc, x.cells, x.sp, x.fb, x.budget) \
+                                  : uli_runx(p, xs, x.cells, x.sp, x.fb, x.budget); \
+    if (r.pc < 0) { \
+      if (++xs.fails == ULI_XGIVEUP) p->code[x.pc].disp = xs.fallback; \
+      goto *labels[xs.fallback]; \
+    } \
+    xs.fails = 0; \
     x.budget -= r.steps; \
     x.pc = r.pc; \
-    x.sp += xs.pushed; \
+    if (r.err) { \
+      rc = -1; \
+      goto out; \
+    } \
+    x.sp += xs.pushed - xs.nstk; \
     ULI_NEXT; \
+  } \
+  L_Q##N : { \
+    const int xi = p->xpos[x.pc]; \
+    UliXStmt &xs = xstmts[xi]; \
+    const QRes q = uli_qrun(p, &xs, x.cells, x.sp, x.fb, x.budget, limited); \
+    if (q.pc >= 0) { \
+      x.budget = q.budget; \
+      x.pc = q.pc; \
+      x.sp = q.sp; \
+      if (q.err) { \
+        rc = -1; \
+        goto out; \
+      } \
+      ULI_NEXT; \
+    } \
+    if (xs.qfirst < 0) p->code[x.pc].disp = static_cast<uint8_t>(D_XSTMT + xi % STMTCOPIES); \
+    goto L_X##N; \
   }
   ULI_XCASE(0)
   ULI_XCASE(1)
@@ -2975,653 +2353,7 @@ int loop(UliProgram *p, int stopframes) {
 
 }  // namespace
 
-namespace {
-// The fused sequence that the opcode item at k of the checked code c (n items) starts.
-uint8_t fusehint(const UliInstr *c, int n, int k) {
-  auto at = [&](int k, int i) { return k + i < n ? c[k + i].value : -1; };
-  if (c[k].value == OPK_OPC_LOADINT) {
-    int op2 = at(k, 2);
-    if (at(k, 1) == 1 && (op2 == OPK_OPC_LOADAS || op2 == OPK_OPC_LOADAV) &&
-        at(k, 4) == OPK_OPC_XCHGT && at(k, 5) == OPK_OPC_POPT)
-      return HI_ELEMLOAD;
-    if (at(k, 1) == 1 && (op2 == OPK_OPC_STOREAS || op2 == OPK_OPC_STOREAV) &&
-        at(k, 4) == OPK_OPC_POPT)
-      return HI_ELEMSTORE;
-    if (isbinop(op2)) return HI_CONSTBIN;
-    return HL_NONE;
-  }
-  if (c[k].value == OPK_OPC_LOADSTR) {
-    if (at(k, 2) == OPK_OPC_STORES || at(k, 2) == OPK_OPC_STOREV) return HS_ASSIGN;
-    return HL_NONE;
-  }
-  if (c[k].value == OPK_OPC_LOADSD || c[k].value == OPK_OPC_LOADVD) {
-    int st = c[k].value == OPK_OPC_LOADSD ? OPK_OPC_STORES : OPK_OPC_STOREV;
-    if ((at(k, 2) == OPK_OPC_INCR || at(k, 2) == OPK_OPC_DECR) && at(k, 3) == st &&
-        at(k, 4) == at(k, 1))
-      return HL_MOVEINCR;
-    return HL_NONE;
-  }
-  if (c[k].value != OPK_OPC_LOADS && c[k].value != OPK_OPC_LOADV) return HL_NONE;
-  bool local = c[k].value == OPK_OPC_LOADS;
-  int v = at(k, 1), op2 = at(k, 2), op4 = at(k, 4);
-  bool load2 = op2 == OPK_OPC_LOADS || op2 == OPK_OPC_LOADV;
-  int st = local ? OPK_OPC_STORES : OPK_OPC_STOREV;
-  bool loada5 = at(k, 5) == OPK_OPC_LOADAS || at(k, 5) == OPK_OPC_LOADAV;
-  bool storea6 = at(k, 6) == OPK_OPC_STOREAS || at(k, 6) == OPK_OPC_STOREAV;
-  if ((load2 || op2 == OPK_OPC_LOADSTR || op2 == OPK_OPC_LOADCHR) && op4 == OPK_OPC_ADDSTR &&
-      at(k, 5) == st && at(k, 6) == v)
-    return HL_APPEND;
-  else if ((op2 == OPK_OPC_INCR || op2 == OPK_OPC_DECR) && at(k, 3) == OPK_OPC_LOADINT &&
-           at(k, 4) == 1 && loada5 && at(k, 7) == OPK_OPC_XCHGT && at(k, 8) == OPK_OPC_POPT)
-    return HL_ELEMREADPM;
-  else if (op2 == OPK_OPC_LOADINT && op4 == OPK_OPC_LOADINT && at(k, 5) == 1 && storea6 &&
-           at(k, 8) == OPK_OPC_POPT)
-    return HL_ELEMSTOREK;
-  else if (op2 == OPK_OPC_LOADINT && at(k, 3) == 1 &&
-           (op4 == OPK_OPC_STOREAS || op4 == OPK_OPC_STOREAV) && at(k, 6) == OPK_OPC_POPT)
-    return HL_ELEMSTOREV;
-  else if ((op2 == OPK_OPC_INCR || op2 == OPK_OPC_DECR) &&
-           at(k, 3) == (local ? OPK_OPC_STORES : OPK_OPC_STOREV) && at(k, 4) == v &&
-           at(k, 5) == c[k].value && at(k, 6) == v &&
-           at(k, 7) == (op2 == OPK_OPC_INCR ? OPK_OPC_DECR : OPK_OPC_INCR) &&
-           at(k, 8) == OPK_OPC_POPT)
-    return HL_POSTINCR;
-  else if (op2 == OPK_OPC_INCR || op2 == OPK_OPC_DECR)
-    return HL_INCDEC;
-  else if (op2 == OPK_OPC_LOADINT && at(k, 3) == 1 &&
-           (op4 == OPK_OPC_LOADAS || op4 == OPK_OPC_LOADAV) && at(k, 6) == OPK_OPC_XCHGT &&
-           at(k, 7) == OPK_OPC_POPT)
-    return HL_ELEMREAD;
-  else if (isbinop(op2))
-    return HL_TOPBIN;
-  else if (op2 == OPK_OPC_XCHGT && iscmp(at(k, 3)))
-    return HL_TOPXCMP;
-  else if (load2 && op4 == OPK_OPC_XCHGT)
-    return HL_TWOXCHG;
-  else if ((load2 || op2 == OPK_OPC_LOADINT) && isbinop(op4))
-    return HL_LOADBIN;
-  else if (op2 == OPK_OPC_GETIDX && op4 == OPK_OPC_XCHGT && at(k, 5) == st && at(k, 6) == v &&
-           at(k, 7) == OPK_OPC_JUMPZ)
-    return HL_FORALL;
-  return HL_NONE;
-}
-}  // namespace
-
-namespace {
-// Records that form f (UliStmt, UliCallForm, UliXStmt) names the variable v (a local or a
-// global): the form runs only when every variable it names lies below the stack top.
-template <class Form>
-void namevar(Form *f, bool local, int32_t v) {
-  if (!local) {
-    f->maxglob = std::max(f->maxglob, v);
-  } else if (!f->locals) {
-    f->locals = 1;
-    f->lowloc = std::min(v, 0);
-    f->maxloc = v;
-  } else {
-    f->lowloc = std::min(f->lowloc, v);
-    f->maxloc = std::max(f->maxloc, v);
-  }
-}
-
-// Decoding of the statement forms (UliStmt) from the checked code c of n items.
-struct StmtParser {
-  const UliInstr *c;
-  int n;
-  // Position of a moving load (loadsd, loadvd) that term reads as a copying one, -1 none.
-  int movek = -1;
-  // The opcode at position k, -1 past the end or on an argument item.
-  int op(int k) const {
-    int o = k >= 0 && k < n && c[k].kind == 0 ? c[k].value : -1;
-    if (k == movek) o = o == OPK_OPC_LOADSD ? OPK_OPC_LOADS : OPK_OPC_LOADV;
-    return o;
-  }
-  int argv(int k) const { return k + 1 < n ? c[k + 1].value : 0; }
-
-  // The term at k (loads / loadv v [incr / decr] [loadint 1 + loadas / loadav a + xchgt +
-  // popt], or loadint k): its length in items, 0 for none; *pushes counts its pushes.
-  int term(int k, UliTerm *t, int *pushes) const {
-    int o = op(k);
-    if (o == OPK_OPC_LOADINT) {
-      *t = UliTerm{ULI_TCONST, 0, 0, 0, argv(k), 0};
-      *pushes += 1;
-      return 2;
-    }
-    if (o != OPK_OPC_LOADS && o != OPK_OPC_LOADV) return 0;
-    *t = UliTerm{ULI_TVAR, o == OPK_OPC_LOADS, 0, 0, argv(k), 0};
-    *pushes += 1;
-    int len = 2;
-    if (op(k + 2) == OPK_OPC_INCR || op(k + 2) == OPK_OPC_DECR) {
-      t->delta = op(k + 2) == OPK_OPC_INCR ? 1 : -1;
-      len = 3;
-    }
-    int a = op(k + len + 2);
-    if (op(k + len) == OPK_OPC_LOADINT && argv(k + len) == 1 &&
-        (a == OPK_OPC_LOADAS || a == OPK_OPC_LOADAV) && op(k + len + 4) == OPK_OPC_XCHGT &&
-        op(k + len + 5) == OPK_OPC_POPT) {
-      t->kind = ULI_TELEM;
-      t->alocal = a == OPK_OPC_LOADAS;
-      t->a = argv(k + len + 2);
-      *pushes += 1;
-      len += 6;
-    }
-    return len;
-  }
-  // The operand at k (a term, or two terms and add / sub / mul): its length, 0 for none.
-  int operand(int k, UliOperand *o, int *pushes) const {
-    int l1 = term(k, &o->t1, pushes);
-    if (!l1) return 0;
-    int p2 = 0, l2 = term(k + l1, &o->t2, &p2);
-    int b = l2 ? op(k + l1 + l2) : -1;
-    if (b != OPK_OPC_ADD && b != OPK_OPC_SUB && b != OPK_OPC_MUL) {
-      o->t2 = UliTerm{};
-      return l1;
-    }
-    o->op = b;
-    *pushes += p2;
-    return l1 + l2 + 1;
-  }
-  // v = v op w as optimised code writes it: loadsd / loadvd v + operand + stores / storev v.
-  // The moving load empties v's slot, which the store fills at once: the same as a copying
-  // load, as long as nothing else in between reads v.
-  bool movestmt(int k, UliStmt *s) {
-    movek = k;
-    bool ok = stmt(k, s) && s->kind == ULI_SSTORE && s->a.t1.kind == ULI_TVAR &&
-              s->a.t1.local == s->dlocal && s->a.t1.v == s->dst;
-    const UliTerm &t2 = s->a.t2;
-    if (ok && s->a.op >= 0 && t2.kind != ULI_TCONST)
-      ok = !(t2.local == s->dlocal && t2.v == s->dst) &&
-           !(t2.kind == ULI_TELEM && t2.alocal == s->dlocal && t2.a == s->dst);
-    movek = -1;
-    return ok;
-  }
-  // The statement that starts at k; false for none.
-  bool stmt(int k, UliStmt *s) const {
-    if (c[k].value == OPK_OPC_LOADSD || c[k].value == OPK_OPC_LOADVD) {
-      if (movek != k) return false;
-    }
-    int pushes = 0, la = operand(k, &s->a, &pushes);
-    if (!la) return false;
-    int e = k + la, o = op(e);
-    if (o == OPK_OPC_JUMPZ || o == OPK_OPC_JUMPNZ) {
-      s->kind = ULI_STEST;
-      return jumpend(s, e, k, pushes);
-    }
-    if (o == OPK_OPC_STORES || o == OPK_OPC_STOREV) {
-      s->kind = ULI_SSTORE;
-      s->dlocal = o == OPK_OPC_STORES;
-      s->dst = argv(e);
-      return finish(s, k, e + 2, pushes);
-    }
-    int pb = pushes, lb = operand(e, &s->b, &pb);
-    if (lb) {
-      int q = e + lb;
-      bool swapped = op(q) == OPK_OPC_XCHGT;
-      if (swapped) q++;
-      if (iscmp(op(q)) && (op(q + 1) == OPK_OPC_JUMPZ || op(q + 1) == OPK_OPC_JUMPNZ)) {
-        s->kind = ULI_SCMP;
-        // Whether the jump is taken for a < b, a == b, a > b (b R a after an xchgt): a
-        // jumpnz jumps when the comparison is true, a jumpz when it is false.
-        bool isrel, jnz = op(q + 1) == OPK_OPC_JUMPNZ;
-        for (int i = 0; i < 3; i++) {
-          int x = i == 0 ? 0 : i == 1 ? 1 : 2, y = 1;
-          if ((swapped ? oprel(op(q), y, x, &isrel) : oprel(op(q), x, y, &isrel)) == jnz)
-            s->takes |= static_cast<uint8_t>(1 << i);
-        }
-        return jumpend(s, q + 1, k, pb);
-      }
-    }
-    // sub + value + loadint 1 + storeas / storeav + popt, the subscript a single term.
-    UliStmt w;
-    pushes = 0;
-    int ls = term(k, &w.b.t1, &pushes);
-    la = ls ? operand(k + ls, &w.a, &pushes) : 0;
-    e = k + ls + la;
-    o = op(e + 2);
-    if (!la || op(e) != OPK_OPC_LOADINT || argv(e) != 1 ||
-        (o != OPK_OPC_STOREAS && o != OPK_OPC_STOREAV) || op(e + 4) != OPK_OPC_POPT)
-      return false;
-    *s = w;
-    s->kind = ULI_SESTORE;
-    s->dlocal = o == OPK_OPC_STOREAS;
-    s->dst = argv(e + 2);
-    return finish(s, k, e + 5, pushes + 1);
-  }
-  // A statement that ends with the jumpz / jumpnz at e.
-  bool jumpend(UliStmt *s, int e, int k, int pushes) const {
-    s->jnz = op(e) == OPK_OPC_JUMPNZ;
-    s->target = argv(e);
-    return finish(s, k, e + 2, pushes);
-  }
-  // Where the opcodes from pos lead without a choice that depends on a value, and how many of
-  // them run on the way: jumps (the for loops' jumps), and a loadint k (after a jump or not)
-  // that a jumpz / jumpnz takes at once, which decides it (the value of && and || tested).
-  // The loadint's push fits wherever a statement form that ends there ran.
-  void lead(int32_t pos, int32_t *fin, uint8_t *steps) const {
-    *steps = 0;
-    for (int guard = 0; guard < 4; guard++) {
-      if (op(pos) == OPK_OPC_JUMP) {
-        pos = argv(pos);
-        *steps += 1;
-        continue;
-      }
-      if (op(pos) != OPK_OPC_LOADINT) break;
-      int q = pos + 2, n = 2;
-      if (op(q) == OPK_OPC_JUMP) q = argv(q), n++;
-      if (op(q) != OPK_OPC_JUMPZ && op(q) != OPK_OPC_JUMPNZ) break;
-      const bool taken = (op(q) == OPK_OPC_JUMPZ) == (argv(pos) == 0);
-      pos = taken ? argv(q) : q + 2;
-      *steps += static_cast<uint8_t>(n);
-    }
-    *fin = pos;
-  }
-  // The end of a statement form s (UliStmt, UliXStmt) that starts at k: the position after it,
-  // where that and a jump target lead (followed at once), the step count and the largest stack
-  // depth at which its pushes fit.
-  template <class Form>
-  void ends(Form *s, int k, int next, int pushes, bool jumps) const {
-    s->next = next;
-    lead(next, &s->nfinal, &s->njump);
-    if (jumps) lead(s->target, &s->tfinal, &s->tjump);
-    assert(pushes > 0);
-    s->spmax = ULI_STACKMAX - pushes;
-    s->steps = 0;  // the first opcode is counted by the dispatch
-    for (int i = k + 1; i < next; i++) s->steps += c[i].kind == 0;
-  }
-  bool finish(UliStmt *s, int k, int next, int pushes) const {
-    ends(s, k, next, pushes, s->kind == ULI_STEST || s->kind == ULI_SCMP);
-    for (const UliTerm *t : {&s->a.t1, &s->a.t2, &s->b.t1, &s->b.t2}) {
-      if (t->kind == ULI_TVAR || t->kind == ULI_TELEM) namevar(s, t->local, t->v);
-      if (t->kind == ULI_TELEM) namevar(s, t->alocal, t->a);
-    }
-    if (s->kind == ULI_SSTORE || s->kind == ULI_SESTORE) namevar(s, s->dlocal, s->dst);
-    return true;
-  }
-  bool xstmt(int k, UliXStmt *s, std::vector<UliXItem> &out) const;
-  // The step of a for loop that starts at k (v++ or v-- as the post-increment sequence or, in
-  // optimised code, loadsd + incr / decr + stores, then a jump to the loop's condition, which
-  // compares v with a variable or a constant); false for none.
-  bool forstep(int k, UliStmt *s) const {
-    const int o = op(k), v = argv(k);
-    const bool moving = o == OPK_OPC_LOADSD || o == OPK_OPC_LOADVD;
-    const bool local = o == OPK_OPC_LOADS || o == OPK_OPC_LOADSD;
-    const int j = k + (moving ? 5 : 9);  // the jump after the increment (checked by its hint)
-    if (!forcond(k, j, v, local, s)) return false;
-    s->fordelta = static_cast<int8_t>(op(k + 2) == OPK_OPC_INCR ? 1 : -1);
-    return true;
-  }
-  // The step of a for loop v = v + w or v = v - w (w an int variable or constant), the
-  // statement st that starts at k (an ULI_SSTORE), followed by the jump to the loop's condition
-  // as above; false for none (st stays as it is).
-  bool forstepby(int k, UliStmt *st) const {
-    const UliTerm &v = st->a.t1, &w = st->a.t2;
-    if (st->kind != ULI_SSTORE || (st->a.op != OPK_OPC_ADD && st->a.op != OPK_OPC_SUB) ||
-        v.kind != ULI_TVAR || v.delta || v.local != st->dlocal || v.v != st->dst ||
-        !(w.kind == ULI_TCONST || (w.kind == ULI_TVAR && !w.delta)))
-      return false;
-    UliStmt s;
-    if (!forcond(k, st->next, st->dst, st->dlocal, &s)) return false;
-    s.step = w;
-    s.stepsub = st->a.op == OPK_OPC_SUB;
-    if (w.kind == ULI_TVAR) namevar(&s, w.local, w.v);
-    *st = s;
-    return true;
-  }
-  // The for loop's step from k to the jump at j, the condition at the jump's target comparing
-  // v with a limit (see forstep) into s.
-  bool forcond(int k, int j, int v, bool local, UliStmt *s) const {
-    if (op(j) != OPK_OPC_JUMP) return false;
-    if (!stmt(argv(j), s) || s->kind != ULI_SCMP) return false;
-    // v compared with a limit of one or two terms of variables (v + 1 and v - 1 too) and
-    // constants; v the first operand (a limit compared with v: the operands and the jump's
-    // outcomes for <, ==, > swapped).
-    auto isv = [&](const UliOperand &o) {
-      return o.op < 0 && o.t1.kind == ULI_TVAR && !o.t1.delta && o.t1.local == local && o.t1.v == v;
-    };
-    if (!isv(s->a) && isv(s->b)) {
-      std::swap(s->a, s->b);
-      s->takes = static_cast<uint8_t>((s->takes & 2) | (s->takes >> 2 & 1) | (s->takes << 2 & 4));
-    }
-    auto plain = [](const UliTerm &t) { return t.kind == ULI_TVAR || t.kind == ULI_TCONST; };
-    if (!isv(s->a) || !plain(s->b.t1) || (s->b.op >= 0 && !plain(s->b.t2))) return false;
-    s->kind = ULI_SFOR;
-    s->dst = v;
-    s->dlocal = local;
-    // The opcodes after the first: the increment's, the jump, the condition's.
-    for (int i = k + 1; i <= j; i++) s->steps += c[i].kind == 0;
-    s->steps += 1;
-    return true;
-  }
-};
-
-// The expression statement (UliXStmt) that starts at k: false for none; else its items are
-// appended to out.
-bool StmtParser::xstmt(int k, UliXStmt *s, std::vector<UliXItem> &out) const {
-  UliXItem it[ULI_XMAXITEMS];
-  int ni = 0, depth = 0, maxd = 0, pos = k;
-  int movelocal = -1, movev = 0;  // the variable of a moving load (loadsd, loadvd)
-  auto add = [&](uint8_t xop, int32_t v, int pops, int pushes, int n = 0) {
-    if (ni == ULI_XMAXITEMS || depth < pops) return false;
-    maxd = std::max(maxd, depth + 1);  // every opcode pushes at most one cell
-    depth += pushes - pops;
-    it[ni++] = UliXItem{xop, static_cast<uint8_t>(n), v};
-    return depth <= ULI_XMAXDEPTH;
-  };
-  for (;;) {
-    const int o = op(pos), a = argv(pos);
-    bool ok;
-    switch (o) {
-      case OPK_OPC_LOADS:
-      case OPK_OPC_LOADV:
-      case OPK_OPC_LOADSD:
-      case OPK_OPC_LOADVD: {
-        const bool local = o == OPK_OPC_LOADS || o == OPK_OPC_LOADSD;
-        if (o == OPK_OPC_LOADSD || o == OPK_OPC_LOADVD) {
-          if (movelocal >= 0) return false;
-          movelocal = local;
-          movev = a;
-        }
-        ok = add(local ? ULI_XLVAR : ULI_XGVAR, a, 0, 1);
-        pos += 2;
-        break;
-      }
-      case OPK_OPC_LOADINT: {
-        const int o2 = op(pos + 2);
-        // loadint n + loadas / loadav a + xchg n + 1 + pop n (n = 1: xchgt + popt): a[...].
-        if ((o2 == OPK_OPC_LOADAS || o2 == OPK_OPC_LOADAV) && a >= 1 && a <= depth &&
-            a < ULI_XMAXDEPTH &&
-            (a == 1 ? op(pos + 4) == OPK_OPC_XCHGT && op(pos + 5) == OPK_OPC_POPT
-                    : op(pos + 4) == OPK_OPC_XCHG && argv(pos + 4) == a + 1 &&
-                          op(pos + 6) == OPK_OPC_POP && argv(pos + 6) == a)) {
-          ok = add(o2 == OPK_OPC_LOADAS ? ULI_XLELEM : ULI_XGELEM, argv(pos + 2), a, 1, a);
-          pos += a == 1 ? 6 : 8;
-          break;
-        }
-        // loadint n + storeas / storeav a + pop n (n = 1: popt): a[...] = value, the end.
-        if ((o2 == OPK_OPC_STOREAS || o2 == OPK_OPC_STOREAV) && a >= 1 && depth == a + 1 &&
-            (a == 1 ? op(pos + 4) == OPK_OPC_POPT
-                    : op(pos + 4) == OPK_OPC_POP && argv(pos + 4) == a)) {
-          maxd = std::max(maxd, depth + 1);
-          s->end = ULI_XESTORE;
-          s->n = static_cast<uint8_t>(a);
-          s->dlocal = o2 == OPK_OPC_STOREAS;
-          s->dst = argv(pos + 2);
-          pos += a == 1 ? 5 : 6;
-          goto end;
-        }
-        ok = add(ULI_XINT, a, 0, 1);
-        pos += 2;
-        break;
-      }
-      case OPK_OPC_LOADDBL: ok = add(ULI_XDBL, a, 0, 1), pos += 2; break;
-      case OPK_OPC_LOADIV: ok = add(ULI_XMEMBER, a, 2, 1), pos += 2; break;
-      case OPK_OPC_LOADSTR: ok = add(ULI_XSTR, a, 0, 1), pos += 2; break;
-      case OPK_OPC_CAST:
-        if (a != ULI_INT && a != ULI_DBL) return false;
-        ok = add(a == ULI_INT ? ULI_XTOINT : ULI_XTODBL, 0, 1, 1), pos += 2;
-        break;
-      case OPK_OPC_STORES:
-      case OPK_OPC_STOREV:
-        if (depth != 1) return false;
-        s->end = ULI_XSTORE;
-        s->dlocal = o == OPK_OPC_STORES;
-        s->dst = a;
-        pos += 2;
-        goto end;
-      case OPK_OPC_SWAP:
-        if (a < 2 || a > depth) return false;
-        ok = add(ULI_XSWAPN, 0, a, a, a), pos += 2;
-        break;
-      case OPK_OPC_CALLS:
-        // A string comparison whose result takes the place of its two arguments (calls + xchg
-        // 3 + pop 2) compares in place.
-        if (op(pos + 2) == OPK_OPC_XCHG && argv(pos + 2) == 3 && op(pos + 4) == OPK_OPC_POP &&
-            argv(pos + 4) == 2) {
-          static const std::array<int, ULI_NSTRCMP> nums = [] {
-            std::array<int, ULI_NSTRCMP> t{};
-            for (int i = 0; i < ULI_NSTRCMP; i++) t[i] = opk_findsysfunc(uli_strcmps[i].name);
-            return t;
-          }();
-          const auto f = std::find(nums.begin(), nums.end(), a);
-          if (f != nums.end()) {
-            ok = add(ULI_XSTRCMP, a, 2, 1, static_cast<int>(f - nums.begin()));
-            pos += 6;
-            break;
-          }
-        }
-        [[fallthrough]];
-      case OPK_OPC_CALLU:
-        // The arguments of a call: the values are pushed, the call runs on its own.
-        if (!depth) return false;
-        s->end = ULI_XPUSH;
-        s->n = s->pushed = static_cast<uint8_t>(depth);
-        goto end;
-      case OPK_OPC_JUMPZ:
-      case OPK_OPC_JUMPNZ:
-        if (depth != 1) return false;
-        s->end = ULI_XTEST;
-        s->jnz = o == OPK_OPC_JUMPNZ;
-        s->target = a;
-        pos += 2;
-        goto end;
-      default: {
-        const uint8_t x = o >= 0 && o < OPK_NOPCODE ? xopof[o] : 0;
-        if (!x) return false;
-        const int pops = x >= ULI_XNEG ? (x == ULI_XSWAP ? 2 : 1) : 2;
-        ok = add(x, 0, pops, x == ULI_XSWAP ? 2 : 1);
-        pos += 1;
-      }
-    }
-    if (!ok) return false;
-  }
-end:
-  // A moving load takes the value of the variable that the statement stores into, which nothing
-  // else in it names: the store fills the emptied slot at once, as if the load had copied.
-  // Arguments of a few leaves and operators run faster as fused opcodes (the statement has a
-  // fixed cost of its own); only element and member reads and longer expressions are taken.
-  if (s->end == ULI_XPUSH && ni < 5 && std::none_of(it, it + ni, [](const UliXItem &x) {
-        return x.op == ULI_XLELEM || x.op == ULI_XGELEM || x.op == ULI_XMEMBER;
-      }))
-    return false;
-  if (movelocal >= 0) {
-    if (s->end != ULI_XSTORE || movelocal != s->dlocal || movev != s->dst) return false;
-    int named = 0;
-    for (int i = 0; i < ni; i++)
-      named += it[i].v == movev && (it[i].op == (movelocal ? ULI_XLVAR : ULI_XGVAR) ||
-                                    it[i].op == (movelocal ? ULI_XLELEM : ULI_XGELEM));
-    if (named != 1) return false;
-  }
-  ends(s, k, pos, maxd, s->end == ULI_XTEST);
-  for (int i = 0; i < ni; i++) {
-    const uint8_t x = it[i].op;
-    if (x == ULI_XLVAR || x == ULI_XGVAR || x == ULI_XLELEM || x == ULI_XGELEM)
-      namevar(s, x == ULI_XLVAR || x == ULI_XLELEM, it[i].v);
-  }
-  if (s->end == ULI_XSTORE || s->end == ULI_XESTORE) namevar(s, s->dlocal, s->dst);
-  // The items as they run: the subscripts of an element and the right operand of a binary
-  // opcode, when leaves, are read in place (the leaf forms); then the end.
-  s->first = static_cast<uint32_t>(out.size());
-  int run = 0;  // leaves at the end of the items so far, none of them taken by another item
-  for (int i = 0; i < ni; i++) {
-    const UliXItem x = it[i];
-    if ((x.op == ULI_XLELEM || x.op == ULI_XGELEM) && run >= x.n &&
-        std::all_of(out.end() - x.n, out.end(), [](const UliXItem &l) {
-          return l.op == ULI_XLVAR || l.op == ULI_XGVAR || l.op == ULI_XINT;
-        })) {
-      out.insert(out.end() - x.n, UliXItem{static_cast<uint8_t>(x.op + 2), x.n, x.v});
-      run = 0;
-    } else if (x.op >= ULI_XADD && x.op <= ULI_XGT && run >= 1) {
-      const UliXItem leaf = out.back();
-      out.back() = UliXItem{static_cast<uint8_t>(x.op + ULI_XLEAF), leaf.op, leaf.v};
-      run = 0;
-    } else {
-      out.push_back(x);
-      run = x.op >= ULI_XLVAR && x.op <= ULI_XSTR ? run + 1 : 0;
-    }
-  }
-  out.push_back(UliXItem{ULI_XEND, 0, 0});
-  return true;
-}
-
-// The call or return form (UliCallForm) that starts at k in the checked code of sp with nfunc
-// functions; false for none.
-bool callform(const StmtParser &sp, int k, const std::vector<UliFuncDesc> &funcs, UliCallForm *f) {
-  int d = 0, maxd = 0, pos = k;
-  bool ops = false;
-  for (;; f->n++) {
-    int o = sp.op(pos);
-    UliTerm t;
-    if (o == OPK_OPC_LOADS || o == OPK_OPC_LOADV || o == OPK_OPC_LOADINT) {
-      t.kind = o == OPK_OPC_LOADINT ? ULI_TCONST : ULI_TVAR;
-      t.local = o == OPK_OPC_LOADS;
-      t.v = sp.argv(pos);
-      maxd = std::max(maxd, ++d);
-      pos += 2;
-    } else if (o == OPK_OPC_ADD || o == OPK_OPC_SUB || o == OPK_OPC_MUL || o == OPK_OPC_DIV ||
-               o == OPK_OPC_DIVR) {
-      if (d != 2) return false;  // left-deep only: term (term op)*
-      t.v = o;
-      d--;
-      ops = true;
-      pos++;
-    } else {
-      break;
-    }
-    if (f->n == ULI_FMAXITEMS) return false;
-    f->items[f->n] = t;
-  }
-  if (!f->n) return false;
-  if (sp.op(pos) == OPK_OPC_RET && d == 1) {
-    f->ret = 1;
-    f->steps = f->n;  // the items and the ret, after the first
-    f->spmax = ULI_STACKMAX - maxd;
-  } else {
-    f->swap = !ops && f->n == 2 && sp.op(pos) == OPK_OPC_XCHGT;
-    pos += f->swap;
-    const int fn = sp.argv(pos);
-    if (ops || sp.op(pos) != OPK_OPC_CALLU || fn < 0 || fn >= static_cast<int>(funcs.size()))
-      return false;
-    f->func = funcs[fn].start;
-    f->next = pos + 2;
-    f->steps = f->n + f->swap;  // the other arguments, the xchgt and the callu
-    f->spmax = ULI_STACKMAX - f->n - 1;
-  }
-  for (int i = 0; i < f->n; i++)
-    if (f->items[i].kind == ULI_TVAR) namevar(f, f->items[i].local, f->items[i].v);
-  return true;
-}
-
-// The shape number (ULI_SHAPES) of statement s, -1 when it names a global or has no shape with
-// labels of its own.
-int stmtshape(const UliStmt &s) {
-  if (!s.locals || s.maxglob >= 0) return -1;
-  auto shape = [](const UliOperand &o) { return osh(o.t1.kind, o.op >= 0 ? o.t2.kind : 0); };
-  int sa = shape(s.a),
-      sb = s.kind == ULI_SCMP || s.kind == ULI_SESTORE || s.kind == ULI_SFOR ? shape(s.b) : 0;
-  for (int i = 0; i < NSHAPES; i++)
-    if (shapes[i].kind == s.kind && shapes[i].sa == sa && shapes[i].sb == sb) return i;
-  return -1;
-}
-}  // namespace
-
-void uli_fusehints(UliProgram *p) {
-  const int n = static_cast<int>(p->code.size());
-  UliInstr *c = p->code.data();
-  p->single = uli_singleops != 0;
-  p->stmts.clear();
-  p->cforms.clear();
-  p->xstmts.clear();
-  p->xitems.clear();
-  if (p->single) {
-    for (int k = 0; k < n; k++) {
-      c[k].hint = HL_NONE;
-      c[k].disp = c[k].kind == 0 ? static_cast<uint8_t>(c[k].value) : 0;
-    }
-    return;
-  }
-  for (int k = 0; k < n; k++) {
-    c[k].hint = c[k].kind == 0 ? fusehint(c, n, k) : uint8_t{HL_NONE};
-    c[k].disp = c[k].kind == 0 ? dispindex(c[k].value, c[k].hint) : 0;
-  }
-  // Statement forms, except where the load's own sequence covers the whole statement (v++ and
-  // v = v + text); the argument item after the first opcode holds the statement's number. A
-  // moving load starts only v = v op w.
-  StmtParser sp{c, n};
-  for (int k = 0; k + 1 < n && p->stmts.size() < 0x10000; k++) {
-    bool load = c[k].value == OPK_OPC_LOADS || c[k].value == OPK_OPC_LOADV;
-    if (c[k].kind == 0 && (c[k].hint == HL_POSTINCR || c[k].hint == HL_MOVEINCR)) {
-      // The step of a for loop with its condition.
-      UliStmt s;
-      if (!sp.forstep(k, &s)) continue;
-      s.fallback = c[k].disp;
-      try {
-        p->stmts.push_back(s);
-      } catch (const std::bad_alloc &) {
-        break;  // the opcodes run as they stand
-      }
-      auto idx = static_cast<unsigned>(p->stmts.size() - 1);
-      int sh = stmtshape(s);
-      c[k].disp = static_cast<uint8_t>(
-          sh < 0 ? D_STMT + (ULI_SFOR - 1) * STMTCOPIES + idx % STMTCOPIES : D_SHAPE + sh);
-      c[k + 1].hint = static_cast<uint8_t>(idx & 0xFF);
-      c[k + 1].disp = static_cast<uint8_t>(idx >> 8);
-      continue;
-    }
-    if (c[k].kind != 0 || (load && (c[k].hint == HL_POSTINCR || c[k].hint == HL_APPEND))) continue;
-    UliStmt s;
-    bool moving = c[k].value == OPK_OPC_LOADSD || c[k].value == OPK_OPC_LOADVD;
-    if (moving && c[k].hint == HL_MOVEINCR) continue;  // v++: the load's own sequence
-    if (moving ? !sp.movestmt(k, &s) : !sp.stmt(k, &s)) {
-      // Else a call or a return of variables and constants, or an expression statement (the
-      // argument item's number then counts the forms or statements of its kind).
-      UliCallForm f;
-      if (!moving && p->cforms.size() < 0x10000 && callform(sp, k, p->functions, &f)) {
-        f.fallback = c[k].disp;
-        try {
-          p->cforms.push_back(f);
-        } catch (const std::bad_alloc &) {
-          continue;  // the opcodes run as they stand
-        }
-        auto idx = static_cast<unsigned>(p->cforms.size() - 1);
-        c[k].disp = static_cast<uint8_t>(f.ret ? D_RETF : D_CALLF);
-        c[k + 1].hint = static_cast<uint8_t>(idx & 0xFF);
-        c[k + 1].disp = static_cast<uint8_t>(idx >> 8);
-        continue;
-      }
-      UliXStmt xs;
-      bool isx = false;
-      const size_t nitems = p->xitems.size();
-      try {
-        isx = p->xstmts.size() < 0x10000 && sp.xstmt(k, &xs, p->xitems);
-        xs.fallback = c[k].disp;
-        if (isx) p->xstmts.push_back(xs);
-      } catch (const std::bad_alloc &) {
-        p->xitems.resize(nitems);
-        continue;  // the opcodes run as they stand
-      }
-      if (isx) {
-        auto idx = static_cast<unsigned>(p->xstmts.size() - 1);
-        c[k].disp = static_cast<uint8_t>(D_XSTMT + idx % STMTCOPIES);
-        c[k + 1].hint = static_cast<uint8_t>(idx & 0xFF);
-        c[k + 1].disp = static_cast<uint8_t>(idx >> 8);
-      }
-      continue;
-    }
-    sp.forstepby(k, &s);  // an assignment that steps a for loop takes its condition along
-    s.fallback = c[k].disp;
-    try {
-      p->stmts.push_back(s);
-    } catch (const std::bad_alloc &) {
-      break;  // the opcodes run as they stand
-    }
-    auto idx = static_cast<unsigned>(p->stmts.size() - 1);
-    int sh = stmtshape(s);
-    c[k].disp = static_cast<uint8_t>(sh < 0 ? D_STMT + (s.kind - 1) * STMTCOPIES + idx % STMTCOPIES
-                                            : D_SHAPE + sh);
-    c[k + 1].hint = static_cast<uint8_t>(idx & 0xFF);
-    c[k + 1].disp = static_cast<uint8_t>(idx >> 8);
-  }
-}
+int uli_opcalls(UliProgram *p) { return op_calls(p); }
 
 int uli_exec(const char *name) {
   uli_err.code = ULI_ERR_NONE;

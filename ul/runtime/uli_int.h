@@ -109,21 +109,23 @@ struct UliCallForm {
 // zero, every variable lies below the stack top, the pushes of its opcodes fit and the step
 // budget covers them; nothing is written before the end, so otherwise the opcodes run one by
 // one from the start (UliXStmt::fallback). The argument item of the first opcode holds the
-// statement's number in UliProgram::xstmts (hint: low byte, disp: high byte).
+// statement's number in UliProgram::xstmts (UliProgram::xpos at the first opcode's position: a
+// statement may start at an opcode without an argument item).
 struct UliXItem {
   uint8_t op = 0;  // ULI_X* (uli_exec.cpp)
   uint8_t n = 0;   // an element: its subscripts; a binary opcode's leaf operand: its item code
   int32_t v = 0;   // variable or array variable, int constant, real or string constant number
 };
-constexpr int ULI_XMAXITEMS = 96, ULI_XMAXDEPTH = 16, ULI_XMAXMEMBERS = 8;
+constexpr int ULI_XMAXITEMS = 96, ULI_XMAXDEPTH = 16, ULI_XMAXMEMBERS = 8, ULI_XGIVEUP = 16;
 struct UliXStmt {
-  uint8_t end = 0;                 // ULI_XSTORE, ULI_XESTORE, ULI_XTEST, ULI_XPUSH (uli_exec.cpp)
+  uint8_t end = 0;                 // ULI_XSTORE ... ULI_XPUSH (uli_fuse.h)
   uint8_t fallback = 0;            // dispatch index of the first opcode run alone
   uint8_t jnz = 0;                 // a test: the jump is a jumpnz
   uint8_t dlocal = 0;              // the stored variable or array is a local
   uint8_t n = 0;                   // an element store: its subscripts
   uint8_t locals = 0;              // some variable is a local
-  uint8_t pushed = 0;              // the arguments of a call: the cells it leaves on the stack
+  uint8_t pushed = 0;              // the cells its items leave on the stack (arguments)
+  uint8_t nstk = 0;                // the cells it pops that were on the stack before it
   uint8_t tjump = 0, njump = 0;    // as in UliStmt
   int32_t lowloc = 0, maxloc = 0;  // as in UliStmt
   int32_t maxglob = -1;
@@ -131,6 +133,37 @@ struct UliXStmt {
   uint32_t steps = 0;
   int32_t spmax = 0;
   uint32_t first = 0;  // its first item in UliProgram::xitems (the last: ULI_XEND)
+  // Its typed form (uli_qstmt.cpp): the first instruction in UliProgram::qins, -1 none; qstate
+  // 0: not tried yet (the next run records the types it meets), 1: made, 2: not to be made;
+  // misses: runs the typed form refused since it was made; made: how often it was made.
+  int32_t qfirst = -1;
+  uint8_t qstate = 0, misses = 0, made = 0;
+  // Runs in a row that its items refused (the opcodes ran); at ULI_XGIVEUP its first opcode
+  // dispatches to its fallback from then on.
+  uint8_t fails = 0;
+  // The statements where its typed form goes on: after it (0) and at its jump's target (1),
+  // each once looked up (null before); the run whose stack depth and frame base it was last
+  // found to fit (uli_qrun).
+  UliXStmt *succ[2] = {nullptr, nullptr};
+  // Where it can start, as the least stack depth, frame base and depth above the frame base
+  // (INT32_MIN: no bound): every variable lies below the values it takes from the stack, every
+  // local in a frame that exists (uli_qrun; the items check the same from the fields above).
+  int32_t gneed = 0, lneed = INT32_MIN, dneed = INT32_MIN;
+  uint64_t epoch = 0;  // the count of uli_qrun whose depth and base it was found to fit last
+};
+
+// One instruction of the typed form of an expression statement (uli_qstmt.cpp): its operation,
+// the register it writes and the registers or fields it reads, an int (an immediate, a variable
+// number or a relation's mask) and a double, a text or up to eight register numbers.
+struct UliQIns {
+  uint8_t op = 0, d = 0, a = 0, b = 0;
+  int32_t x = 0;
+  union {
+    double k;
+    const char *s;
+    uint8_t r[8];
+    int64_t y = 0;
+  };
 };
 
 struct UliFuncDesc {
@@ -203,6 +236,8 @@ struct UliProgram {
   std::vector<UliCallForm> cforms;  // call and return forms (uli_fusehints)
   std::vector<UliXStmt> xstmts;     // expression statements (uli_fusehints)
   std::vector<UliXItem> xitems;     // their items
+  std::vector<UliQIns> qins;        // their typed forms
+  std::vector<int32_t> xpos;        // the expression statement at each code position, -1 none
   std::vector<double> reals;
   std::vector<std::string> strings;
   std::vector<UliFuncDesc> functions;

@@ -25,7 +25,7 @@ opt=${3:--O0}
 [ $# -gt 3 ] && shift 3 && progs="$*"
 progs=${progs:-intcall numeric strbuild strlong fib sieve bubble fmtappend empty \
   grid2i grid2d grid3i grid2s matmul life strsort strfunc substr structs forall \
-  charloop split wordcount readnum}
+  charloop split wordcount readnum collatz geom lookup rule110 qsortstr strjoin}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -679,6 +679,156 @@ TEST_F(UlFuse, LoopIdioms) {
   EXPECT_EQ(ul_out(), "30 5");
 }
 
+// for (g0 = 0; g0 < n; g0++) { body } as the compiler writes it: the condition, a jump over the
+// step to the body, the step, the jump back to the condition.
+B LOOP(int n, std::vector<B> body) {
+  return [n, body](UlElem &e) {
+    for (B b : {I(0), SV(0)}) b(e);
+    int cond = e.here();
+    for (B b : {LV(0), I(n)}) b(e);
+    e.op(OPK_OPC_CMPLT);
+    int jz = e.here();
+    e.op(OPK_OPC_JUMPZ, 0, OPK_ARG_ADDRESS);
+    int jbody = e.here();
+    e.op(OPK_OPC_JUMP, 0, OPK_ARG_ADDRESS);
+    int incr = e.here();
+    INC(0)(e);
+    e.op(OPK_OPC_JUMP, cond, OPK_ARG_ADDRESS);
+    e.code[jbody + 1].first = e.here();
+    for (const B &b : body) b(e);
+    e.op(OPK_OPC_JUMP, incr, OPK_ARG_ADDRESS);
+    e.code[jz + 1].first = e.here();
+  };
+}
+// if (condition) { then }: the condition's opcodes and a jumpz over the others.
+B WHEN(std::vector<B> c, std::vector<B> then) {
+  return [c, then](UlElem &e) {
+    for (const B &b : c) b(e);
+    int j = e.here();
+    e.op(OPK_OPC_JUMPZ, 0, OPK_ARG_ADDRESS);
+    for (const B &b : then) b(e);
+    e.code[j + 1].first = e.here();
+  };
+}
+// g[i][j] with both subscripts on the stack, as an operand.
+B RD2(int g) {
+  return [g](UlElem &e) {
+    e.op(OPK_OPC_LOADINT, 2, OPK_ARG_INT).op(OPK_OPC_LOADAV, g, OPK_ARG_GLOBAL);
+    e.op(OPK_OPC_XCHG, 3, OPK_ARG_INT).op(OPK_OPC_POP, 2, OPK_ARG_INT);
+  };
+}
+// g[i][j] = value (all three on the stack) as a statement.
+B WR2(int g) {
+  return [g](UlElem &e) {
+    e.op(OPK_OPC_LOADINT, 2, OPK_ARG_INT).op(OPK_OPC_STOREAV, g, OPK_ARG_GLOBAL);
+    e.op(OPK_OPC_POP, 2, OPK_ARG_INT);
+  };
+}
+
+// Loops whose statements run as typed forms after their first run (the types met recorded),
+// one after the other without the dispatch loop, give the same results as the opcodes one by
+// one, also where a value's type changes after the form was made, arrays grow element by
+// element and by rows, characters are read out of a text (and beyond its end), a char is stored,
+// and a system function's result is taken from the stack; with every step budget the runs stop
+// at the same opcode with the same budget left.
+TEST_F(UlFuse, TypedLoopsSameAsSingleOpcodes) {
+  const B sum = O(OPK_OPC_ADD);
+  const FuseCase cases[] = {
+      {"int_then_double",
+       {I(0), SV(1), I(1), SV(2),
+        LOOP(12, {WHEN({LV(0), I(8), O(OPK_OPC_CMPEQ)}, {D(0.5), SV(2)}), LV(1), LV(2), I(2),
+                  O(OPK_OPC_MUL), sum, SV(1)}),
+        LV(1)},
+       "%g",
+       "20",
+       0},
+      {"append",
+       {I(0), SV(1),
+        LOOP(12, {LV(0), LV(0), I(3), O(OPK_OPC_MUL), WR(3), LV(1), LV(0), RD(3), sum, SV(1)}),
+        LV(1)},
+       "%d",
+       "198",
+       0},
+      {"rows_grow",
+       {LOOP(12, {LV(0), I(3), O(OPK_OPC_DIVR), LV(0), LV(0), WR2(3)}), I(2), I(11), RD2(3)},
+       "%d",
+       "11",
+       0},
+      {"chars_of_text",
+       {S("ab c"), SV(2), I(0), SV(1),
+        LOOP(6, {WHEN({LV(0), RD(2), C(' '), O(OPK_OPC_CMPEQ)}, {INC(1)})}), LV(1)},
+       "%d",
+       "1",
+       0},
+      {"char_stored", {S("xyz"), SV(2), LOOP(3, {LV(0), RD(2), SV(3)}), LV(3)}, "%c", "z", 0},
+      {"call_result_added",
+       {S("abc"), SV(2), I(0), SV(1),
+        LOOP(12,
+             {LV(1), LV(2), [](UlElem &e) { e.op(OPK_OPC_CALLS, sf("strlen"), OPK_ARG_SYSFUNC); },
+              O(OPK_OPC_XCHGT), O(OPK_OPC_POPT), sum, SV(1)}),
+        LV(1)},
+       "%d",
+       "36",
+       0},
+      {"zero_divisor_late",
+       {I(0), SV(1), I(5), SV(2),
+        LOOP(12, {WHEN({LV(0), I(9), O(OPK_OPC_CMPEQ)}, {I(0), SV(2)}), LV(1), I(60), LV(2),
+                  O(OPK_OPC_DIV), sum, SV(1)}),
+        LV(1)},
+       "%d",
+       "",
+       ULI_ERR_DIVZERO},
+  };
+  for (Where w : {GLOBALS, LOCALS, MIXED})
+    for (const FuseCase &c : cases) {
+      SCOPED_TRACE(w);
+      expectcase(c, 5, w);
+      UlElem e;
+      build(&e, w, 5, [&c](UlElem &b) {
+        for (auto &op : c.code) op(b);
+        b.op(OPK_OPC_HLT);
+      });
+      // Budgets from 0 on, each a little larger, up to one that the run does not use up.
+      for (long k = 0;; k = k < 12 ? k + 1 : k * 5 / 4) {
+        SCOPED_TRACE(k);
+        const UlRunOutcome one = ul_runonce([&] { return run(e); }, true, k),
+                           fused = ul_runonce([&] { return run(e); }, false, k);
+        ASSERT_EQ(one, fused) << one.text() << "\n" << fused.text();
+        if (one.err != ULI_ERR_INTERNAL) break;
+      }
+    }
+}
+
+// An array grown element by element in a loop whose statements run as typed forms, with its
+// n-th allocation failing, for n = 1, 2, ... until a run gets through: the opcodes one by one and
+// the typed forms stop at the same opcode with the out-of-memory code.
+TEST_F(UlFuse, TypedAppendOutOfMemorySameAsSingleOpcodes) {
+  UlElem e;
+  build(&e, GLOBALS, 5, [](UlElem &b) {
+    LOOP(300, {LV(0), LV(0), WR(3)})(b);
+    I(299)(b);
+    RD(3)(b);
+    print(b, "%d");
+    b.op(OPK_OPC_HLT);
+  });
+  for (long n = 1;; n++) {
+    ASSERT_LT(n, 1000) << "the fault never stopped firing";
+    SCOPED_TRACE(n);
+    UlRunOutcome o[2];
+    for (int single = 0; single < 2; single++) {
+      uli_cellfailat(n);
+      o[single] = ul_runonce([&] { return run(e); }, single, -1);
+      uli_cellfailat(0);
+    }
+    ASSERT_EQ(o[0], o[1]) << o[0].text() << "\n" << o[1].text();
+    if (o[0].rc == 0) {
+      EXPECT_EQ(o[0].out, "299");
+      break;
+    }
+    EXPECT_EQ(o[0].err, ULI_ERR_NOMEM);
+  }
+}
+
 // A call whose arguments are variables or constants and a return of an expression of terms
 // and add, sub, mul, div, divr run as one step each; they give the same results and errors as
 // the opcodes one by one (the program split by jumps), also where a value is no int, a divisor
