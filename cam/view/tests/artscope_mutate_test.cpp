@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "cvw_fixture.h"
-#include "lyt_childfx.h"
+#include "tst_child.h"
 #include "tst_files.h"
 #include "tst_run.h"
 
@@ -63,9 +63,9 @@ class ArtscopeMutate : public ::testing::Test {
     std::filesystem::remove(dir.file("art_mutate.out"));
     std::string bin = tst_programpath("artscope");
     std::string pd = bin.substr(0, bin.size() - std::string("artscope").size());
-    lyttest::Child c =
-        lyttest::spawnin(dir.path(), bin, {"*rungb*", pd, "in.gbr", "art_mutate", "OPK_QUIT"},
-                         lyttest::childenv(dir.path(), "none.dat", pd), kSeconds);
+    tstchild::Child c =
+        tstchild::spawnin(dir.path(), bin, {"*rungb*", pd, "in.gbr", "art_mutate", "OPK_QUIT"},
+                          tstchild::childenv(dir.path(), "none.dat", pd), kSeconds);
     EXPECT_EQ(c.code, 0) << what << "\n" << c.out;
     for (const char *report : {"AddressSanitizer", "LeakSanitizer", "runtime error:"})
       EXPECT_EQ(c.out.find(report), std::string::npos) << what << "\n" << c.out;

@@ -22,6 +22,7 @@
 #include "rtp_router.h"
 #include "rtp_shell.h"
 #include "tst_files.h"
+#include "tst_shell.h"
 #include "uli.h"
 #include "utl_path.h"
 #include "vis_iact.h"
@@ -39,41 +40,18 @@ using lyvtest::LyvTest;
 
 constexpr int LEFT = 0x10;  // button state of a queued menu pick
 
-// Answers of the boxes shown through the platform routine, in order; their texts.
-std::vector<int> g_answers;
-std::vector<std::string> g_boxes;
-int fakebox(const VisBoxReq *r) {
-  g_boxes.push_back(r->text ? r->text : "");
-  if (g_answers.empty()) return VIS_ANS_OK;
-  int a = g_answers.front();
-  g_answers.erase(g_answers.begin());
-  return a;
-}
+std::vector<int> &g_answers = tst_boxanswers;
+std::vector<std::string> &g_boxes = tst_boxtexts;
 
 class Shell : public LyvTest {
  protected:
   void SetUp() override {
     LyvTest::SetUp();
     vistest::freshmenus();
-    uli_init(16, led_undocommit);
-    rtp_registerhost();
-    vis_boxshow = fakebox;
-    g_answers.clear();
-    g_boxes.clear();
-    vis_outofmem = 0;
-    vis_clrmsg();
-    led_st().cmdlevel = 0;
-    led_st().cmdid = -1;
-    ASSERT_EQ(led_undoalloc(ldm_tab.depth), 0);
+    ASSERT_EQ(tst_shellstart(16, led_undocommit, rtp_registerhost), 0);
   }
   void TearDown() override {
-    vis_boxshow = nullptr;
-    vis_outofmem = 0;
-    vis_clriactqueue();
-    vis_menureset();
-    vis_menudispreset();
-    unsetenv("VUX_MENUCOLS");
-    vis_menuenv();
+    tst_shellend();
     LyvTest::TearDown();
   }
   static std::string msg() { return vis_msgline.text; }
