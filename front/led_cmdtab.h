@@ -25,6 +25,16 @@ Fn led_cmdset(std::vector<Row> &rows, int id, Fn fn) {
   return old;
 }
 
+// led_cmdrun: runs the handler of id's row with the row's arguments (fn(id, arg1, arg2), its
+// result dropped): 0, or -1 when the row has none or rows do not hold id.
+template <class Row>
+int led_cmdrun(const std::vector<Row> &rows, int id) {
+  const Row *r = led_cmdfind(rows, id);
+  if (!r || !r->fn) return -1;
+  r->fn(id, r->arg1, r->arg2);
+  return 0;
+}
+
 // led_cmdrefused: the nesting rule of routix and the CAM processor: 1 when id may not run at
 // command depth depth (while a command runs only 5000, at any depth, and one level deep the ids
 // 1..199 are dispatched).

@@ -22,6 +22,7 @@
 #include "led_menu.h"
 #include "led_msg.h"
 #include "led_names.h"
+#include "led_shelldispatch.h"
 #include "led_shellloop.h"
 #include "led_state.h"
 #include "led_view.h"
@@ -180,6 +181,19 @@ std::vector<CmpCmd> &table() {
 // The progress callback of the connectivity update: window messages only.
 int connpump(int, int, int, LdmNode *) { return led_pollcb(); }
 
+// The handler of id's row: 0, or -1 when the row has none or the table does not hold id.
+int runhandler(int id) { return led_cmdrun(table(), id); }
+// The end commands (600, 9036) are not served for programs.
+int endcmd(int frompgm) { return frompgm ? kNoHandler : cmp_endcmd(); }
+const char *notimpl() { return cmp_msg(CMP_M_NOTIMPL); }
+
+// The dispatcher's record: the close request of the display state, the first queued key only.
+const LedDispatch &dispatchrec() {
+  static const LedDispatch d = {{600, 9036}, endcmd,  runhandler, cmp_aftercmd,
+                                kNoHandler,  notimpl, nullptr,    1};
+  return d;
+}
+
 }  // namespace
 
 CmpShell &cmp_shell() {
@@ -200,34 +214,7 @@ int cmp_endcmd() {
   return vis_msgboxverify(cmp_msg(CMP_M_QUIT), "") == 1 ? 1 : 0;
 }
 
-int cmp_dispatch(int id, int frompgm) {
-  LedState &st = led_st();
-  if (cmp_refused(id, st.cmdlevel)) return -1;
-  if (frompgm && !vis_outofmem && st.cmdlevel <= 0) cmp_aftercmd();
-  int saved = st.cmdid;
-  st.cmdid = id;
-  int result = 0;
-  if (id >= 10000 && uli_menubound(id)) {
-    runprog(3, id);
-  } else if (id == 9002) {
-    runprog(4, 0);
-  } else {
-    st.cmdlevel++;
-    if (id == 600 || id == 9036) {
-      result = frompgm ? kNoHandler : cmp_endcmd();
-    } else {
-      const CmpCmd *c = cmp_cmdfind(id);
-      if (c && c->fn)
-        c->fn(id, c->arg1, c->arg2);
-      else
-        result = kNoHandler;
-    }
-    st.cmdlevel--;
-  }
-  st.cmdid = saved;
-  if (!vis_outofmem && st.cmdlevel <= 0) cmp_aftercmd();
-  return result;
-}
+int cmp_dispatch(int id, int frompgm) { return led_cmddispatch(id, frompgm, dispatchrec()); }
 
 int cmp_errcount() {
   int n = 0;
@@ -273,26 +260,7 @@ int cmp_aftercmd() {
   return 0;
 }
 
-int cmp_subdispatch() {
-  int entry = cmp_menuchoice(kDisplayPopup, -1, 0);
-  LedState &s = led_st();
-  int saved = s.cmdid;
-  ++s.cmdlevel;
-  s.cmdid = entry + 100;
-  if (entry >= 0 && entry <= 14) {
-    const CmpCmd *c = cmp_cmdfind(100 + entry);
-    if (c && c->fn)
-      c->fn(c->id, c->arg1, c->arg2);
-    else
-      vis_errmsg(cmp_msg(CMP_M_NOTIMPL));
-  } else if (entry != 15 && entry != LED_MENU_CANCEL && entry != LED_MENU_AGAIN) {
-    vis_errmsg(cmp_msg(CMP_M_NOTIMPL));
-  }
-  --s.cmdlevel;
-  s.cmdid = saved;
-  if (!vis_outofmem && s.cmdlevel <= 0) cmp_aftercmd();
-  return 0;
-}
+int cmp_subdispatch() { return led_viewpopupdispatch(kDisplayPopup, 100, 15, dispatchrec()); }
 
 // ---- Command loop ---------------------------------------------------------------------------
 
@@ -303,22 +271,7 @@ void cmp_startprog() {
 
 int cmp_looppass(int id) {
   CmpShell &sh = cmp_shell();
-  LedState &st = led_st();
-  if (st.closemark) {
-    st.closemark = 0;
-    id = 9036;
-  }
-  if (vis_outofmem && id != 600 && id != 9036) return 0;
-  uli_setundopending(1);
-  sh.repeat = 0;
-  sh.lastid = id;
-  int r = cmp_dispatch(id, 0);
-  if (r == 1) return 1;
-  if (r != 0) vis_errmsg(cmp_msg(CMP_M_NOTIMPL));
-  led_runqueuedkey();  // the first queued key only; the queue is emptied below
-  uli_setundopending(0);
-  vis_clriactqueue();
-  return 0;
+  return led_looppass(id, &sh.repeat, &sh.lastid, dispatchrec());
 }
 
 int cmp_mainloop(int haselem, const char *file, const char *elem, const char *arg5, int *exitcode) {

@@ -14,6 +14,7 @@
 #include "led_cmdtab.h"
 #include "led_menu.h"
 #include "led_msg.h"
+#include "led_shelldispatch.h"
 #include "led_shellloop.h"
 #include "led_state.h"
 #include "led_view.h"
@@ -148,6 +149,18 @@ std::vector<RtpCmd> &table() {
 // The progress callback of the connectivity update: window messages only.
 int connpump(int, int, int, LdmNode *) { return rtp_genconnpump(); }
 
+// The handler of id's row: 0, or -1 when the row has none or the table does not hold id.
+int runhandler(int id) { return led_cmdrun(table(), id); }
+const char *notimpl() { return rtp_msg(RTP_M_NOTIMPL); }
+
+// The dispatcher's record: the end commands 900 and 9036, an id without a handler answers -1,
+// the close request is the shell's own (RtpShell::endreq).
+const LedDispatch &dispatchrec() {
+  static const LedDispatch d = {{900, 9036}, rtp_endcmd, runhandler,          rtp_aftercmd,
+                                -1,          notimpl,    &rtp_shell().endreq, 0};
+  return d;
+}
+
 }  // namespace
 
 RtpShell &rtp_shell() {
@@ -174,34 +187,7 @@ int rtp_endcmd(int frompgm) {
   return led_asksave(rtp_msg(RTP_M_NOTSAVED), rtp_unsaved, rtp_saveelem) == 0;
 }
 
-int rtp_dispatch(int id, int frompgm) {
-  LedState &st = led_st();
-  if (rtp_refused(id, st.cmdlevel)) return -1;
-  if (frompgm && !vis_outofmem && st.cmdlevel <= 0) rtp_aftercmd();
-  int saved = st.cmdid;
-  st.cmdid = id;
-  int result = 0;
-  if (id >= 10000 && uli_menubound(id)) {
-    runprog(3, id);
-  } else if (id == 9002) {
-    runprog(4, 0);
-  } else {
-    st.cmdlevel++;
-    if (id == 900 || id == 9036) {
-      result = rtp_endcmd(frompgm);
-    } else {
-      const RtpCmd *c = rtp_cmdfind(id);
-      if (c && c->fn)
-        c->fn(id, c->arg1, c->arg2);
-      else
-        result = -1;
-    }
-    st.cmdlevel--;
-  }
-  st.cmdid = saved;
-  if (!vis_outofmem && st.cmdlevel <= 0) rtp_aftercmd();
-  return result;
-}
+int rtp_dispatch(int id, int frompgm) { return led_cmddispatch(id, frompgm, dispatchrec()); }
 
 void rtp_drawnewnodes() {
   RtpShell &sh = rtp_shell();
@@ -241,27 +227,7 @@ int rtp_aftercmd() {
   return 0;
 }
 
-int rtp_viewpopup() {
-  int entry = led_menuinput(99, -1, 0);
-  LedState &s = led_st();
-  int saved = s.cmdid;
-  ++s.cmdlevel;
-  s.cmdid = entry + 100;
-  int r = 0;
-  if (entry >= 0 && entry <= 15) {
-    const RtpCmd *c = rtp_cmdfind(100 + entry);
-    if (c && c->fn)
-      r = c->fn(c->id, c->arg1, c->arg2);
-    else
-      vis_errmsg(rtp_msg(RTP_M_NOTIMPL));
-  } else if (entry != 16 && entry != LED_MENU_CANCEL && entry != LED_MENU_AGAIN) {
-    vis_errmsg(rtp_msg(RTP_M_NOTIMPL));
-  }
-  --s.cmdlevel;
-  s.cmdid = saved;
-  if (!vis_outofmem && s.cmdlevel <= 0) rtp_aftercmd();
-  return r;
-}
+int rtp_viewpopup() { return led_viewpopupdispatch(99, 100, 16, dispatchrec()); }
 
 // ---- Command loop ---------------------------------------------------------------------------
 
@@ -272,21 +238,7 @@ void rtp_runstartprog() {
 
 int rtp_looppass(int id) {
   RtpShell &sh = rtp_shell();
-  if (sh.endreq) {
-    sh.endreq = 0;
-    id = 9036;
-  }
-  if (vis_outofmem && id != 900 && id != 9036) return 0;
-  uli_setundopending(1);
-  sh.repeat = 0;
-  sh.lastid = id;
-  int r = rtp_dispatch(id, 0);
-  if (r == 1) return 1;
-  if (r != 0) vis_errmsg(rtp_msg(RTP_M_NOTIMPL));
-  led_runqueuedkeys();
-  uli_setundopending(0);
-  vis_clriactqueue();
-  return 0;
+  return led_looppass(id, &sh.repeat, &sh.lastid, dispatchrec());
 }
 
 int rtp_mainloop(int haselem, const char *file, const char *elem, const char *arg5, int *exitcode) {

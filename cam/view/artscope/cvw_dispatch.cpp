@@ -136,12 +136,7 @@ std::vector<CvwCmd> &table() {
 }
 
 // The handler of a table id: 0 when it ran, -1 when the id has none.
-int runhandler(int id) {
-  const CvwCmd *c = cvw_cmdfind(id);
-  if (!c || !c->fn) return -1;
-  c->fn(id, c->arg1, c->arg2);
-  return 0;
-}
+int runhandler(int id) { return led_cmdrun(table(), id); }
 // 400 and 9036: a program gets 255, the loop the answer of the end question.
 int endcmd(int frompgm) { return frompgm ? kNoHandler : cvw_endcmd(); }
 const char *notimpl() { return cvw_shellmsg(CVW_M_NOTIMPL); }
