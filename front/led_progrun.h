@@ -116,6 +116,22 @@ void led_stset(int v) {
 // input and background grids. The program sets every other entry after it.
 void led_hostbase(const LedHostBase &b);
 
+// led_hostlayview: the entries over the layout display that lyt, routix and cam share, after
+// led_hostbase: the work area's limits and grid steps, metres from a prompt, the grid mode
+// getter, the colour table load, the check that a program may change the element and the text
+// screen's state (the display state's).
+void led_hostlayview();
+// led_hostlayundo: the entries of lyt and routix over the display state's save and undo, after
+// led_hostlayview: the save's name and file (the display state's), the element store and the
+// post-processing of a program's changes, the undo commit and the step names.
+void led_hostlayundo();
+
+// led_progfinish: the end of a window program over the front end's call-out (routix, cam,
+// artscope): the exit event program ("_exit"), the router stopped where one is wired
+// (led_shellops().routerstop), the clean-up of every end (rtp_shutdown) and the process ended
+// with code (utl_exit).
+[[noreturn]] void led_progfinish(int code);
+
 // ---- Start forms ------------------------------------------------------------------------------
 
 // led_startopk: the forms that load nothing: "OPK" (quit 0) runs prog and goes on into the

@@ -88,7 +88,6 @@ const UleStrPar kStrPars[] = {
     {13, nextget<2>, nextset<2>, CMP_PATHMAX},
 };
 
-int hosttextscreen() { return led_st().textscreen; }
 void hostmenureset() { cmp_menubar(); }
 int hostinpoint(double x, double y, double *ox, double *oy, int mode) {
   return rtp_ulinpoint(x, y, ox, oy, mode);
@@ -109,26 +108,16 @@ void cmp_registerhost() {
   led_hostbase(LedHostBase{cmp_dispatch, rtp_runulprog, led_redraw, kIntPars,
                            int(std::size(kIntPars)), kStrPars, int(std::size(kStrPars)), nullptr,
                            nullptr, nullptr});
+  led_hostlayview();
   UleHost &h = ule_host;
-  h.textscreenon = hosttextscreen;
-  h.loadcoltab = led_loadcoltab;
-  h.getgridmode = led_getgridmode;
   h.setgridmode = cmp_setgridmode;
   h.loadelem = cmp_ulloadelem;
   h.modified = hostmodified;
   h.setmodified = hostsetmodified;
-  h.wslx = led_wslx;
-  h.wsly = led_wsly;
-  h.wsux = led_wsux;
-  h.wsuy = led_wsuy;
-  h.wsnx = led_wsnx;
-  h.wsny = led_wsny;
   h.inpoint = hostinpoint;
-  h.ulmaychange = led_ulmaychange;
   h.undocommit = cmp_undocommit;
   h.setundoname = hostsetundoname;
   h.undoname = hostundoname;
-  h.askdistmetres = led_askdistmetres;
   h.rebuildmenus = hostmenureset;
   uli_elemhost.classname = vis_classnamechk;
   uli_elemhost.commentset = led_commentset;
@@ -260,11 +249,7 @@ int cmp_firstpass(const char *file, const char *elem, const char *arg5, int *exi
   return 0;
 }
 
-void cmp_finish(int code) {
-  rtp_runulprog(1, RTP_EV_EXIT, nullptr);
-  rtp_shutdown();
-  utl_exit(code);
-}
+void cmp_finish(int code) { led_progfinish(code); }
 
 int cmp_idlehook() { return led_idle(); }
 

@@ -104,9 +104,6 @@ const UleStrPar kStrPars[] = {
     {13, nextget<2>, nextset<2>, RTP_PATHMAX},
 };
 
-const char *hostsavename() { return led_st().savename.c_str(); }
-const char *hostsavefile() { return led_st().savefile.c_str(); }
-int hosttextscreen() { return led_st().textscreen; }
 void hostmenureset() { rtp_menubar(); }
 int hostinpoint(double x, double y, double *ox, double *oy, int mode) {
   return rtp_ulinpoint(x, y, ox, oy, mode);
@@ -125,33 +122,16 @@ void rtp_registerhost() {
   led_hostbase(LedHostBase{rtp_dispatch, rtp_runulprog, rtp_redraw, kIntPars,
                            int(std::size(kIntPars)), kStrPars, int(std::size(kStrPars)), nullptr,
                            nullptr, nullptr});
+  led_hostlayview();
+  led_hostlayundo();
   UleHost &h = ule_host;
-  h.textscreenon = hosttextscreen;
   h.getcolor = rtp_ulgetcolor;
-  h.loadcoltab = led_loadcoltab;
-  h.getgridmode = led_getgridmode;
   h.loadelem = rtp_ulloadelem;
-  h.ulsaveelem = led_ulsaveelem;
-  h.postprocess = led_postprocess;
-  h.savename = hostsavename;
-  h.savefile = hostsavefile;
   h.modified = hostmodified;
   h.setmodified = hostsetmodified;
-  h.wslx = led_wslx;
-  h.wsly = led_wsly;
-  h.wsux = led_wsux;
-  h.wsuy = led_wsuy;
-  h.wsnx = led_wsnx;
-  h.wsny = led_wsny;
   h.inpoint = hostinpoint;
-  h.ulmaychange = led_ulmaychange;
-  h.undocommit = led_undocommit;
-  h.setundoname = led_setundoname;
-  h.undonamefmt = led_undonamefmt;
   h.askcoord = hostaskcoord;
-  h.askdistmetres = led_askdistmetres;
   h.rebuildmenus = hostmenureset;
-  h.undoname = led_undoname;
   uli_elemhost.classname = vis_classnamechk;
   uli_elemhost.commentset = led_commentset;
   uli_elemhost.textout = led_textout;
@@ -286,12 +266,7 @@ int rtp_firstpass(const char *file, const char *elem, const char *arg5, int *exi
   return 0;
 }
 
-void rtp_finish(int code) {
-  rtp_runulprog(1, RTP_EV_EXIT, nullptr);
-  if (led_shellops().routerstop) led_shellops().routerstop();
-  rtp_shutdown();
-  utl_exit(code);
-}
+void rtp_finish(int code) { led_progfinish(code); }
 
 int rtp_main(int argc, char **argv) {
   RtpShell &sh = rtp_shell();

@@ -307,11 +307,7 @@ int cvw_firstpass(const char *file, const char *keyword, const char *opt, int *e
   return 0;
 }
 
-void cvw_finish(int code) {
-  rtp_runulprog(1, RTP_EV_EXIT, nullptr);
-  rtp_shutdown();
-  utl_exit(code);
-}
+void cvw_finish(int code) { led_progfinish(code); }
 
 int cvw_idlehook() { return led_idle(); }
 
