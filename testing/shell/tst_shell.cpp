@@ -45,3 +45,9 @@ void tst_shellend() {
   unsetenv("VUX_MENUCOLS");
   vis_menuenv();
 }
+
+int tst_checkcall(int (*check)(int argc, char **argv), const std::vector<const char *> &args) {
+  std::vector<char *> argv;
+  for (const char *a : args) argv.push_back(const_cast<char *>(a));
+  return check(int(argv.size()), argv.data());
+}

@@ -4,6 +4,7 @@
 // vistest::freshmenus) and then calls tst_shellstart; it calls tst_shellend before ending them.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,3 +29,22 @@ int tst_shellstart(int modulebit, void (*undohook)(), void (*registerhost)());
 // queue emptied, the menus and their display reset, VUX_MENUCOLS unset and the menu settings
 // read again.
 void tst_shellend();
+
+// tst_checkcall: check (a program's call check) over the arguments args, argument 0 first, as
+// the program gets them (a writable argument vector); check's result.
+int tst_checkcall(int (*check)(int argc, char **argv), const std::vector<const char *> &args);
+
+// tst_tableids: the ids of a command table's rows (members id); *ascending 1 when they stand in
+// strictly ascending order, else 0.
+template <class Row>
+std::set<int> tst_tableids(const std::vector<Row> &rows, int *ascending) {
+  std::set<int> ids;
+  int prev = -1;
+  *ascending = 1;
+  for (const Row &r : rows) {
+    if (r.id <= prev) *ascending = 0;
+    prev = r.id;
+    ids.insert(r.id);
+  }
+  return ids;
+}

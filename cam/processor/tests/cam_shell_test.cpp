@@ -66,11 +66,8 @@ TEST(CamCall, TokensAndArgumentCounts) {
       {{"cam", "*runlyt*", "/p/"}, -1},
       {{"cam", "*runcr*", "/p/"}, -1},
   };
-  for (const Case &c : cases) {
-    std::vector<char *> argv;
-    for (const char *a : c.args) argv.push_back(const_cast<char *>(a));
-    EXPECT_EQ(cmp_checkcall(int(argv.size()), argv.data()), c.ok) << c.args.size() << c.args[1];
-  }
+  for (const Case &c : cases)
+    EXPECT_EQ(tst_checkcall(cmp_checkcall, c.args), c.ok) << c.args.size() << c.args[1];
 }
 
 TEST(CamNesting, OnlyTheGridDialogAndOneLevelOfDisplayIds) {
@@ -97,14 +94,9 @@ TEST(CamTable, HoldsEveryIdOfTheProgramAscending) {
   };
   range(0, 6), range(100, 114), range(200, 214), range(300, 312), range(400, 406);
   range(500, 513);
-  std::set<int> have;
-  int prev = -1;
-  for (const CmpCmd &c : cmp_cmdtable()) {
-    EXPECT_GT(c.id, prev);
-    prev = c.id;
-    have.insert(c.id);
-  }
-  EXPECT_EQ(have, want);
+  int ascending = 0;
+  EXPECT_EQ(tst_tableids(cmp_cmdtable(), &ascending), want);
+  EXPECT_EQ(ascending, 1);
 }
 
 TEST_F(Shell, IdsWithoutHandlerAnswerNotImplemented) {

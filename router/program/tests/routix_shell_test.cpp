@@ -70,11 +70,8 @@ TEST(RoutixCall, TokensAndArgumentCounts) {
       {{"routix", "*runlyt*", "/p/"}, -1},
       {{"routix", "*RUNCR*", "/p/"}, -1},
   };
-  for (const Case &c : cases) {
-    std::vector<char *> argv;
-    for (const char *a : c.args) argv.push_back(const_cast<char *>(a));
-    EXPECT_EQ(rtp_checkcall(int(argv.size()), argv.data()), c.ok) << c.args.size() << c.args[1];
-  }
+  for (const Case &c : cases)
+    EXPECT_EQ(tst_checkcall(rtp_checkcall, c.args), c.ok) << c.args.size() << c.args[1];
 }
 
 TEST(RoutixNesting, OnlyTheSettingsDialogAndOneLevelOfViewIds) {
@@ -101,14 +98,9 @@ TEST(RoutixTable, HoldsEveryIdOfTheProgramAscending) {
   };
   range(1, 9), range(100, 115), range(200, 214), range(300, 305), range(400, 402);
   range(500, 515), range(600, 611), range(700, 714), range(5000, 5013);
-  std::set<int> have;
-  int prev = -1;
-  for (const RtpCmd &c : rtp_cmdtable()) {
-    EXPECT_GT(c.id, prev);
-    prev = c.id;
-    have.insert(c.id);
-  }
-  EXPECT_EQ(have, want);
+  int ascending = 0;
+  EXPECT_EQ(tst_tableids(rtp_cmdtable(), &ascending), want);
+  EXPECT_EQ(ascending, 1);
 }
 
 TEST_F(Shell, IdsWithoutHandlerAnswerNotImplemented) {
