@@ -108,6 +108,25 @@ template <int LedState::*F>
 void led_stset(int v) {
   led_st().*F = v;
 }
+// led_ststrget, led_ststrset: the same for a text of the display state (the setter answers 0).
+template <std::string LedState::*F>
+const char *led_ststrget() {
+  return (led_st().*F).c_str();
+}
+template <std::string LedState::*F>
+int led_ststrset(const char *t) {
+  return led_st().*F = t, 0;
+}
+// led_textget, led_textset: the accessors of text N of the array texts() returns (a program's
+// strings for the next module switch) for the parameter tables (the setter answers 0).
+template <std::string *(*Texts)(), int N>
+const char *led_textget() {
+  return Texts()[N].c_str();
+}
+template <std::string *(*Texts)(), int N>
+int led_textset(const char *t) {
+  return Texts()[N] = t, 0;
+}
 
 // led_hostbase: fills those entries: the dispatcher for User Language (frompgm 1) in both hosts,
 // the call-out with the event programs ("runevent": kind 1), the redraw, the parameter tables,

@@ -86,22 +86,14 @@ const UleIntPar kIntPars[] = {
     {48, led_stget<&S::cmdlevel>, nullptr, R, 0, 0},                        // command depth
 };
 
-const char *str9get() { return led_st().loadmsg.c_str(); }
-int str9set(const char *t) { return led_st().loadmsg = t, 0; }
-template <int N>
-const char *nextget() {
-  return rtp_shell().nextmod[N].c_str();
-}
-template <int N>
-int nextset(const char *t) {
-  return rtp_shell().nextmod[N] = t, 0;
-}
+// Strings 11..13: the next module switch's.
+std::string *nextmods() { return rtp_shell().nextmod; }
 // Texts are cut to their limits before the setters see them.
 const UleStrPar kStrPars[] = {
-    {9, str9get, str9set, RTP_LOADMSGMAX},
-    {11, nextget<0>, nextset<0>, RTP_PATHMAX},
-    {12, nextget<1>, nextset<1>, RTP_NAMEMAX},
-    {13, nextget<2>, nextset<2>, RTP_PATHMAX},
+    {9, led_ststrget<&S::loadmsg>, led_ststrset<&S::loadmsg>, RTP_LOADMSGMAX},
+    {11, led_textget<nextmods, 0>, led_textset<nextmods, 0>, RTP_PATHMAX},
+    {12, led_textget<nextmods, 1>, led_textset<nextmods, 1>, RTP_NAMEMAX},
+    {13, led_textget<nextmods, 2>, led_textset<nextmods, 2>, RTP_PATHMAX},
 };
 
 void hostmenureset() { rtp_menubar(); }

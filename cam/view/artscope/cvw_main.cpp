@@ -79,19 +79,13 @@ const UleIntPar kIntPars[] = {
     {48, depthget, nullptr, R, 0, 0},   // command depth
 };
 
-template <int N>
-const char *nextget() {
-  return cvw_shell().nextargs[N].c_str();
-}
-template <int N>
-int nextset(const char *t) {
-  return cvw_shell().nextargs[N] = t, 0;
-}
+// Strings 11..13: the next module switch's.
+std::string *nextmods() { return cvw_shell().nextargs; }
 // Texts are cut to their limits before the setters see them.
 const UleStrPar kStrPars[] = {
-    {11, nextget<0>, nextset<0>, CVW_PATHMAX},
-    {12, nextget<1>, nextset<1>, CVW_NAMEMAX},
-    {13, nextget<2>, nextset<2>, CVW_PATHMAX},
+    {11, led_textget<nextmods, 0>, led_textset<nextmods, 0>, CVW_PATHMAX},
+    {12, led_textget<nextmods, 1>, led_textset<nextmods, 1>, CVW_NAMEMAX},
+    {13, led_textget<nextmods, 2>, led_textset<nextmods, 2>, CVW_PATHMAX},
 };
 
 const char *hostelemname() { return ""; }
