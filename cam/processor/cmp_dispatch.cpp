@@ -55,9 +55,7 @@ int cmd_mainmenu(int, int n, int) {
   vis_showmenu(n + 1);
   return 0;
 }
-int cmd_nothing(int, int, int) { return 0; }
-int cmd_end(int, int, int) { return 0; }       // run by the dispatcher itself (cmp_endcmd)
-int cmd_histprog(int, int, int) { return 0; }  // 9002 runs without nesting; the row documents it
+int cmd_end(int, int, int) { return 0; }  // run by the dispatcher itself (cmp_endcmd)
 // 605: the program chosen in the selection dialog, run at the caller's nesting.
 int cmd_userfunc(int, int, int) { return rtp_runulprogouter(0, -1, nullptr); }
 
@@ -138,9 +136,6 @@ std::vector<CmpCmd> &table() {
         {5004, "cmp_setdialog", 0, 0, nullptr},
         {5012, "pending colour table name becomes current", 0, 0, nullptr},
         {5013, "cmp_loadcoltab(pending name)", 0, 0, nullptr},
-        {9000, "nothing", 0, 0, cmd_nothing},
-        {9001, "nothing", 0, 0, cmd_nothing},
-        {9002, "rtp_runulprog(4)", 4, 0, cmd_histprog},
         {9003, "no handler (undo)", 0, 0, nullptr},
         {9004, "no handler (redo)", 0, 0, nullptr},
         {9005, "cmp_closeelem", 0, 0, nullptr},
@@ -155,7 +150,6 @@ std::vector<CmpCmd> &table() {
         {9020, "cmp_modswitch(9020)", 9020, 0, nullptr},
         {9021, "cmp_mainmenu", 0, 0, nullptr},
         {9024, "no handler (assignment switch)", 0, 0, nullptr},
-        {9036, "end", 0, 0, cmd_end},
         {9038, "cmp_help(0)", 0, 0, nullptr},
         {9039, "cmp_help(1)", 1, 0, nullptr},
         {9042, "no handler (clipboard)", 0, 0, nullptr},
@@ -163,15 +157,12 @@ std::vector<CmpCmd> &table() {
         {9044, "no handler (clipboard)", 0, 0, nullptr},
         {9045, "led_loadparams", 0, 0, nullptr},
         {9046, "led_saveparams", 0, 0, nullptr},
-        {9048, "led_cmdline(0)", 0, 0, nullptr},
-        {9049, "led_cmdline(1)", 1, 0, nullptr},
         {9050, "cmp_inputgrid", 0, 0, nullptr},
         {9051, "cmp_bggrid", 0, 0, nullptr},
-        {9052, "vis_setfocus(0)", 0, 0, nullptr},
-        {9053, "vis_setfocus(1)", 1, 0, nullptr},
         {9054, "led_zoomfactor", 0, 0, nullptr},
     };
     r.insert(r.end(), std::begin(rest), std::end(rest));
+    led_cmdcommonrows(r);
     std::sort(r.begin(), r.end(), [](const CmpCmd &a, const CmpCmd &b) { return a.id < b.id; });
     return r;
   }();

@@ -46,9 +46,7 @@ int cmd_pulldown(int, int n, int) {
   rtp_shell().sidemenu = n;
   return 0;
 }
-int cmd_nothing(int, int, int) { return 0; }
-int cmd_end(int, int, int) { return 0; }       // run by the dispatcher itself (rtp_endcmd)
-int cmd_histprog(int, int, int) { return 0; }  // 9002 runs without nesting; the row documents it
+int cmd_end(int, int, int) { return 0; }  // run by the dispatcher itself (rtp_endcmd)
 // 906: the program chosen in the selection dialog, run with the depth lowered by one.
 int cmd_userfunc(int, int, int) { return rtp_runulprogouter(0, -1, nullptr); }
 
@@ -111,9 +109,6 @@ std::vector<RtpCmd> &table() {
         {5011, "rte_batchload", 0, 0, nullptr},
         {5012, "colour table name from the second buffer", 0, 0, nullptr},
         {5013, "colour table of the second buffer's name", 0, 0, nullptr},
-        {9000, "nothing", 0, 0, cmd_nothing},
-        {9001, "nothing", 0, 0, cmd_nothing},
-        {9002, "rtp_runulprog(4)", 4, 0, cmd_histprog},
         {9003, "rtp_undocmd", 0, 0, nullptr},
         {9004, "rtp_redocmd", 0, 0, nullptr},
         {9005, "rtp_closeelem", 0, 0, nullptr},
@@ -126,20 +121,16 @@ std::vector<RtpCmd> &table() {
         {9014, "rtp_modswitch(9014)", 9014, 0, nullptr},
         {9020, "rtp_modswitch(9020)", 9020, 0, nullptr},
         {9021, "rtp_toshell", 0, 0, nullptr},
-        {9036, "end", 0, 0, cmd_end},
         {9038, "rtp_help(0)", 0, 0, nullptr},
         {9039, "rtp_help(1)", 1, 0, nullptr},
         {9045, "led_loadparams", 0, 0, nullptr},
         {9046, "led_saveparams", 0, 0, nullptr},
-        {9048, "led_cmdline(0)", 0, 0, nullptr},
-        {9049, "led_cmdline(1)", 1, 0, nullptr},
         {9050, "rtp_inputgridcmd", 0, 0, nullptr},
         {9051, "led_backgrid", 0, 0, nullptr},
-        {9052, "vis_setfocus(0)", 0, 0, nullptr},
-        {9053, "vis_setfocus(1)", 1, 0, nullptr},
         {9054, "led_zoomfactor", 0, 0, nullptr},
     };
     r.insert(r.end(), std::begin(rest), std::end(rest));
+    led_cmdcommonrows(r);
     std::sort(r.begin(), r.end(), [](const RtpCmd &a, const RtpCmd &b) { return a.id < b.id; });
     return r;
   }();
