@@ -14,9 +14,9 @@
 
 #include "ldm_fixture.h"
 #include "sch_design.h"
-#include "schout_pdf.h"
 #include "tst_child.h"
 #include "tst_files.h"
+#include "tst_pdf.h"
 #include "tst_run.h"
 
 namespace {
@@ -54,10 +54,10 @@ TEST_F(SchoutE2e, ProgramPrintsTheSheetsToPdf) {
   EXPECT_EQ(c.code, 0) << c.out;
   // vux_callmenu answers the call (0: the command ran); what was printed shows in the files.
   EXPECT_EQ(tst_readfile(dir.file("schout_e2e.out")), "all 0 plan3\none 0 plan3\nnodir 0\n");
-  std::string all = schout_pdfinfo(dir.file("all.pdf"));
+  std::string all = tst_pdfinfo(dir.file("all.pdf"));
   EXPECT_NE(all.find("Pages:           3\n"), std::string::npos) << all;
   EXPECT_NE(all.find("Title:           VUX Output\n"), std::string::npos) << all;
-  std::string one = schout_pdfinfo(dir.file("one.pdf"));
+  std::string one = tst_pdfinfo(dir.file("one.pdf"));
   EXPECT_NE(one.find("Pages:           1\n"), std::string::npos) << one;
   EXPECT_FALSE(std::filesystem::exists(dir.file("nodir")));
   EXPECT_TRUE(tst_readfile(ddb) == before) << "the design file is unchanged";
