@@ -168,7 +168,7 @@ void led_startwindow(const char *designfile, const char *elemname, const char *m
   vis_sethisttitle(histtitle);
 }
 
-int led_runmark() { return vis_dberrors + vis_noanswers; }
+int led_runmark() { return vis_dberrors + vis_noanswers + vis_fileerrors; }
 
 int led_startopk(int quit, const char *prog, int *exitcode) {
   const int mark = led_runmark();

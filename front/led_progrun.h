@@ -13,7 +13,8 @@
 // or start-up that fails; an "OPK_QUIT" form ends with 1 when the element of the command line
 // did not load, the program is missing (or the program database), the program failed, or a
 // file could not be created or written while it ran (a store or save that failed: read-only
-// folder, full disk) or a question found nobody to answer it (headless), each with a line on
+// folder, full disk, a damaged file refused), a file a command was to read did not read (a text
+// as Gerber or drill data) or a question found nobody to answer it (headless), each with a line on
 // standard error naming the file, the program or the question; else 0. A headless run
 // (vis_unattended) whose command loop waits with nothing left to run ends as its end command would,
 // with 1.
@@ -164,6 +165,7 @@ int led_startopk(int quit, const char *prog, int *exitcode);
 // met does not count: a layout that loads from a read-only folder may fail to store its
 // connectivity cache).
 int led_startloaded(int quit, int loaded, const char *prog, int *exitcode);
-// led_runmark: the count of files that could not be created or written and of questions left
-// unanswered so far (vis_dberrors, vis_noanswers); a batch run fails when it grew.
+// led_runmark: the count of files that could not be created or written, of other files a
+// command could not read or write and of questions left unanswered so far (vis_dberrors,
+// vis_fileerrors, vis_noanswers); a batch run fails when it grew.
 int led_runmark();

@@ -25,6 +25,12 @@
 // Nothing here is thread-safe: one GeoWork per caller.
 #pragma once
 
+// The coordinate space of a design element (internal units, about 1,000 km each way): a
+// coordinate, size, width or radius stored in a schematic or layout element lies within
+// +-GEO_COORDMAX; the loaders take a value beyond it (or one that is no number) as damage, and the
+// writers of generated elements refuse to store one.
+inline constexpr double GEO_COORDMAX = 4.0e9;
+
 #define GEO_INLINE_POINTS 50  // points, radii and edges held inside GeoWork
 #define GEO_OUTLINE_POINTS 8  // points of a single segment outline
 

@@ -99,8 +99,9 @@ void TipText::append(const std::string &s) {
   text_.append(s, 0, n);
 }
 
-std::string tip_buildlen(const char *name, int namelen, int *failed) {
+std::string tip_buildlen(const char *name, int namelen, int *failed, std::string *cause) {
   if (failed) *failed = 1;
+  if (cause) cause->clear();
   TipText tip;
   std::lock_guard<std::mutex> guard(tip_lock());
   tip.line(TIP_IHEADER);
@@ -116,12 +117,21 @@ std::string tip_buildlen(const char *name, int namelen, int *failed) {
     tip.line(missing ? TIP_FERRNOFILE : openerror(ddb_error.code));
     return tip.str();
   }
+  tip_takereaderror();
   summarise(h, &tip);
   ddb_close(h);
+  if (int code = tip_takereaderror()) {
+    // The summary stands as far as it could be read; the caller learns what stopped it.
+    if (cause) {
+      *cause = tip_msg(openerror(code));
+      while (!cause->empty() && (*cause)[0] == '\n') cause->erase(0, 1);
+    }
+    return tip.str();
+  }
   if (failed) *failed = 0;
   return tip.str();
 }
 
-std::string tip_build(const char *name, int *failed) {
-  return tip_buildlen(name, static_cast<int>(std::strlen(name)), failed);
+std::string tip_build(const char *name, int *failed, std::string *cause) {
+  return tip_buildlen(name, static_cast<int>(std::strlen(name)), failed, cause);
 }

@@ -37,10 +37,13 @@ void tip_init(const char *progdir);
 
 // tip_buildlen: the tip of the file name whose length is namelen (the length decides the long
 // name case: a name may be stored empty with the length of the name it stands for).
-std::string tip_buildlen(const char *name, int namelen, int *failed = nullptr);
-// (failed, when not null: 1 when the tip holds an error line instead of the summary, else 0.)
+std::string tip_buildlen(const char *name, int namelen, int *failed = nullptr,
+                         std::string *cause = nullptr);
+// (failed, when not null: 1 when the tip holds an error line instead of the summary, or when a
+// count of the summary met a failure reading the file (a damaged or cut-off file: its lines are
+// left out); else 0. cause, when not null: that failure's error line, "" for the first kind.)
 // tip_build: tip_buildlen with the name's own length.
-std::string tip_build(const char *name, int *failed = nullptr);
+std::string tip_build(const char *name, int *failed = nullptr, std::string *cause = nullptr);
 
 // tip_text: the text of message key (for tests), "" for an unknown key.
 const char *tip_text(const char *key);

@@ -46,17 +46,32 @@ int readcomment(DdbHandle h, int cls, const char *name, std::string *comment) {
   return ddb_elemclose(h) == 0 ? found : -1;
 }
 
+int g_readerror = 0;  // the first failure a count met (tip_takereaderror), 0 none
+
+// Ends a count that met a failure: its code is kept, the count is 0.
+int failedcount() {
+  if (g_readerror == 0) g_readerror = ddb_error.code ? ddb_error.code : DDB_ERR_ACCESS;
+  return 0;
+}
+
 }  // namespace
+
+int tip_takereaderror() {
+  int code = g_readerror;
+  g_readerror = 0;
+  return code;
+}
 
 int tip_countclass(DdbHandle h, int cls, bool logonly, std::string *newest) {
   newest->clear();
   int count = 0;
   TipDate best;
   std::string bestname;  // as stored
-  if (ddb_elemfirst(h, cls) != 0) return 0;
+  if (ddb_elemfirst(h, cls) != 0) return ddb_error.code == DDB_ERR_NOTFOUND ? 0 : failedcount();
   do {
     TipDate d;
     if (!readdate(h, &d)) {
+      failedcount();
       ddb_elemclose(h);
       return 0;
     }
@@ -68,12 +83,13 @@ int tip_countclass(DdbHandle h, int cls, bool logonly, std::string *newest) {
       }
       count++;
     }
-    if (ddb_elemclose(h) != 0) return 0;
+    if (ddb_elemclose(h) != 0) return failedcount();
   } while (ddb_elemnext(h) == 0);
-  if (ddb_error.code != DDB_ERR_NOTFOUND || count == 0) return 0;
+  if (ddb_error.code != DDB_ERR_NOTFOUND) return failedcount();
+  if (count == 0) return 0;
   std::string comment;
   int hascomment = readcomment(h, cls, bestname.c_str(), &comment);
-  if (hascomment < 0) return 0;
+  if (hascomment < 0) return failedcount();
   std::string shown = bestname;
   if (logonly) shown.resize(shown.size() - 4);
   if (hascomment == 0)

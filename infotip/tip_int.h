@@ -94,5 +94,9 @@ std::string TipText::tip_format(const char *fmt, A... args) {
 
 // tip_countclass: counts the elements of cls in the open file h (with logonly only those named
 // "..._log") and sets newest to the newest one's text (empty when the count is 0). A failure to
-// read a date, a comment or to step through the class gives 0.
+// read a date, a comment or to step through the class gives 0 (and is kept for
+// tip_takereaderror).
 int tip_countclass(DdbHandle h, int cls, bool logonly, std::string *newest);
+// tip_takereaderror: the database error code of the first failure a count met since the last
+// call (0 when none), which it clears.
+int tip_takereaderror();

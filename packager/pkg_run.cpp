@@ -265,6 +265,7 @@ void pkg_warning(const char *format, int counted, const char *symbol, const char
 
 void pkg_errorline(const char *line, int counted, const char *symbol, const char *part) {
   if (!pkgrun.firstsym[0] && symbol && symbol[0]) utl_copyname(pkgrun.firstsym, symbol);
+  if (pkgrun.firsterror.empty()) pkgrun.firsterror = line;
   pkg_outline(line);
   if (counted) ++pkgrun.errors;
   addrow(1, line, symbol, part);

@@ -54,6 +54,7 @@ struct PkgRunState {
   char symbol[PKG_NAMELEN + 1] = "";      // current symbol of the messages
   char arg[PKG_NAMELEN + 1] = "";         // argument text of the next message
   char firstsym[PKG_NAMELEN + 1] = "";    // first erroneous symbol
+  std::string firsterror;                 // the run's first error line (its cause, headless)
   char firstsheet[PKG_NAMELEN + 1] = "";  // first failed sheet
   int libfail = 0, altfail = 0;           // library / alternative library unavailable this run
   int idcounter = 1;                      // "?id?" values

@@ -61,10 +61,15 @@ void rul_cprint(const std::string &text) {
   if (rul_c.print) rul_c.print(text.c_str());
 }
 
+static std::string g_errfile;  // the file the error line being printed concerns ("": the source)
+
+const char *rul_cerrfile() { return g_errfile.c_str(); }
+
 void rul_cerrorline(int line, const char *key, const char *arg) {
   std::string msg = rul_fmt(rul_msg(key), arg, 0);
   rul_cprint(rul_fmt(rul_msg("MSGRPRTERR"), msg.c_str(), line));
   rul_c.failed = true;
+  g_errfile.clear();
 }
 
 void rul_cerror(const char *key, const char *arg) { rul_cerrorline(rul_c.line, key, arg); }
@@ -263,6 +268,12 @@ static int readfile(const std::string &path, std::string *out) {
   return 0;
 }
 
+// A design database error of the library ddbfile as an error line.
+static void dberror(const char *ddbfile) {
+  g_errfile = ddb_error.filename[0] ? ddb_error.filename : ddbfile;
+  rul_cerrorline(0, ddbkey(ddb_error.code), "");
+}
+
 // Writes every rule; reports a failure as the design database error line. 0 or -1.
 static int writeelements(const char *ddbfile, const char *srcpath) {
   std::string src = rul_c.src;
@@ -272,7 +283,7 @@ static int writeelements(const char *ddbfile, const char *srcpath) {
   // were written.
   DdbHandle h = ddb_open(ddbfile, DDB_OPEN_NEW);
   if (h < 0) {
-    rul_cerrorline(0, ddbkey(ddb_error.code), "");
+    dberror(ddbfile);
     return -1;
   }
   for (size_t r = 0; r < rul_c.rules.size(); r++) {
@@ -285,12 +296,12 @@ static int writeelements(const char *ddbfile, const char *srcpath) {
     int ri = static_cast<int>(r);
     if (writerule(h, ri) < 0 || writecomment(h, ri) < 0 || writesource(h, ri, src) < 0) {
       ddb_giveup(h);
-      rul_cerrorline(0, ddbkey(ddb_error.code), "");
+      dberror(ddbfile);
       return -1;
     }
   }
   if (ddb_close(h) < 0) {
-    rul_cerrorline(0, ddbkey(ddb_error.code), "");
+    dberror(ddbfile);
     return -1;
   }
   return 0;

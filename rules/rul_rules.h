@@ -196,6 +196,9 @@ void rul_free(void *p);
 // Compiles a rule source file (or, when srcfile is null or empty, the source text) into the
 // design database file ddbfile; writes a listing when lstfile is not empty. Every text goes to
 // print (null: nothing printed). 0 on success, -1 on failure.
+// rul_cerrfile: while print receives an error line of rul_compile, the file it concerns when that
+// is not the source: the rule library, for its design database errors; else "".
+const char *rul_cerrfile();
 int rul_compile(const char *ddbfile, const char *srcfile, const char *srctext, const char *lstfile,
                 RulPrintFunc print);
 // Loads the compiler's message set "kanoncmsg" once per process: 0 or -1.

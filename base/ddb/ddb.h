@@ -375,6 +375,22 @@ int ddb_abandon(DdbHandle h);
 // (the backannotation before a plan's load) uses it. 0, or -1 (error 7) for a handle without a
 // file open for writing.
 int ddb_sharechange(DdbHandle h);
+// ddb_txbegin: holds one change of file name open across the writes of several pieces of code,
+// so that they are made together or not at all: opens the file as a program's output
+// (DDB_OPEN_NEW: a missing file is made only by a change that completes) and returns the handle;
+// until ddb_txend every writable open (mode 1, DDB_OPEN_NEW) of this process on the file returns
+// this same handle, whose close then ends only that open's element (the change stays open), and
+// the program's read-only opens see the change (ddb_sharechange). A joined open while the element
+// of an earlier one is still in use fails with error 7; after a failure that ended the change
+// (a failed write) every writable open fails with that failure. Errors: ddb_open's; 7 when a
+// change is held on the file already.
+DdbHandle ddb_txbegin(const char *name);
+// ddb_txend: ends the change h held: ok 1 commits it (ddb_close), unless a write failed, the file
+// was refused by the check before its first change, or an open that joined it gave it up
+// (ddb_abandon, ddb_giveup): then, as for ok 0, the change is rolled back and the file stays as
+// it was at ddb_txbegin. 0 when committed; -1 with the first failure met during the change (or
+// ddb_error as it is for ok 0), or the close's.
+int ddb_txend(DdbHandle h, int ok);
 // ddb_closeall: closes every open handle; never fails.
 void ddb_closeall();
 // ddb_filename: the handle's expanded file name, or null.

@@ -683,9 +683,18 @@ int ddbi_fileerror(int code, int file) {
     DdbFile &f = ddbg.files[file];
     p = f.path.c_str();
     // What the change did so far may be half done: it is not kept.
-    if ((f.jlive || f.unnamed) && (code == DDB_ERR_ACCESS || code == DDB_ERR_DAMAGED)) f.txfail = 1;
+    if ((f.jlive || f.unnamed) && (code == DDB_ERR_ACCESS || code == DDB_ERR_DAMAGED)) {
+      f.txfail = 1;
+      ddb_seterror(code, nullptr, p);
+      ddbi_txnote(file);
+    }
   }
   return ddb_seterror(code, nullptr, p);
+}
+
+void ddbi_txnote(int file) {
+  DdbFile &f = ddbg.files[file];
+  if (f.txhold && f.txerror.code == 0) f.txerror = ddb_error;
 }
 
 void ddbi_txfail(int file) {
@@ -881,6 +890,10 @@ void ddbi_cachedrop(int file) {
 void ddbi_release(int file) {
   DdbFile &f = ddbg.files[file];
   ++ddbg.blkgen;
+  if (f.txhold) {  // (moved, not copied: a release allocates nothing)
+    ddbg.txgone[file].err = f.txerror.code ? f.txerror : ddb_error;
+    ddbg.txgone[file].path = std::move(f.path);
+  }
   ddbi_streamfree(f.ds);
   ddbi_cachedrop(file);
   // A journal left behind by a change stays hot: the next open rolls the file back. One kept
@@ -1327,6 +1340,7 @@ static int finishchange(int file, int keep) {
     }
     ddb_error = err;
     f.txfail = 0;
+    ddbi_knowngood(file, 0);
     return 0;
   }
   if (writeout(file, true) < 0 || beforeblocks(file) < 0 || (!f.synced && ddbi_sync(f.fd) < 0) ||
@@ -1337,10 +1351,12 @@ static int finishchange(int file, int keep) {
     DdbError err = ddb_error;
     ddbi_jrollback(file);
     forgetchange(file);
+    ddbi_knowngood(file, 0);
     ddbi_release(file);
     ddb_error = err;
     return -1;
   }
+  ddbi_knowngood(file, 1);
   if (ddbi_jend(file, keep) < 0) {
     ddbi_fileerror(DDB_ERR_ACCESS, file);
     ddbi_release(file);
@@ -1399,6 +1415,12 @@ int ddb_markmodified(int file) {
   if (!f) return -1;
   f->synced = 0;
   if (f->modified) return 0;
+  // A damaged file is found before the first byte of a change is written, and then the slot
+  // writes nothing (it stays open: its reads go on, its close reports nothing more).
+  if (ddbi_checkchange(file) < 0) {
+    if (!f->refused) ddbi_release(file);  // as a change that could not begin
+    return -1;
+  }
   if (ddbi_jbegin(file) < 0) {
     ddbi_release(file);
     return -1;

@@ -4,6 +4,11 @@
 
 #include "ddb_check.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -137,7 +142,16 @@ class Checker {
       if (havelast_ && !(last_ < key)) problem("dir keys out of order: " + name);
       last_ = key;
       havelast_ = true;
-      if (!(flags_ & DDB_CHECK_NODATA)) walkstream(get32(e + 4), name);
+      if (!(flags_ & DDB_CHECK_NODATA)) {
+        int before = nproblems_;
+        walkstream(get32(e + 4), name);
+        // Elements of the class table have a header; the SQL engine's streams (classes from
+        // 4096) and comments (from 8192) are no elements of their own.
+        if ((flags_ & DDB_CHECK_HEADERS) && nproblems_ == before && key.first >= 0 &&
+            key.first < DDB_CLASS_SQLCATALOG &&
+            !ddbi_headerok(b_, n_, get32(e + 4), key.first, name.c_str()))
+          problem(name + ": element header differs from its key");
+      }
       p += len;
     }
     if (right == -1) {
@@ -242,14 +256,16 @@ int ddb_checkwrite(const char *name) {
   }
   std::string path = ddb_filename(h);
   // A change of this process under way on the file: its blocks are not all on disk, so the raw
-  // bytes say nothing; that change was checked when it began.
+  // bytes say nothing; that change was checked when it began. A file known to be whole as it is
+  // needs no second reading.
   const DdbFile &f = ddbg.files[h];
-  if (f.lock >= 0 && ddbg.locks[f.lock].writers > 0) {
+  if ((f.lock >= 0 && ddbg.locks[f.lock].writers > 0) || ddbi_isknowngood(f.fd)) {
     ddb_close(h);
     return 0;
   }
-  int problems = ddb_check(path.c_str(), DDB_CHECK_LEAKSOK | DDB_CHECK_NOFILL, nullptr, 0);
+  int problems = ddb_check(path.c_str(), DDB_CHECK_WRITE, nullptr, 0);
   DdbError err = ddb_error;
+  if (problems == 0) ddbi_knowngood(h, 1);
   ddb_close(h);
   if (problems < 0) {
     ddb_error = err;
@@ -258,6 +274,92 @@ int ddb_checkwrite(const char *name) {
   if (problems == 0) return 0;
   ddbg.refused = path;
   return ddb_seterror(DDB_ERR_DAMAGED, "", path.c_str());
+}
+
+namespace {
+
+long long nanos(const struct timespec &t) { return t.tv_sec * 1000000000LL + t.tv_nsec; }
+
+std::vector<DdbGlobals::KnownGood>::iterator knownentry(dev_t dev, ino_t ino) {
+  return std::find_if(ddbg.known.begin(), ddbg.known.end(),
+                      [&](const DdbGlobals::KnownGood &k) { return k.dev == dev && k.ino == ino; });
+}
+
+// The bytes of the file open on fd, as on disk (the slot's cache is not asked: at a consistent
+// point it holds nothing the file lacks). 0, or -1 with error 3; may throw bad_alloc.
+int readfd(int fd, const std::string &path, std::vector<unsigned char> *out) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return ddb_seterror(DDB_ERR_ACCESS, nullptr, path.c_str());
+  out->assign(static_cast<size_t>(st.st_size), 0);
+  size_t done = 0;
+  while (done < out->size()) {
+    ssize_t r = pread(fd, out->data() + done, out->size() - done, static_cast<off_t>(done));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return ddb_seterror(DDB_ERR_ACCESS, nullptr, path.c_str());
+    if (r == 0) break;
+    done += static_cast<size_t>(r);
+  }
+  out->resize(done);
+  return 0;
+}
+
+}  // namespace
+
+int ddbi_isknowngood(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return 0;
+  auto k = knownentry(st.st_dev, st.st_ino);
+  return k != ddbg.known.end() && k->size == st.st_size && k->mtime == nanos(st.st_mtim) &&
+         k->ctime == nanos(st.st_ctim);
+}
+
+void ddbi_knowngood(int file, int ok) {
+  const DdbFile &f = ddbg.files[file];
+  struct stat st;
+  auto k = knownentry(f.dev, f.ino);
+  if (!ok || f.fd < 0 || fstat(f.fd, &st) != 0) {
+    if (k != ddbg.known.end()) ddbg.known.erase(k);
+    return;
+  }
+  DdbGlobals::KnownGood g{st.st_dev, st.st_ino, st.st_size, nanos(st.st_mtim), nanos(st.st_ctim)};
+  try {
+    if (k != ddbg.known.end())
+      *k = g;
+    else
+      ddbg.known.push_back(g);
+  } catch (const std::bad_alloc &) {
+    // Not remembered: the next change checks the file again.
+  }
+}
+
+int ddbi_checkchange(int file) {
+  DdbFile &f = ddbg.files[file];
+  if (!f.checked) return 0;
+  if (f.refused) return ddb_seterror(DDB_ERR_DAMAGED, "", f.path.c_str());
+  for (int s = 0; s < DDB_MAXFILES; ++s) {
+    const DdbFile &o = ddbg.files[s];
+    if (s != file && o.inuse && o.jlive && o.dev == f.dev && o.ino == f.ino) return 0;
+  }
+  if (ddbi_isknowngood(f.fd)) return 0;
+  int problems = 0;
+  try {
+    std::vector<unsigned char> bytes;
+    if (readfd(f.fd, f.path, &bytes) < 0) return -1;
+    if (!bytes.empty())
+      problems = ddb_checkimage(bytes.data(), bytes.size(), DDB_CHECK_MINFILL, DDB_CHECK_WRITE,
+                                nullptr, 0);
+  } catch (const std::bad_alloc &) {
+    return ddb_seterror(DDB_ERR_NOMEM);
+  }
+  if (problems == 0) {
+    ddbi_knowngood(file, 1);
+    return 0;
+  }
+  f.refused = 1;
+  ddbg.refused = f.path;
+  ddb_seterror(DDB_ERR_DAMAGED, "", f.path.c_str());
+  ddbi_txnote(file);
+  return -1;
 }
 
 int ddb_recovertext(char *out, size_t size) {

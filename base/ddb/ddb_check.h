@@ -12,7 +12,9 @@
 //                  descending slot chain, slot used twice;
 //   slot lists     member not a slot block, on the wrong list, broken previous link, a slot block
 //                  with free slots on no list, an empty slot block not released;
-//   leaks          blocks and slots that nothing owns.
+//   leaks          blocks and slots that nothing owns;
+//   headers        (DDB_CHECK_HEADERS) an element of a class below 4096 whose header names
+//                  another class or name than its directory key.
 //
 // Recovery copies every element whose stream reads whole into a new file; it never trusts the
 // header's block count (the blocks that exist in the file are scanned) nor the directory tree
@@ -23,13 +25,17 @@
 
 // Flags of ddb_check / ddb_checkimage.
 enum {
-  DDB_CHECK_LEAKSOK = 1,  // blocks and slots owned by nothing are no problem (a failed write
-                          // leaves such blocks)
-  DDB_CHECK_NODATA = 2,   // the data addresses of directory entries are not followed
-  DDB_CHECK_NOLISTS = 4,  // slot lists and slot blocks are not checked
-  DDB_CHECK_NOFILL = 8,   // directory nodes below the fill limit are no problem (files written
-                          // by other versions of the layer may balance their tree otherwise)
+  DDB_CHECK_LEAKSOK = 1,   // blocks and slots owned by nothing are no problem (a failed write
+                           // leaves such blocks)
+  DDB_CHECK_NODATA = 2,    // the data addresses of directory entries are not followed
+  DDB_CHECK_NOLISTS = 4,   // slot lists and slot blocks are not checked
+  DDB_CHECK_NOFILL = 8,    // directory nodes below the fill limit are no problem (files written
+                           // by other versions of the layer may balance their tree otherwise)
+  DDB_CHECK_HEADERS = 16,  // the header of every element of a class below 4096 (the SQL
+                           // engine's streams and comments have none) must name its key
 };
+// The flags of the check before a write.
+inline constexpr int DDB_CHECK_WRITE = DDB_CHECK_LEAKSOK | DDB_CHECK_NOFILL | DDB_CHECK_HEADERS;
 // Least used size (bytes) of a non-root directory node after any sequence of inserts and
 // removals.
 inline constexpr int DDB_CHECK_MINFILL = 140;
@@ -47,8 +53,11 @@ int ddb_check(const char *name, int flags, char *report, size_t size);
 
 // ddb_checkwrite: the check a program makes before it writes into an existing design file: the
 // file is opened read-only (a change a crash cut off is rolled back, other writers are waited
-// for) and checked as dumpel checks it (leaks and thin directory nodes allowed). 0 when it is
-// whole, missing or empty; -1 with error 6 and the file name recorded when the check rejects
+// for) and checked as dumpel checks it (leaks and thin directory nodes allowed, every element
+// header matching its key: DDB_CHECK_WRITE). The file layer makes the same check before the first
+// change of every file opened for writing, so that a damaged file is never written into (error
+// 6); a program calls ddb_checkwrite itself when it writes something else first (a backup). 0 when
+// it is whole, missing or empty; -1 with error 6 and the file name recorded when the check rejects
 // it (the file is then remembered as refused, see ddb_recovertext), or with the open's error.
 // While this process has the file open for writing the check passes (its change's blocks are
 // not all on disk; the file was checked when that change began).

@@ -241,6 +241,36 @@ int createunnamed(const char *name) {
 
 }  // namespace
 
+// The slot of a change held by ddb_txbegin on the file name, joined by a writable open: the
+// slot; -2 when an element of an earlier open that joined it is still in use (error 7) or when a
+// failure ended the held change before its ddb_txend (its error); -1 when no change is held on
+// the file.
+static int heldchange(const char *name) {
+  if (!name) return -1;
+  std::string path;
+  for (const DdbGlobals::TxGone &g : ddbg.txgone) {
+    if (g.err.code == 0) continue;
+    if (path.empty()) path = ddbi_expand(name);
+    if (path != g.path) continue;
+    ddb_error = g.err;  // the held change failed: nothing more goes into the file before its end
+    return -2;
+  }
+  for (int s = 0; s < DDB_MAXFILES; ++s) {
+    DdbFile &f = ddbg.files[s];
+    if (!f.inuse || !f.txhold) continue;
+    if (path.empty()) path = ddbi_expand(name);
+    struct stat st;
+    if (path != f.path &&
+        (stat(path.c_str(), &st) != 0 || st.st_dev != f.dev || st.st_ino != f.ino))
+      continue;
+    if (ddbg.elems[s].state != DDB_ELEM_IDLE) return ddb_seterror(DDB_ERR_ARG), -2;
+    ++f.txjoins;
+    ++ddbg.opengen;
+    return s;
+  }
+  return -1;
+}
+
 DdbHandle ddb_open(const char *name, int mode) {
   ddbi_start();
   if (mode < 0 || mode > DDB_OPEN_NEW) return ddb_seterror(DDB_ERR_ARG);
@@ -249,6 +279,11 @@ DdbHandle ddb_open(const char *name, int mode) {
   if (mode != 0 && !ddbg.tmpchecked) {
     if (ddbi_tmpname(nullptr, 0) < 0) return -1;
     ddbg.tmpchecked = 1;
+  }
+  if (mode != 0 && mode != 2) {
+    int held = heldchange(name);
+    if (held >= 0) return held;
+    if (held == -2) return -1;
   }
   int s = mode == DDB_OPEN_NEW ? createunnamed(name) : -1;
   if (s == -2) return -1;
@@ -275,6 +310,7 @@ DdbHandle ddb_open(const char *name, int mode) {
     s = ddb_blkcreate(name);
   }
   if (s < 0) return -1;
+  ddbg.files[s].checked = mode != 0;
   DdbElement &e = ddbg.elems[s];
   freeelement(e);
   e = DdbElement{};
@@ -286,6 +322,14 @@ DdbHandle ddb_open(const char *name, int mode) {
 int ddb_close(DdbHandle h) {
   DdbElement *e = ddbi_elem(h);
   if (!e || e->state == DDB_ELEM_NOFILE) return ddb_seterror(DDB_ERR_ARG);
+  DdbFile &f = ddbg.files[h];
+  if (f.inuse && f.txhold && f.txjoins > 0) {
+    // An open that joined a held change: its element goes, the change stays open.
+    --f.txjoins;
+    freeelement(*e);
+    e->state = DDB_ELEM_IDLE;
+    return 0;
+  }
   e->state = DDB_ELEM_NOFILE;
   freeelement(*e);
   // A failed write may have released the slot already (descriptor closed, lock dropped, the
@@ -307,12 +351,49 @@ int ddb_abandon(DdbHandle h) {
   if (h < 0 || h >= DDB_MAXFILES || !ddbg.files[h].inuse) return -1;
   DdbFile &f = ddbg.files[h];
   f.abandoned = 1;
+  ddbi_txnote(h);
   if (f.jlive || f.unnamed) f.txfail = 1;
   return 0;
 }
 
 int ddb_giveup(DdbHandle h) {
   const DdbError err = ddb_error;
+  ddb_abandon(h);
+  ddb_close(h);
+  ddb_error = err;
+  return -1;
+}
+
+DdbHandle ddb_txbegin(const char *name) {
+  DdbHandle h = ddb_open(name, DDB_OPEN_NEW);
+  if (h < 0) return -1;
+  DdbFile &f = ddbg.files[h];
+  if (f.txhold) {  // joined a change held already: that holder ends it
+    ddb_close(h);
+    return ddb_seterror(DDB_ERR_ARG);
+  }
+  f.txhold = 1;
+  f.txjoins = 0;
+  f.txerror = DdbError{};
+  f.sharereads = 1;
+  return h;
+}
+
+int ddb_txend(DdbHandle h, int ok) {
+  if (h >= 0 && h < DDB_MAXFILES && ddbg.txgone[h].err.code != 0) {
+    // A failure released the slot: nothing of the change was kept.
+    ddb_error = ddbg.txgone[h].err;
+    ddbg.txgone[h] = DdbGlobals::TxGone{};
+    return -1;
+  }
+  if (h < 0 || h >= DDB_MAXFILES || !ddbg.files[h].inuse || !ddbg.files[h].txhold)
+    return ddb_seterror(DDB_ERR_ARG);
+  DdbFile &f = ddbg.files[h];
+  const bool failed = !ok || f.txfail || f.abandoned || f.refused;
+  DdbError err = f.txerror.code ? f.txerror : ddb_error;
+  f.txhold = 0;
+  f.txjoins = 0;
+  if (!failed) return ddb_close(h);
   ddb_abandon(h);
   ddb_close(h);
   ddb_error = err;
@@ -328,6 +409,7 @@ int ddb_sharechange(DdbHandle h) {
 
 void ddb_closeall() {
   ddbi_start();
+  for (DdbFile &f : ddbg.files) f.txhold = f.txjoins = 0;
   for (int h = 0; h < DDB_MAXFILES; ++h)
     if (ddbg.elems[h].state != DDB_ELEM_NOFILE) ddb_close(h);
 }

@@ -144,6 +144,17 @@ struct DdbFile {
   // A new file written under no name (ddbi_blkcreatenew): no journal, its close links it into
   // place complete; until then nothing of it can be seen or left behind by a crash.
   int unnamed = 0;
+  // A writable slot of the element layer (ddb_open): its file is checked before its first
+  // change (ddbi_checkchange). refused: the check rejected the file: the slot writes nothing
+  // until its close, every change it begins fails with error 6.
+  int checked = 0;
+  int refused = 0;
+  // A change held open by ddb_txbegin: the writable opens of this process on the file join this
+  // slot (txjoins of them open now) and their closes commit nothing; txerror holds the first
+  // failure met during the change (code 0: none), which ddb_txend reports.
+  int txhold = 0;
+  int txjoins = 0;
+  DdbError txerror{};
 };
 
 // Work of the rollback journal (ddb_journal.cpp), counted for the benchmarks: changes begun
@@ -293,7 +304,24 @@ struct DdbGlobals {
   DdbLock locks[DDB_MAXFILES];
   long lockwait = DDB_LOCKWAIT;  // how long an open waits for another program's lock, ms
   void (*idle)() = nullptr;      // called while waiting (ddb_setidle)
-  std::string refused;           // expanded name of the file ddb_checkwrite refused last
+  std::string refused;           // expanded name of the file the check before a write refused last
+  // Files this process knows to be whole in their present state (ddbi_knowngood): identity and
+  // size, change and status times as fstat gave them after the check or the completed change.
+  struct KnownGood {
+    dev_t dev;
+    ino_t ino;
+    off_t size;
+    long long mtime, ctime;  // nanoseconds
+  };
+  std::vector<KnownGood> known;
+  // Held changes (ddb_txbegin) whose slot a failure released before ddb_txend: per slot, the
+  // failure, which ddb_txend reports (code 0: none), and the file's expanded name, whose writable
+  // opens fail with it until then. A new open may take the slot meanwhile.
+  struct TxGone {
+    DdbError err{};
+    std::string path;
+  };
+  TxGone txgone[DDB_MAXFILES];
   DdbJournalStats jstats;
   // Counts every event that can change what a block read returns: a changed block kept in the
   // cache, a dropped change, a write to any file, a slot opened or released, a roll-back. The
@@ -390,6 +418,24 @@ const unsigned char *ddbi_jheader(int file);
 // ddbi_txfail: the change under way of the slot (if any) met a failure: its close rolls it
 // back.
 void ddbi_txfail(int file);
+// ddbi_checkchange: the check before the first change of writable slot file after a consistent
+// point: the file as on disk passes ddb_check as dumpel makes it (leaks and thin directory nodes
+// allowed), or it is one this process knows to be whole (ddbi_knowngood), or another slot of this
+// process has a change of it under way (checked when that began). 0; or -1 with error 6 and the
+// file remembered as refused (ddb_recovertext), the slot then refused for good; or -1 with the
+// error of reading it (3, 1).
+int ddbi_checkchange(int file);
+// ddbi_knowngood: the file of slot file is whole as it is now (ok 1: after a check or a change
+// of this process that completed), or no longer known to be (ok 0: a change rolled back).
+void ddbi_knowngood(int file, int ok);
+// ddbi_isknowngood: 1 when the file open on descriptor fd is known to be whole as it is now.
+int ddbi_isknowngood(int fd);
+// ddbi_txnote: the present ddb_error becomes the failure of the held change of slot file
+// (ddb_txbegin) unless one was recorded already.
+void ddbi_txnote(int file);
+// ddbi_headerok: 1 when the stream at addr of the file image bytes (n bytes) reads as far as an
+// element header and that header names class cls and name; else 0.
+int ddbi_headerok(const unsigned char *bytes, size_t n, int addr, int cls, const char *name);
 // ddbi_readwhole: the bytes of a whole file. Errors: 130 missing, 132 no permission, 3, 1.
 int ddbi_readwhole(const char *path, std::vector<unsigned char> *out);
 

@@ -31,8 +31,8 @@ struct Entry {
 
 class Scanner {
  public:
-  Scanner(const std::vector<unsigned char> &b) : b_(b) {
-    nblocks_ = static_cast<int>(std::min<size_t>(b.size() / DDB_BLOCKSIZE, 1u << 26));
+  Scanner(const unsigned char *b, size_t n) : b_(b) {
+    nblocks_ = static_cast<int>(std::min<size_t>(n / DDB_BLOCKSIZE, 1u << 26));
   }
 
   // The directory entries: the tree first, then the other directory nodes, each key once.
@@ -45,8 +45,9 @@ class Scanner {
     return out;
   }
 
-  // The payload of the stream at addr when it reads whole.
-  bool stream(int addr, std::vector<unsigned char> *payload) {
+  // The payload of the stream at addr when it reads whole; with most >= 0 only its first most
+  // bytes (or all when it is shorter).
+  bool stream(int addr, std::vector<unsigned char> *payload, int64_t most = -1) {
     std::vector<unsigned char> raw;
     int64_t want = -1;
     bool first = true;
@@ -70,6 +71,7 @@ class Scanner {
         if (want < 0) return false;
       }
       first = false;
+      if (most >= 0 && want > most) want = most;
       if (static_cast<int64_t>(raw.size()) >= want + 4) break;
     }
     if (want < 0 || static_cast<int64_t>(raw.size()) < want + 4) return false;
@@ -124,7 +126,7 @@ class Scanner {
       if (c != -1) walk(c, depth + 1, visited, out);
   }
 
-  const std::vector<unsigned char> &b_;
+  const unsigned char *b_;
   int nblocks_ = 0;
   std::set<std::pair<int, std::string>> keys_;
 };
@@ -162,6 +164,15 @@ bool headermatches(const std::vector<unsigned char> &payload, int cls, const std
 }
 
 }  // namespace
+
+int ddbi_headerok(const unsigned char *bytes, size_t n, int addr, int cls, const char *name) {
+  // The header: the format mark, version and class (at most 5 bytes each), the name token and
+  // the name with its terminator; an old element: the class and the name.
+  constexpr int64_t kHeaderBytes = 3 * 5 + 1 + DDB_NAMELEN + 1;
+  Scanner scan(bytes, n);
+  std::vector<unsigned char> head;
+  return scan.stream(addr, &head, kHeaderBytes) && headermatches(head, cls, name);
+}
 
 int ddbi_readwhole(const char *path, std::vector<unsigned char> *out) {
   out->clear();
@@ -206,7 +217,7 @@ int ddb_recover(const char *src, const char *dst, int *saved, int *lost) {
   if (bytes.empty()) return ddb_seterror(DDB_ERR_NOFILE, nullptr, path.c_str());
   if (bytes.size() < DDB_BLOCKSIZE || std::memcmp(bytes.data(), "DTYPE001\x03\x01", 11) != 0)
     return ddb_seterror(DDB_ERR_NOTDDB, nullptr, path.c_str());
-  Scanner scan(bytes);
+  Scanner scan(bytes.data(), bytes.size());
   std::vector<Entry> entries = scan.entries();
   int out = ddb_blkcreate(dst);
   if (out < 0) return -1;

@@ -50,6 +50,12 @@ int utl_unquoteargs(int argc, char **argv) {
   return argc;
 }
 
+int utl_helpasked(int argc, char **argv) {
+  for (int i = 1; i < argc; ++i)
+    if (argv[i] && std::strcmp(argv[i], "--help") == 0) return 1;
+  return 0;
+}
+
 std::vector<std::string> utl_splitcmdline(const char *line) {
   std::vector<std::string> args;
   size_t n = std::strlen(line), i = 0;

@@ -24,6 +24,10 @@ inline constexpr int UTL_CMDLINELEN = 2412;
 // an argument is never removed). Returns argc.
 int utl_unquoteargs(int argc, char **argv);
 
+// utl_helpasked: 1 when one of argv[1..argc-1] is "--help": a console program then prints its
+// usage and ends as for a wrong argument count; else 0.
+int utl_helpasked(int argc, char **argv);
+
 // utl_splitcmdline: splits a command-line text the way a program's entry splits its command line:
 // blanks and tabs separate; a double-quoted group is one argument without its quotes (running to
 // the end when unterminated); a group beginning with "(" runs to the first ")" and keeps its

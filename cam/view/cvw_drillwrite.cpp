@@ -8,6 +8,7 @@
 #include "cvw_model.h"
 #include "cvw_out.h"
 #include "cvw_settings.h"
+#include "utl_outfile.h"
 #include "utl_path.h"
 
 namespace {
@@ -16,10 +17,11 @@ constexpr double kPi = 3.14159265358979323846;
 
 struct Out : CvwOut {
   void xy(double x, double y, const char *end) { put("X%ldY%ld%s", len(x), len(y), end); }
-  // Closes the file: 0, or -1 when a write or the close failed.
+  // Closes the file, which takes its name only when it is whole: 0, or -1 when a write or the
+  // close failed (then no file of the name is made or changed).
   int close() {
     int r = ok && !std::ferror(f) ? 0 : -1;
-    if (std::fclose(f) != 0) r = -1;
+    if (utl_outclose(f, r == 0) != 0) r = -1;
     return r;
   }
 };
@@ -39,7 +41,7 @@ void classranges(const CvwArray<int> &start, int count, int dclass, F each) {
 
 bool create(Out &o, const char *filename) {
   std::string name = utl_expandpath(filename);
-  o.f = std::fopen(name.c_str(), "wb");
+  o.f = utl_outopen(name.c_str());
   return o.f != nullptr;
 }
 

@@ -8,6 +8,7 @@
 #include "cvw_model.h"
 #include "cvw_out.h"
 #include "cvw_settings.h"
+#include "utl_outfile.h"
 #include "utl_path.h"
 
 namespace {
@@ -172,9 +173,10 @@ int cvw_gerberstream(std::FILE *f, int layer) {
 
 int cvw_writegerber(const char *filename, int layer) {
   std::string name = utl_expandpath(filename);
-  std::FILE *f = std::fopen(name.c_str(), "wb");
+  // The file takes its name only when it is whole: a failed write leaves the older file or none.
+  std::FILE *f = utl_outopen(name.c_str());
   if (!f) return -1;
   int r = cvw_gerberstream(f, layer);
-  if (std::fclose(f) != 0) r = -1;
+  if (utl_outclose(f, r == 0) != 0) r = -1;
   return r;
 }

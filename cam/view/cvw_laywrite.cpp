@@ -20,6 +20,7 @@
 #include "cvw_layout.h"
 #include "cvw_model.h"
 #include "cvw_settings.h"
+#include "ddb_output.h"
 #include "geo_poly.h"
 #include "utl_mem.h"
 
@@ -43,7 +44,12 @@ std::vector<HoleStack> stacks;
   } while (0)
 
 int wint(DdbHandle h, int v) { return ddb_writeint(h, v); }
-int wdbl(DdbHandle h, double v) { return ddb_writedbl(h, v); }
+// Every number of these records is a coordinate or a size (and one plot width in metres): a
+// value beyond the layout's coordinate space (or no number) is not stored, the layout not made.
+int wdbl(DdbHandle h, double v) {
+  if (!(std::fabs(v) <= GEO_COORDMAX)) return ddb_seterror(DDB_ERR_LIMIT, nullptr, ddb_filename(h));
+  return ddb_writedbl(h, v);
+}
 
 int head(DdbHandle h, double x1, double y1, double x2, double y2) {
   TRY(wdbl(h, x1));
@@ -531,9 +537,7 @@ int cvw_writelayout(const char *file, const char *lname, int mode) {
     if (rc == 0) rc = wrtraces(w, lname);
     if (rc == 0) rc = wrlayout(w, lname);
     if (rc != 0) {
-      DdbError keep = ddb_error;
-      ddb_close(w.h);
-      ddb_error = keep;
+      ddb_giveup(w.h);  // the elements written before the failure go too
     } else {
       rc = ddb_close(w.h);
     }

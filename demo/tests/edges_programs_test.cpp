@@ -1,9 +1,11 @@
 // Every program a user calls, at the edges of its input (CTest label "edges").
 //
 // Each program of the build's program folder that a user calls runs through one table of
-// inputs: no arguments, "--help", a missing file, an empty file, a text file as its input, a
-// read-only work folder, a full disk, and the valid input (the documented call, which must end
-// with 0). For every row the run must end within 30 s, without a signal or a sanitizer report;
+// inputs: no arguments, "--help", a missing file, an empty file, a text file as its input, its
+// file cut off (a design file cut at half its blocks must fail; a text cut short may still be a
+// valid text), a read-only work folder, a full disk, and the valid input (the documented call,
+// which must end with 0). A console program shows its usage for "--help" as for a wrong count of
+// arguments. For every row the run must end within 30 s, without a signal or a sanitizer report;
 // its exit code is non-zero exactly when the row fails, and then a line of its standard output
 // or standard error names the file concerned; a failed run creates no file (only the run logs
 // the programs keep, opk.log and vux.log); every file that was there stays byte-identical (the
@@ -67,9 +69,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum Row { NOARGS, HELP, MISSING, EMPTY, TEXT, READONLY, FULLDISK, VALID, ROWS };
-const char *const kRowNames[ROWS] = {"NoArguments", "Help",     "MissingFile", "EmptyFile",
-                                     "TextFile",    "ReadOnly", "FullDisk",    "Valid"};
+enum Row { NOARGS, HELP, MISSING, EMPTY, TEXT, TRUNCATED, READONLY, FULLDISK, VALID, ROWS };
+const char *const kRowNames[ROWS] = {"NoArguments", "Help",     "MissingFile",
+                                     "EmptyFile",   "TextFile", "TruncatedFile",
+                                     "ReadOnly",    "FullDisk", "Valid"};
 
 // One program of the table.
 struct Program {
@@ -91,9 +94,25 @@ struct Program {
   int failcode = 0;                     // the exit code of a failed run (0: any but okcode)
   std::set<Row> succeeds{};             // rows that are no failure for it (nothing to do, or
                                         // the input is handed on): they end with okcode
-  int modulecode = -1;  // it starts a module and ends at once: the exit code the module ends
-                        // with (the row waits for it), -1 when it starts none
+  int modulecode = -1;        // it starts a module and ends at once: the exit code the module ends
+                              // with (the row waits for it), -1 when it starts none
+  const char *exe = nullptr;  // the program file when the rows are of another form of it (name
+                              // then names the form)
+  std::set<Row> rescue{};     // rows whose failed run still makes its outputs: what it saved of
+                              // a damaged input (a recovery that lost elements)
 };
+
+// The program file of a table entry.
+const char *exe(const Program &p) { return p.exe ? p.exe : p.name; }
+
+// A design database file: cut off, it must fail (a text cut short may still be a valid one).
+bool isdesignfile(const char *file) {
+  const char *ext = std::strrchr(file, '.');
+  if (!ext) return false;
+  for (const char *e : {".ddb", ".vdb", ".dat", ".fnt"})
+    if (std::strcmp(ext, e) == 0) return true;
+  return false;
+}
 
 // Runs logs the programs keep in the current folder on every start (they are no output).
 const std::set<std::string> kRunLogs = {"opk.log", "vux.log"};
@@ -298,7 +317,7 @@ class Environment : public ::testing::Environment {
   static std::string makeprogdir() {
     Shared &s = *g_setup;
     std::set<std::string> names = {"opk"};
-    for (const Program &p : programs()) names.insert(p.name);
+    for (const Program &p : programs()) names.insert(exe(p));
     for (const std::string &n : names) {
       std::string from = bindir() + "/" + n, to = s.progdir + n;
       if (access(from.c_str(), X_OK) != 0) return "program " + n + " of the build is missing";
@@ -325,27 +344,51 @@ class Environment : public ::testing::Environment {
   // The valid inputs, made from the demo's data by the suite's tools.
   static std::string makestock() {
     const std::string &st = g_setup->stock;
-    std::string demo = sourcedir() + "/demo";
     struct {
       const char *from, *to;
-    } copies[] = {{"board.cdi", "board.cdi"},           {"parts.def", "parts.def"},
-                  {"rules.rul", "rules.rul"},           {"board.con", "board.con"},
-                  {"blinker.net", "blinker.net"},       {"valid/pstxprt.dat", "pstxprt.dat"},
-                  {"valid/pstxnet.dat", "pstxnet.dat"}, {"fonts/standard.fon", "standard.fon"},
-                  {"board.usf", "board.usf"},           {"setup/cfgbake.def", "setup.def"}};
+    } copies[] = {{"demo/board.cdi", "board.cdi"},
+                  {"demo/parts.def", "parts.def"},
+                  {"demo/rules.rul", "rules.rul"},
+                  {"demo/board.con", "board.con"},
+                  {"demo/blinker.net", "blinker.net"},
+                  {"demo/valid/pstxprt.dat", "pstxprt.dat"},
+                  {"demo/valid/pstxnet.dat", "pstxnet.dat"},
+                  {"demo/fonts/standard.fon", "standard.fon"},
+                  {"demo/board.usf", "board.usf"},
+                  {"demo/setup/cfgbake.def", "setup.def"},
+                  {"demo/setup/lytdat.def", "lytdat.def"},
+                  {"demo/setup/camdat.def", "camdat.def"},
+                  {"demo/setup/trkparam.def", "trkparam.def"},
+                  {"schematic/view/data/dgrdat.def", "dgrdat.def"}};
     for (const auto &c : copies)
-      if (!copyfile(demo + "/" + c.from, st + "/" + c.to))
-        return std::string("cannot copy demo/") + c.from;
+      if (!copyfile(sourcedir() + "/" + c.from, st + "/" + c.to))
+        return std::string("cannot copy ") + c.from;
     // The blinker as a plan description for sedtool: the schematic model's test fixture.
     if (!copyfile(sourcedir() + "/schematic/model/tests/blinker.txt", st + "/blinker.txt"))
       return "cannot copy schematic/model/tests/blinker.txt";
     tst_writefile(st + "/quit.opk", "void main()\n{\n}\n");
+    // The console host's program writes a file; artscope's read the data file they were started
+    // on (the form "<data file> <program> OPK_QUIT") as Gerber or drill data.
+    tst_writefile(st + "/wr.opk",
+                  "void main()\n{\n  int fd = fopen(\"wr.txt\", 1);\n"
+                  "  fprintf(fd, \"geschrieben\\n\");\n  fclose(fd);\n}\n");
+    tst_writefile(st + "/readgbr.opk",
+                  "void main()\n{\n  vux_storemenuiact(1, 0, 1);\n"
+                  "  vux_storetextiact(1, vux_planfname());\n  vux_callmenu(200);\n}\n");
+    tst_writefile(st + "/readdrl.opk",
+                  "void main()\n{\n  vux_storetextiact(1, vux_planfname());\n"
+                  "  vux_storetextiact(1, \"-\");\n  vux_storemenuiact(1, 1, 1);\n"
+                  "  vux_callmenu(204);\n}\n");
+    tst_writefile(st + "/board.drl", "M48\nINCH\nT1C0.0300\n%\nT1\nX010000Y010000\nM30\n");
     tst_writefile(st + "/board.gbr",
                   "%FSLAX24Y24*%\n%MOIN*%\n%ADD10C,0.0100*%\nD10*\nX0Y0D02*\nX10000Y0D01*\nM02*\n");
     std::string cfg = "VUX_CFGBAKE=@W/cfgbake.dat";
     for (const std::string &r :
          {step("fremdin", {"board"}), step("defmake", {"parts.def", "lib.ddb"}),
           step("opk", {"quit.opk", "-cp", "quit", "-ulp", "quit.vdb"}),
+          step("opk", {"wr.opk", "-cp", "wr", "-ulp", "wr.vdb"}),
+          step("opk", {"readgbr.opk", "-cp", "readgbr", "-ulp", "readgbr.vdb"}),
+          step("opk", {"readdrl.opk", "-cp", "readdrl", "-ulp", "readdrl.vdb"}),
           step("glyphin", {"standard.fon", "font.fnt"}),
           step("sedtool", {"make", "blinker.txt", "plan.ddb"}),
           step("sedtool", {"save", "plan.ddb", "800", "blinker"}),
@@ -551,6 +594,69 @@ const std::vector<Program> &programs() {
        },
        {},
        "VUX_OPKLIB=@W/quit.vdb"},
+      // artscope in the form that reads a data file through its program (as Gerber, as drill
+      // data).
+      {.name = "artscope_gerber",
+       .window = true,
+       .file = "board.gbr",
+       .companions = {"readgbr.vdb"},
+       .call =
+           [](const std::string &f, const std::string &pd) {
+             return Args{"*rungb*", pd, f, "readgbr", "OPK_QUIT"};
+           },
+       .env = "VUX_OPKLIB=@W/readgbr.vdb",
+       .exe = "artscope"},
+      {.name = "artscope_drill",
+       .window = true,
+       .file = "board.drl",
+       .companions = {"readdrl.vdb"},
+       .call =
+           [](const std::string &f, const std::string &pd) {
+             return Args{"*rungb*", pd, f, "readdrl", "OPK_QUIT"};
+           },
+       .env = "VUX_OPKLIB=@W/readdrl.vdb",
+       .exe = "artscope"},
+      // The console host of the User Language: its program writes a file.
+      {.name = "ulrun",
+       .file = "wr.vdb",
+       .call =
+           [](const std::string &f, const std::string &) {
+             return Args{f, "wr"};
+           },
+       .outputs = {"wr.txt"}},
+      // The compilers of the build's data files, each writing the file its variable names.
+      {.name = "lytdat",
+       .file = "lytdat.def",
+       .call = [](const std::string &f, const std::string &) { return Args{f}; },
+       .outputs = {"lyt.dat"},
+       .env = "VUX_LYTLIB=@W/lyt.dat"},
+      {.name = "camdat",
+       .file = "camdat.def",
+       .call = [](const std::string &f, const std::string &) { return Args{f}; },
+       .outputs = {"cam.dat"},
+       .env = "VUX_CAMLIB=@W/cam.dat"},
+      {.name = "dgrdat",
+       .file = "dgrdat.def",
+       .call = [](const std::string &f, const std::string &) { return Args{f}; },
+       .outputs = {"dgr.dat"},
+       .env = "VUX_DGRLIB=@W/dgr.dat"},
+      {.name = "trkdat",
+       .file = "trkparam.def",
+       .call =
+           [](const std::string &f, const std::string &) {
+             return Args{f, "out.dat"};
+           },
+       .outputs = {"out.dat"}},
+      // dupel's recovery of every readable element.
+      {.name = "dupel_recover",
+       .file = "board.ddb",
+       .call =
+           [](const std::string &f, const std::string &) {
+             return Args{f, "copy.ddb", "-ms", "-recover"};
+           },
+       .outputs = {"copy.ddb"},
+       .exe = "dupel",
+       .rescue = {TRUNCATED}},
       {.name = "vuxshell",
        .window = true,
        .file = "board.ddb",
@@ -586,11 +692,11 @@ const std::vector<Program> &programs() {
        .companions = {},
        .call = [](const std::string &f, const std::string &) { return Args{f}; },
        .okcode = 1,
-       .succeeds = {NOARGS, HELP, MISSING, EMPTY, TEXT, READONLY, FULLDISK, VALID},
+       .succeeds = {NOARGS, HELP, MISSING, EMPTY, TEXT, TRUNCATED, READONLY, FULLDISK, VALID},
        .modulecode = 1},
       // The configuration tool takes the program folder ("./", the work folder) and finds
       // opknew.vdb and opkprog.vdb there; without arguments, with nothing to merge (no or an
-      // empty opknew.vdb; "--help" is a program folder without one) it has nothing to do.
+      // empty opknew.vdb) and for "--help" (it shows its call) it has nothing to do.
       {.name = "configure",
        .window = false,
        .file = "opknew.vdb",
@@ -659,7 +765,8 @@ class Edges : public ::testing::TestWithParam<Case> {
     std::vector<std::string> in;
     if (row == NOARGS) return in;
     for (const char *c : p.companions) in.push_back(c);
-    if (row == READONLY || row == FULLDISK || row == VALID) in.push_back(p.file);
+    if (row == TRUNCATED || row == READONLY || row == FULLDISK || row == VALID)
+      in.push_back(p.file);
     return in;
   }
   TstDir dir_{"vuxedge"};
@@ -686,6 +793,13 @@ TEST_P(Edges, Row) {
   if (row == MISSING && !p.fixedname) file = std::string("nosuch") + (ext ? ext : "");
   if (row == EMPTY) tst_writefile(work + "/" + file, "");
   if (row == TEXT) tst_writefile(work + "/" + file, "Dies ist ein Brief, kein Entwurf.\nGruss\n");
+  // Cut off: a design file at half its blocks (its header names blocks that are not there), a
+  // text at half its bytes.
+  if (row == TRUNCATED) {
+    std::string path = work + "/" + file;
+    auto size = fs::file_size(path);
+    fs::resize_file(path, isdesignfile(p.file) ? size / 2 / 512 * 512 : size / 2);
+  }
   Args args = row == NOARGS ? Args{} : p.call(file, g_setup->progdir);
   if (row == READONLY && g_setup->canmount)
     ASSERT_EQ(mount(nullptr, work.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
@@ -693,9 +807,9 @@ TEST_P(Edges, Row) {
     chmod(work.c_str(), 0555);
   auto before = snapshot(work);
   auto progbefore = folderstate(g_setup->progdir);
-  Result r = runin(work, tmp, g_setup->progdir + p.name, args, p.env ? p.env : "", capture);
+  Result r = runin(work, tmp, g_setup->progdir + exe(p), args, p.env ? p.env : "", capture);
   auto after = snapshot(work);
-  std::string call = p.name;
+  std::string call = exe(p);
   for (const std::string &a : args) call += " " + a;
   SCOPED_TRACE(call + "\n--- standard output:\n" + r.out + "--- standard error:\n" + r.err);
 
@@ -715,29 +829,36 @@ TEST_P(Edges, Row) {
   // Fails exactly when the row must fail.
   bool writes = !p.outputs.empty() || !p.changed.empty();
   bool mustfail = row == NOARGS || row == HELP || row == MISSING || row == EMPTY || row == TEXT ||
+                  (row == TRUNCATED && isdesignfile(p.file)) ||
                   ((row == READONLY || row == FULLDISK) && writes) || p.interactive;
   mustfail = mustfail && !p.succeeds.count(row);
+  // A text cut short may still be a valid one: either end is right, and each is checked below.
+  const bool either = row == TRUNCATED && !mustfail && !p.succeeds.count(row);
   bool failed = r.code != p.okcode;
-  if (!mustfail)
+  if (either)
+    ;
+  else if (!mustfail)
     EXPECT_EQ(r.code, p.okcode);
   else if (p.failcode)
     EXPECT_EQ(r.code, p.failcode);
   else
     EXPECT_TRUE(failed) << "a failed run must end with an exit code other than " << p.okcode;
+  // A console program shows its usage for "--help" (the loader hands every argument on).
+  const std::string said = r.out + r.err;
+  const bool usage =
+      said.find("Aufruf") != std::string::npos || said.find("usage") != std::string::npos;
+  if (row == HELP && !p.window && p.modulecode < 0)
+    EXPECT_TRUE(usage) << "no usage shown for --help";
 
   // A failure names its file (a call without arguments shows the usage).
   if (failed) {
-    std::string said = r.out + r.err;
     std::vector<std::string> names = {file, base(file), p.file};
     for (const char *o : p.outputs) names.push_back(fs::path(o).filename().string());
     for (const char *c : p.companions) names.push_back(c);  // (an input it writes into)
     names.insert(names.end(), kRunLogs.begin(), kRunLogs.end());
     bool named = false;
     for (const std::string &n : names) named = named || said.find(n) != std::string::npos;
-    // The usage names every argument: a call without arguments (and "--help" where the
-    // program reads it as an option) shows it.
-    bool usage =
-        said.find("Aufruf") != std::string::npos || said.find("usage") != std::string::npos;
+    // The usage names every argument: a call without arguments (and "--help") shows it.
     if (row == NOARGS) named = usage;
     if (row == HELP) named = named || usage;
     // A program only a user drives shows the question nobody answered.
@@ -751,7 +872,7 @@ TEST_P(Edges, Row) {
     if (kRunLogs.count(name) || kUserState.count(name)) continue;
     bool declared = false;
     for (const char *o : p.outputs) declared = declared || name == o;
-    EXPECT_TRUE(!failed && declared) << "file made by the run: " << name;
+    EXPECT_TRUE((!failed || p.rescue.count(row)) && declared) << "file made by the run: " << name;
   }
   // Every file that was there is byte-identical (a valid run of a program that writes its
   // results into existing files changes those, and one that consumes its input removes it).
@@ -781,20 +902,19 @@ TEST_P(Edges, Row) {
 INSTANTIATE_TEST_SUITE_P(Programs, Edges, ::testing::ValuesIn(allcases()), casename);
 
 // Programs of the build's program folder that no user calls: the tests' and benchmarks' drivers
-// (every "*_harness" and "*_bench" too) and the build's own steps (the data-file compilers).
+// (every "*_harness" and "*_bench" too).
 const std::set<std::string> kTestOnly = {
-    "ulrun",         "ullay",  "ulsch",             // User Language console hosts of the tests
-    "route_replay",                                 // the router's call log replayer
-    "schv_demoplan",                                // the plan the demo draws, made directly
-    "pngmark",                                      // the demo's picture check
-    "camdat",        "dgrdat", "lytdat", "trkdat",  // compilers of the build's data files
+    "ullay",         "ulsch",  // User Language console hosts of the tests
+    "route_replay",            // the router's call log replayer
+    "schv_demoplan",           // the plan the demo draws, made directly
+    "pngmark",                 // the demo's picture check
 };
 
 // Every program of the build's program folder that a user calls has its rows in the table, so
 // that a new program cannot pass unchecked: the test names each one without rows.
 TEST(EdgesTable, EveryProgramAUserCallsHasRows) {
   std::set<std::string> rows;
-  for (const Program &p : programs()) rows.insert(p.name);
+  for (const Program &p : programs()) rows.insert(exe(p));
   auto endswith = [](const std::string &s, const std::string &tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
   };

@@ -32,6 +32,11 @@ const char *cft_reason(int code) {
 }
 
 int cft_run(int argc, char **argv) {
+  // Any other count does nothing; "--help" shows the call and does nothing either.
+  if (utl_helpasked(argc, argv)) {
+    std::fputs("Aufruf: CONFIGURE progdir [ddbfile]\n", stdout);
+    return 0;
+  }
   if (argc != 2 && argc != 3) return 0;
   utl_setprogdir(argv[1]);
   char newfile[UTL_CONFFILELEN + 1], libfile[UTL_CONFFILELEN + 1];

@@ -63,8 +63,9 @@ int names(char *design, char *layout, std::string *listing) {
 }
 
 // A run that waits for its caller's verdict (sed_backannoend): its change of the design file,
-// -1 none.
+// -1 none, and its listing, written only with the change.
 DdbHandle g_pending = -1;
+std::string g_listing, g_listtext;
 
 const char kWriteFail[] = "Schreibfehler, die Datenbank ist gestoert!";
 
@@ -90,9 +91,13 @@ DdbHandle writeall(const char *design, const char *layout) {
   return h;
 }
 
-// Ends the run's change: committed when ok, else given up. 0, or -1 when given up or the commit
-// failed (after its line).
-int endchange(DdbHandle h, bool ok) {
+// Ends the run's change: committed when ok and its listing (name and text) could be written
+// first, else given up. 0, or -1 when given up or the commit failed (after its line).
+int endchange(DdbHandle h, bool ok, const std::string &listing, const std::string &text) {
+  if (ok && sed_backannolist(listing.c_str(), text) != 0) {
+    sed_baline("Schreibfehler, die Listingdatei ist fehlerhaft!");
+    ok = false;
+  }
   if (!ok) {
     ddb_giveup(h);
     sed_baline(kNoChange);
@@ -128,19 +133,22 @@ int run(char *design, char *layout, bool keep) {
   }
   DdbHandle h = writeall(design, layout);
   if (h < 0) return -1;
-  if (sed_backannolist(listing.c_str(), layout) != 0) {
-    sed_baline("Schreibfehler, die Listingdatei ist fehlerhaft!");
-    return endchange(h, false);
-  }
-  if (!keep) return endchange(h, true);
+  std::string text = sed_backannolisttext(layout);
+  if (!keep) return endchange(h, true, listing, text);
+  // The listing waits with the change: a load that fails gives both up.
   ddb_sharechange(h);  // the load reads the file as the run has written it
   g_pending = h;
+  g_listing = listing;
+  g_listtext = std::move(text);
   return 0;
 }
+
+int g_failures = 0;  // runs that stopped or were given up (sed_backannofailures)
 
 // The verdict of a run: its message, the space-key wait and the redraw.
 void verdict(int rc) {
   const PkgHost &host = pkg_host();
+  if (rc != 0) ++g_failures;
   if (rc != 0)
     host.message(kNoChange, 1);
   else
@@ -171,13 +179,21 @@ void sed_baerror(const char *format, const std::string &a, const std::string &b)
 
 void sed_badberror() { sed_baline(pkg_host().dberrtext()); }
 
-int sed_backannorun(char *design, char *layout) { return runlog(design, layout, false); }
+int sed_backannorun(char *design, char *layout) {
+  int rc = runlog(design, layout, false);
+  if (rc != 0) ++g_failures;
+  return rc;
+}
+
+int sed_backannofailures() { return g_failures; }
 
 int sed_backannoend(int ok) {
   if (g_pending < 0) return 0;
   DdbHandle h = g_pending;
   g_pending = -1;
-  int r = endchange(h, ok != 0);
+  int r = endchange(h, ok != 0, g_listing, g_listtext);
+  g_listing.clear();
+  g_listtext.clear();
   logclose();
   verdict(r);
   return r;

@@ -30,3 +30,6 @@ int sed_backannoend(int ok);
 // with ".ass"); a design file that the file layer's check rejects is not written. 0, or -1 when it
 // stopped; the design file is then as it was.
 int sed_backannorun(char *design, char *layout);
+// sed_backannofailures: the number of runs that stopped or were given up in this process (their
+// design file left as it was); a batch run of the host that saw it grow failed.
+int sed_backannofailures();

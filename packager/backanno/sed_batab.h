@@ -84,8 +84,11 @@ int sed_backannowrite(DdbHandle h, const char *layout);
 // sed_backannodone: the part lists rewritten on h and the request (class 202) of layout deleted
 // (a missing one is no error). Requests of other layouts stay.
 int sed_backannodone(DdbHandle h, const char *layout);
-// sed_backannolist: the listing written to the file listing (path-expanded, replaced).
-int sed_backannolist(const char *listing, const char *layout);
+// sed_backannolisttext: the text of the listing of the run for layout.
+std::string sed_backannolisttext(const char *layout);
+// sed_backannolist: text written to the file listing (path-expanded, replaced). 0, or -1 after
+// the error line.
+int sed_backannolist(const char *listing, const std::string &text);
 
 // The run's line output (text window and log) and its error lines.
 void sed_baline(const std::string &line);

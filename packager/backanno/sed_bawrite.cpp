@@ -114,7 +114,7 @@ int sed_backannodone(DdbHandle h, const char *layout) {
   return 0;
 }
 
-int sed_backannolist(const char *listing, const char *layout) {
+std::string sed_backannolisttext(const char *layout) {
   std::string t = "/* Wendmar Plenorix Backannotation Liste */\r\n";
   t += line("BACKANNO %s;", layout) + "\r\n";
   t += "PARTNAMECHG /* Liste der Namensaenderungen */\r\n";
@@ -129,6 +129,10 @@ int sed_backannolist(const char *listing, const char *layout) {
     t += "\r\n";
   }
   t += "END.\r\n";
+  return t;
+}
+
+int sed_backannolist(const char *listing, const std::string &t) {
   if (ncv_writefree(listing, t) != 0) {
     sed_baerror("ASCII-Datei Schreibfehler");
     return -1;

@@ -112,7 +112,9 @@ void autorun() {
       char design[PKG_PATHLEN + 1];
       utl_copypath(design, pkgrun.design);
       if (design[0]) utl_setext(design, ".ddb", 0);
-      std::fprintf(stderr, "%s: %s\n", design, pkg_text(PKG_T_NOCHANGE));
+      // The file, the cause (the run's first error line) and the verdict.
+      std::string cause = pkgrun.firsterror.empty() ? "" : pkgrun.firsterror + " ";
+      std::fprintf(stderr, "%s: %s%s\n", design, cause.c_str(), pkg_text(PKG_T_NOCHANGE));
       pkg_exit(1);
     }
     return;

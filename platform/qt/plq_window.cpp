@@ -271,14 +271,17 @@ class MainWin : public QWidget {
  public:
   QSize lastsize;           // size of the last size message
   bool fitpending = false;  // the frame of a window just shown is still to be kept on screen
+  QSize maxsize;            // after a restore: the maximized size, until the window leaves it
 
   // The window manager's frame (title bar, borders) is known only once the window is shown:
   // then the whole frame is moved, and the window made smaller where it must, into the
-  // available area of its screen.
+  // available area of its screen. A window restored from maximized may report the new state
+  // while it still has the maximized size (the window manager's configure comes later): a fit
+  // of that size would be taken as the window's own and keep it at the maximized size.
   void keeponscreen() {
-    if (fitpending && !isMaximized() && !isMinimized() && !isFullScreen() &&
-        plq_fitframe(this, true))
-      fitpending = false;
+    if (!fitpending || isMaximized() || isMinimized() || isFullScreen()) return;
+    if (maxsize.isValid() && size() == maxsize) return;
+    if (plq_fitframe(this, true)) fitpending = false, maxsize = QSize();
   }
 
  protected:
@@ -292,8 +295,14 @@ class MainWin : public QWidget {
       // A window restored from maximized to its normal size is kept on screen too.
       auto *sc = static_cast<QWindowStateChangeEvent *>(e);
       if ((sc->oldState() & Qt::WindowMaximized) &&
-          !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
+          !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))) {
         fitpending = true;
+        // The frame still covering the whole available area: the restored size is to come.
+        QRect a = screen() ? screen()->availableGeometry() : QRect();
+        maxsize =
+            !a.isEmpty() && frameGeometry().contains(a) && width() >= a.width() ? size() : QSize();
+        keeponscreen();
+      }
       if (isMinimized())
         post(PLQ_WM_SIZE, PLQ_SIZE_MINIMIZED, 0);
       else

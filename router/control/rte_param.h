@@ -153,7 +153,8 @@ int rte_writebatch(const char *name);
 // rte_paramtext: compiles the text form of router parameter file contents into file: every
 // "set" becomes a class 302 element (the engine's defaults changed by its lines), every
 // "batch" a class 303 element, every "layout" a class 301 element. 0, or -1 with a message "line N:
-// ..." in *err (nothing more is written after a bad line; a database failure names the element).
+// ..." in *err (nothing more is written after a bad line; a database failure names the element
+// and the file; a text without any of them is refused).
 // The engine's parameters are left at their defaults, the batch table empty. Text form, one
 // statement a line, "#" starts a comment:
 //   set NAME              a control/strategy set follows (NAME not "standard")

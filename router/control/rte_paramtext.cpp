@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ddb.h"
+#include "ddb_errname.h"
 #include "rte_api.h"
 #include "rte_batch.h"
 #include "rte_param.h"
@@ -61,6 +62,7 @@ int todouble(const std::string &w, double *v) {
 struct Compiler {
   const char *file = nullptr;
   std::string *err = nullptr;
+  int written = 0;  // elements written so far
   int line = 0;
   int kind = 0;  // 0 nothing open, 1 a set, 2 a batch program, 3 layout settings
   std::string name;
@@ -72,8 +74,7 @@ struct Compiler {
     return -1;
   }
   int dbfail() {
-    *err = "element " + name + " not written (design database error " +
-           std::to_string(ddb_error.code) + ")";
+    *err = "element " + name + " not written into " + ddb_errline(file);
     return -1;
   }
   // Writes what is open. 0 or -1.
@@ -88,6 +89,7 @@ struct Compiler {
       rc = rte_saveparams(file, name.c_str());
       rte_lp() = kept;
     }
+    if (kind != 0 && rc == 0) ++written;
     kind = 0;
     return rc != 0 ? dbfail() : 0;
   }
@@ -185,6 +187,7 @@ int rte_paramtext(const char *text, const char *file, std::string *err) {
     rc = c.statement(w);
   }
   if (rc == 0) rc = c.flush();
+  if (rc == 0 && c.written == 0) rc = c.fail("no set, batch program or layout settings in it");
   enginedefaults();
   return rc;
 }

@@ -137,6 +137,18 @@ int rtp_loadelem(const char *file, int fromcmdline, const char *name, int cls) {
   return r;
 }
 
+// What a save stores beside the element: the parameter set, the colour table with the element
+// (colour table mode 1), the router parameters of a layout. 0, or -1 with ddb_error.
+static int savecompanions(const char *f, const char *n) {
+  const LedState &st = led_st();
+  if (st.paramtable && ldm_storeelemparams(st.paramtable) != 0) return -1;
+  if (st.colortablemode == 1 && led_savecoltab("", f, n, 1) != 0) return -1;
+  if (st.elemclass == DDB_CLASS_LAYOUTPLAN && led_shellops().saverouterparams &&
+      led_shellops().saverouterparams(f, n) != 0)
+    return -1;
+  return 0;
+}
+
 int rtp_saveelem() {
   LedState &st = led_st();
   if (st.elemclass < 0) {
@@ -162,11 +174,7 @@ int rtp_saveelem() {
   st.savefile = f, st.savename = n;
   runevent(RTP_EV_SAVE);
   if (st.paramtable && led_shellops().paramstrings) led_shellops().paramstrings(1);
-  if (ldm_saveelem(f.c_str(), n.c_str(), 0, 0, 0) != 0 ||
-      (st.paramtable && ldm_storeelemparams(st.paramtable) != 0) ||
-      (st.colortablemode == 1 && led_savecoltab("", f.c_str(), n.c_str(), 1) != 0) ||
-      (cls == DDB_CLASS_LAYOUTPLAN && led_shellops().saverouterparams &&
-       led_shellops().saverouterparams(f.c_str(), n.c_str()) != 0)) {
+  if (led_savechange(f.c_str(), n.c_str(), savecompanions) != 0) {
     vis_ddberrmsg();
     return -1;
   }

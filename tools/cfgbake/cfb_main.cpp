@@ -11,6 +11,7 @@
 #include "cfb_int.h"
 #include "utl_outfile.h"
 #include "utl_path.h"
+#include "utl_start.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ int cfb_main(int argc, char **argv) {
     ctl_outofmem();
     return CTL_EXIT_FAIL;
   }
-  if (argc != 2) {
+  if (argc != 2 || utl_helpasked(argc, argv)) {
     ctl_print(cfb_text(CFB_BADCALL));
     ctl_print(cfb_text(CFB_BADCALL2));
     return CTL_EXIT_FAIL;

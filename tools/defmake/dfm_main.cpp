@@ -8,13 +8,14 @@
 
 #include "ctl_frame.h"
 #include "llc_lib.h"
+#include "utl_start.h"
 
 [[noreturn]] static void dfm_main(int argc, char **argv) {
   ctl_progdir(argv);
   if (llc_loadmsg() < 0) ctl_exit(CTL_EXIT_FAIL);
   ctl_banner(llc_msgtext("MSGLSTART0"), llc_msgtext("MSGLSTART1"), llc_msgtext("MSGLSTART2"),
              llc_msgtext("MSGLSTART3"));
-  if (argc != 3) {
+  if (argc != 3 || utl_helpasked(argc, argv)) {
     ctl_print(llc_msgtext("MSGLBADCALL"));
     ctl_exit(CTL_EXIT_FAIL);
   }

@@ -10,6 +10,7 @@
 
 #include "ctl_frame.h"
 #include "dme_int.h"
+#include "utl_start.h"
 #include "utl_text.h"
 
 namespace {
@@ -42,7 +43,7 @@ int main(int argc, char **argv) {
   if (ctl_loadmsgs("dumpelmsg", dme_msgs, DME_MSGCOUNT) != 0) ctl_exit(CTL_EXIT_FAIL);
   ctl_banner(dme_text(DME_START0), dme_text(DME_START1), dme_text(DME_START2),
              dme_text(DME_START3));
-  if (argc != 2 && argc != 3) {
+  if ((argc != 2 && argc != 3) || utl_helpasked(argc, argv)) {
     ctl_print(dme_text(DME_USAGE));
     ctl_exit(CTL_EXIT_FAIL);
   }

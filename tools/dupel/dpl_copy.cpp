@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <set>
 
 #include "ddb.h"
 #include "ddb_copy.h"
@@ -321,8 +322,31 @@ int dpl_copyfrom(const char *src) {
   return -1;
 }
 
+// The classes that the steps of sw copy (a rule list copied by name only does not count).
+void setclasses(const DplSwitch &sw, std::set<int> *out) {
+  for (int step : sw.steps) {
+    if (step == DPL_STEP_END) break;
+    if (step > 0) out->insert(step);
+    if (step == DPL_STEP_PARTLISTS) out->insert(850);
+    if (step < 0 && step != DPL_STEP_PARTLISTS && step != DPL_STEP_DGRRULE) {
+      if (const DplSwitch *sub = dpl_findset(step)) setclasses(*sub, out);
+    }
+  }
+}
+
+// The classes of the recovered file src that the "-a" set does not copy, each copied on its own
+// (so that every element saved reaches the destination). 0, or -1 when one failed (printed).
+int copyrest(const char *src) {
+  std::set<int> done;
+  if (const DplSwitch *all = dpl_findset(DPL_CODE_ALL)) setclasses(*all, &done);
+  int rc = 0;
+  for (int cls : dpl_recoveredclasses(src))
+    if (!done.count(cls) && dpl_copyclass(cls, DPL_SEL_NAME, dpl_state.pattern, src) != 0) rc = -1;
+  return rc;
+}
+
 // dpl_recover: the whole elements of the source into a temporary file, then the "-a" set from
-// it.
+// it and every other class it holds.
 int dpl_recover() {
   char *tmp = nullptr;
   if (ddb_tmpname(&tmp) != 0) {
@@ -334,6 +358,7 @@ int dpl_recover() {
     int code = dpl_state.code;
     dpl_state.code = DPL_CODE_ALL;
     rc = dpl_copyfrom(tmp);
+    if (rc == 0) rc = copyrest(tmp);
     dpl_state.code = code;
   }
   // The temporary file goes in every case (ddb_recover has removed it after its own failure).

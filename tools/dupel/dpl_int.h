@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdio>
+#include <vector>
 
 #include "ctl_frame.h"
 
@@ -176,3 +177,8 @@ int dpl_patch(const char *src, const char *dst);
 // dpl_salvage: "-recover": saves the whole elements of src into the design file out (an empty
 // file is taken over) and prints how many were saved and lost. 0, or -1 after the error line.
 int dpl_salvage(const char *src, const char *out);
+// dpl_recoveredclasses: the element classes (below 4096: no comments, no SQL tables) that file
+// holds, but the connectivity caches (151, 1051), ascending; empty when it cannot be read.
+std::vector<int> dpl_recoveredclasses(const char *file);
+// dpl_classcount: the number of elements of class cls in file (0 when it cannot be read).
+int dpl_classcount(const char *file, int cls);

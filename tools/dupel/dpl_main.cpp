@@ -17,6 +17,7 @@
 #include "dpl_int.h"
 #include "dupel.h"
 #include "utl_log.h"
+#include "utl_start.h"
 #include "utl_text.h"
 
 namespace {
@@ -53,7 +54,7 @@ int dpl_mode(const char *arg) {
 // dpl_args: checks the command line and fills the run state; ends the run on an error.
 void dpl_args(int argc, char **argv) {
   int n = argc - 1;
-  if (n < 4 || n > 6) {
+  if (n < 4 || n > 6 || utl_helpasked(argc, argv)) {
     dpl_usage(1);
     dpl_end(CTL_EXIT_FAIL);
   }

@@ -92,12 +92,41 @@ int dpl_patch(const char *src, const char *dst) {
   return -1;
 }
 
+std::vector<int> dpl_recoveredclasses(const char *file) {
+  std::vector<int> classes;
+  DdbHandle h = ddb_open(file, 0);
+  if (h < 0) return classes;
+  for (int cls = 0; cls < DDB_CLASS_SQLCATALOG; ++cls) {
+    if (cls == 151 || cls == 1051 || ddb_elemfirst(h, cls) != 0) continue;
+    ddb_elemclose(h);
+    classes.push_back(cls);
+  }
+  ddb_close(h);
+  return classes;
+}
+
+int dpl_classcount(const char *file, int cls) {
+  DdbHandle h = ddb_open(file, 0);
+  if (h < 0) return 0;
+  int n = 0;
+  for (int rc = ddb_elemfirst(h, cls); rc == 0; rc = ddb_elemnext(h)) {
+    ++n;
+    if (ddb_elemclose(h) != 0) break;
+  }
+  ddb_close(h);
+  return n;
+}
+
 int dpl_salvage(const char *src, const char *out) {
   int saved = 0, lost = 0;
   if (ddb_recover(src, out, &saved, &lost) != 0) {
     dpl_ddbcurrent();
     return -1;
   }
+  // What the copy takes into the destination: the elements with a class of their own (comments
+  // go with their element, connectivity caches are dropped).
+  saved = 0;
+  for (int cls : dpl_recoveredclasses(out)) saved += dpl_classcount(out, cls);
   std::string n = std::to_string(saved);
   dpl_printf(dpl_text(DPL_RECSAVED), n.c_str());
   n = std::to_string(lost);

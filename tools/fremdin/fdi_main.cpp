@@ -13,6 +13,7 @@
 
 #include "fdi_int.h"
 #include "fremdin.h"
+#include "utl_start.h"
 #include "utl_text.h"
 
 namespace {
@@ -49,7 +50,7 @@ int fdi_main(int argc, char **argv) {
   if (ctl_loadmsgs("fremdinmsg", fdi_msgs, FDI_MSGCOUNT) != 0) return CTL_EXIT_FAIL;
   ctl_banner(fdi_text(FDI_START0), fdi_text(FDI_START1), fdi_text(FDI_START2),
              fdi_text(FDI_START3));
-  if (argc != 2 && argc != 3) {
+  if ((argc != 2 && argc != 3) || utl_helpasked(argc, argv)) {
     ctl_print(fdi_text(FDI_BADCALL));
     return CTL_EXIT_FAIL;
   }

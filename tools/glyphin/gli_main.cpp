@@ -6,13 +6,14 @@
 // which is created when missing. The whole text is checked before anything is written. Exit code
 // 0 on success, -1 (255) otherwise; every text goes to standard output.
 #include "gli_int.h"
+#include "utl_start.h"
 
 int gli_main(int argc, char **argv) {
   ctl_progdir(argv);
   if (ctl_loadmsgs("glyphinmsg", gli_msgs, GLI_MSGCOUNT) != 0) return CTL_EXIT_FAIL;
   ctl_banner(gli_text(GLI_START0), gli_text(GLI_START1), gli_text(GLI_START2),
              gli_text(GLI_START3));
-  if (argc != 3) {
+  if (argc != 3 || utl_helpasked(argc, argv)) {
     ctl_print(gli_text(GLI_BADCALL));
     return CTL_EXIT_FAIL;
   }

@@ -14,6 +14,7 @@
 #include "glo_int.h"
 #include "utl_outfile.h"
 #include "utl_path.h"
+#include "utl_start.h"
 #include "utl_text.h"
 
 namespace {
@@ -98,7 +99,7 @@ int glo_main(int argc, char **argv) {
   if (ctl_loadmsgs("glyphoutmsg", glo_msgs, GLO_MSGCOUNT) != 0) return CTL_EXIT_FAIL;
   ctl_banner(glo_text(GLO_START0), glo_text(GLO_START1), glo_text(GLO_START2),
              glo_text(GLO_START3));
-  if (argc != 3) {
+  if (argc != 3 || utl_helpasked(argc, argv)) {
     ctl_print(glo_text(GLO_BADCALL));
     return CTL_EXIT_FAIL;
   }

@@ -10,13 +10,14 @@
 
 #include "linkport.h"
 #include "lkp_int.h"
+#include "utl_start.h"
 
 int lkp_main(int argc, char **argv) {
   ctl_progdir(argv);
   if (ctl_loadmsgs("linkportmsg", lkp_msgs, LKP_MSGCOUNT) != 0) return CTL_EXIT_FAIL;
   ctl_banner(lkp_text(LKP_START0), lkp_text(LKP_START1), lkp_text(LKP_START2),
              lkp_text(LKP_START3));
-  if (argc != 3) {
+  if (argc != 3 || utl_helpasked(argc, argv)) {
     ctl_print(lkp_text(LKP_BADCALL));
     return CTL_EXIT_FAIL;
   }

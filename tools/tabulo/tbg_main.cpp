@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "tbg_int.h"
+#include "utl_start.h"
 #include "utl_text.h"
 
 namespace {
@@ -44,7 +45,7 @@ int tbg_main(int argc, char **argv) {
   if (ctl_loadmsgs("tabulomsg", tbg_msgs, TBG_MSGCOUNT) != 0) return CTL_EXIT_FAIL;
   ctl_banner(tbg_text(TBG_START0), tbg_text(TBG_START1), tbg_text(TBG_START2),
              tbg_text(TBG_START3));
-  if (argc != 4) {
+  if (argc != 4 || utl_helpasked(argc, argv)) {
     ctl_print(tbg_text(TBG_BADCALL));
     return CTL_EXIT_FAIL;
   }

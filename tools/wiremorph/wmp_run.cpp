@@ -8,6 +8,7 @@
 #include <new>
 
 #include "ddb.h"
+#include "utl_start.h"
 #include "wmp_int.h"
 
 namespace {
@@ -52,7 +53,7 @@ int wmp_run(int argc, char **argv, const char *msgset, CtlText *msgs, int count,
   if (ctl_loadmsgs(msgset, msgs, count) != 0) return CTL_EXIT_FAIL;
   ctl_banner(wmp_text(WMP_START0), wmp_text(WMP_START1), wmp_text(WMP_START2),
              wmp_text(WMP_START3));
-  if (argc != 2) {
+  if (argc != 2 || utl_helpasked(argc, argv)) {
     ctl_print(wmp_text(WMP_BADCALL));
     return CTL_EXIT_FAIL;
   }

@@ -22,6 +22,7 @@
 #include "utl_log.h"
 #include "utl_outfile.h"
 #include "utl_path.h"
+#include "utl_start.h"
 #include "utl_text.h"
 
 OpkState opk_g;
@@ -601,7 +602,7 @@ int run(int argc, char **argv) {
   opk_logprintf("%s", argc > 0 ? argv[0] : "opk");
   for (int i = 1; i < argc; i++) opk_logprintf(isoption(argv[i]) ? "\n    %s" : " %s", argv[i]);
   opk_logprintf("\n", "");
-  if (argc < 2) usage();
+  if (argc < 2 || utl_helpasked(argc, argv)) usage();
   options(argc, argv);
   if (opk_g.errors == 0) {
     if (opk_g.optlevel == -1) opk_g.optlevel = 0;

@@ -18,11 +18,16 @@ UliFile uli_files[ULI_NFILES];
 std::string uli_lastwritten;
 int uli_fileerrmode = 1;
 
+int uli_fileclose(UliFile &f) {
+  // The stream is gone even when its close failed: the handle is free again either way.
+  bool closed = !f.fp || std::fclose(f.fp) == 0;
+  if (f.created && (f.failed || !closed)) unlink(utl_expandpath(f.name));
+  f = UliFile{nullptr, nullptr, "", -1};
+  return closed ? 0 : -1;
+}
+
 void uli_filesreset() {
-  for (auto &f : uli_files) {
-    if (f.fp) std::fclose(f.fp);
-    f = UliFile{nullptr, nullptr, "", -1};
-  }
+  for (auto &f : uli_files) uli_fileclose(f);
   uli_fileerrmode = 1;
 }
 
@@ -41,10 +46,7 @@ int uli_filecheck(int handle, UliProgram *p, int mode) {
 
 void uli_fcloseall(UliProgram *p) {
   for (auto &f : uli_files)
-    if (f.owner == p) {
-      if (f.fp) std::fclose(f.fp);  // the stream is gone even when its close failed
-      f = UliFile{nullptr, nullptr, "", -1};
-    }
+    if (f.owner == p) uli_fileclose(f);
 }
 
 namespace {
@@ -90,11 +92,16 @@ int f_fopen(UliProgram *p, UliCell *res) {
   int cls;
   const char *text;
   if (!openmode(mode & ~8, &cls, &text)) return fail(res, ULI_ERR_FILEACCESS, full.c_str());
+  struct stat st;
+  const bool existed = cls == 1 || stat(full.c_str(), &st) == 0;
   FILE *fp = std::fopen(full.c_str(), text);
   if (!fp) return fail(res, cls == 1 ? 18 : 19, full.c_str());
   if (cls == 2) uli_lastwritten = full.substr(0, 200);
   if (mode & 8) {
-    if (std::fclose(fp) != 0) return fail(res, ULI_ERR_FILEACCESS, full.c_str());
+    if (std::fclose(fp) != 0) {
+      if (!existed) unlink(full.c_str());
+      return fail(res, ULI_ERR_FILEACCESS, full.c_str());
+    }
     uli_setint(res, k);
     return 0;
   }
@@ -103,6 +110,8 @@ int f_fopen(UliProgram *p, UliCell *res) {
   f.fp = fp;
   utl_strncpy(f.name, name, 200);
   f.mode = cls;
+  f.created = !existed;
+  f.failed = 0;
   uli_setint(res, k);
   return 0;
 }
@@ -111,11 +120,8 @@ int f_fclose(UliProgram *p, UliCell *res) {
   int stop = 0;
   UliFile *f = usable(p, 1, 0, &stop);
   if (!f) return uli_setint(res, -1), stop;
-  // The stream is gone even when its close failed: the handle is free again either way.
   std::string name = expanded(f->name);
-  bool closed = std::fclose(f->fp) == 0;
-  *f = UliFile{nullptr, nullptr, "", -1};
-  return closed ? 0 : fail(res, ULI_ERR_FILEACCESS, name.c_str());
+  return uli_fileclose(*f) == 0 ? 0 : fail(res, ULI_ERR_FILEACCESS, name.c_str());
 }
 
 int f_fcloseall(UliProgram *p, UliCell *) {
@@ -211,7 +217,7 @@ int f_fprintf(UliProgram *p, UliCell *res) {
   std::string out;
   if (uli_format(p, uli_cellstr(uli_param(p, 2)), 3, out) < 0) return -1;
   if (std::fwrite(out.data(), 1, out.size(), f->fp) != out.size())
-    return fail(res, ULI_ERR_FILEWRITE, expanded(f->name).c_str());
+    return f->failed = 1, fail(res, ULI_ERR_FILEWRITE, expanded(f->name).c_str());
   return 0;
 }
 
@@ -223,7 +229,7 @@ int f_fputc(UliProgram *p, UliCell *res) {
   UliCell *c = uli_param(p, 1);
   if (!c) return fail(res, ULI_ERR_FILEACCESS, expanded(f->name).c_str());
   if (std::fputc(static_cast<unsigned char>(c->chr), f->fp) == EOF)
-    return fail(res, ULI_ERR_FILEWRITE, expanded(f->name).c_str());
+    return f->failed = 1, fail(res, ULI_ERR_FILEWRITE, expanded(f->name).c_str());
   return 0;
 }
 
@@ -233,7 +239,7 @@ int f_fputs(UliProgram *p, UliCell *res) {
   UliFile *f = usable(p, 2, 2, &stop);
   if (!f) return uli_setint(res, -1), stop;
   if (writeout(f, uli_cellstr(uli_param(p, 1))) < 0)
-    return fail(res, ULI_ERR_FILEWRITE, expanded(f->name).c_str());
+    return f->failed = 1, fail(res, ULI_ERR_FILEWRITE, expanded(f->name).c_str());
   return 0;
 }
 

@@ -322,8 +322,14 @@ struct UliFile {
   UliProgram *owner;
   FILE *fp;
   char name[201];
-  int mode;  // 1 read, 2 write/append/update
+  int mode;         // 1 read, 2 write/append/update
+  int created = 0;  // the open made the file (there was none of the name)
+  int failed = 0;   // a write to it failed: a file the open made goes again with its close
 };
+// uli_fileclose: closes the stream of f and frees the handle; a file that its open made and
+// whose writes or close failed is removed (a failed output leaves no file). 0, or -1 when the
+// close failed.
+int uli_fileclose(UliFile &f);
 enum { ULI_NFILES = 10 };
 extern UliFile uli_files[ULI_NFILES];
 extern int uli_fileerrmode;

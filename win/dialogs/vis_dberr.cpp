@@ -13,6 +13,7 @@
 
 int vis_fatalbox = 0;
 int vis_dberrors = 0;
+int vis_fileerrors = 0;
 
 std::string vis_ddberrtext() {
   const DdbError &d = ddb_error;
@@ -75,10 +76,14 @@ int vis_ddberrmsg() {
   if (ddb_error.code == DDB_ERR_ARG) vis_errname();
   std::string text = vis_ddberrtext();
   vis_errmsg(text.c_str());
-  // A file that could not be created or written (a read-only folder, a full disk) fails a batch
-  // run; a lookup that found nothing is the program's to handle.
+  // A file that could not be created or written (a read-only folder, a full disk, a damaged file
+  // the file layer refused before writing into it) fails a batch run; a lookup that found nothing
+  // is the program's to handle.
   const int code = ddb_error.code;
-  if (code == DDB_ERR_CREATE || code == DDB_ERR_ACCESS || code == DDB_ERR_NOWRITE) ++vis_dberrors;
+  char refused[2 * DDB_PATHMAX + 200];
+  if (code == DDB_ERR_CREATE || code == DDB_ERR_ACCESS || code == DDB_ERR_NOWRITE ||
+      (code == DDB_ERR_DAMAGED && ddb_recovertext(refused, sizeof refused)))
+    ++vis_dberrors;
   if (vis_unattended) {  // nobody reads the message line of a headless run
     std::fprintf(stderr, "%s\n", text.c_str());
     std::fflush(stderr);

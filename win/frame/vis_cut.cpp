@@ -109,7 +109,11 @@ void vis_arcpoints(double x0, double y0, double x1, double y1, double xc, double
   double ux = (x0 - xc) / r, uy = (y0 - yc) / r;
   double ex = (x1 - xc) / r, ey = (y1 - yc) / r;
   if (std::fabs(ex) <= 0.01 && std::fabs(ey) <= 0.01) return;
+  // Steps of an eighth of a millimetre on the screen, at most kArcSteps to the full turn (an arc
+  // far larger than the window: its drawing stays bounded, and no count overflows).
+  constexpr double kArcSteps = 1 << 16;
   double a = std::min(M_PI / 16, vis_view.unitsmm / r * M_PI / 8);
+  if (!(a >= 2 * M_PI / kArcSteps)) a = 2 * M_PI / kArcSteps;
   if (dir != 1) a = -a;
   const double ca = std::cos(a), sa = std::sin(a);
   // A full turn bounds the loop should the end never be met (a malformed end point).

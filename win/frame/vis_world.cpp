@@ -173,6 +173,9 @@ void polydraw(const VisPoint *pts, int count, int mode, int color, int rop, int 
   // a view without a usable scale (no zoom yet) shows nothing
   if (!std::isfinite(s.sx) || !std::isfinite(s.sy) || !std::isfinite(s.ox) || !std::isfinite(s.oy))
     return;
+  // A point that is no number lies nowhere: such a figure is not drawn (never converted).
+  for (int i = 0; i < count; ++i)
+    if (!std::isfinite(pts[i].x) || !std::isfinite(pts[i].y)) return;
   const int cx = vis_pop.curclipx, cy = vis_pop.curclipbottom;
   const double lo = vis_layout.minc, hi = vis_layout.maxc;
   std::vector<VisPixPoint> px;
@@ -180,7 +183,8 @@ void polydraw(const VisPoint *pts, int count, int mode, int color, int rop, int 
   bool clip = false;
   for (int i = 0; i < count && !clip; ++i) {
     double fx = (pts[i].x - s.ox) * s.sx, fy = (pts[i].y - s.oy) * s.sy;
-    if (!noclip && (fx <= lo || fx >= hi || fy <= lo || fy >= hi))
+    if (!(fx > lo && fx < hi && fy > lo && fy < hi) &&
+        (!noclip || !(std::fabs(fx) < 2e9 && std::fabs(fy) < 2e9)))
       clip = true;
     else
       px.push_back(topixel(pts[i], s, popup, cx, cy));
@@ -347,6 +351,12 @@ void vis_dashdraw(const VisPoint *pts, int count, int mode, int color, int rop, 
       double dx = e.x - p.x, dy = e.y - p.y;
       long long n = vis_dashpieces(dx, dy, a, len), k0 = 0, k1 = n;
       if (n == 0 || (!popup && !vis_dashview(p.x, p.y, dx, dy, n, &k0, &k1))) continue;
+      // Pieces of less than a quarter pixel run together into a line: drawn so, the work stays
+      // bounded by the window's pixels however long the edge.
+      if (!popup && !(vis_hypot(dx * vis_view.ppux, dy * vis_view.ppuy) / double(n - 1) >= 0.25)) {
+        dashline(c, p.x, p.y, e.x, e.y);
+        continue;
+      }
       double t = r / double(n - 1);
       for (long long k = k0; k < k1; ++k) {
         dashpiece(k, n, bound(k, n), bound(k + 1, n), t, style, negative, [&](double u, double w) {

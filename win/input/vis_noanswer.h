@@ -15,8 +15,9 @@
 // Message boxes take the answer of their last button the same way (plq_boxopen).
 // A batch run counts what it met: the questions cancelled (vis_noanswers) and the database
 // error messages of a file that could not be created or written (vis_dberrors: codes 2, 3 and
-// 133; vis_ddberrmsg writes every database error message to standard error in a headless run);
-// a run that saw either grow failed.
+// 133; vis_ddberrmsg writes every database error message to standard error in a headless run) and
+// the other files a command could not read or write (vis_fileerrors); a run that saw any of them
+// grow failed.
 #pragma once
 
 // vis_unattended: 1 in a headless program run (set by vis_winmain; tests set it themselves).
@@ -25,8 +26,12 @@ extern int vis_unattended;
 // on a cancel looks at it to stop).
 extern int vis_noanswers;
 // vis_dberrors: the number of database error messages shown (vis_ddberrmsg) of a file that could
-// not be created or written (codes 2, 3, 133).
+// not be created or written (codes 2, 3, 133, and 6 for a file refused before a write).
 extern int vis_dberrors;
+// vis_fileerrors: the number of files other than design files that a command could not read or
+// write as asked (a Gerber or drill file that does not read as one, an output that could not be
+// written); the program's command counts them.
+extern int vis_fileerrors;
 // vis_emptyreads: pointer reads in a row that found nothing (vis_getinput; a queued answer resets
 // it).
 extern int vis_emptyreads;

@@ -40,19 +40,43 @@ client() {
   [ -n "$geo" ]
 }
 
-# shot NAME: the client area after the window settled, kept as resize-PROG-NAME.png; sets sig
-# (the side menu's text pixel counts, line by line) and the geometry x y w h.
+# shot NAME: the client area once the window settled, kept as resize-PROG-NAME.png; sets sig
+# (the side menu's text pixel counts, line by line) and the geometry x y w h. After at least
+# $settle seconds (default 0.5) the screen is dumped every 0.3 s until two successive dumps show
+# the same client area at the same place, with side menu text: a program slowed down by load
+# draws late, not wrongly. After 10 s without that it fails, naming the kept picture; the whole
+# screen is kept beside it (resize-PROG-NAME-screen.png), a black client told from a lost window.
 shot() {
-  sleep "${settle:-1.5}"
-  client || { say "no window at $1"; return 1; }
+  sleep "${settle:-0.5}"
+  shotstart=$(date +%s) before= side=
+  while :; do
+    if client; then
+      xvfb_dump "$work/screen.xwd" || return 1
+      if [ "$before" = "$geo" ] && side=$("$pic" sidetext "$work/screen.xwd" $geo) &&
+        "$pic" same "$work/screen.xwd" $geo "$work/before.xwd" >/dev/null 2>&1; then
+        break
+      fi
+      cp "$work/screen.xwd" "$work/before.xwd"
+      before=$geo
+    fi
+    if [ $(($(date +%s) - shotstart)) -ge 10 ]; then
+      [ -n "$before" ] || { say "no window at $1"; return 1; }
+      set -- "$1" $before
+      "$pic" crop "$work/screen.xwd" "$2" "$3" "$4" "$5" "$shots/resize-$prog-$1.png" >/dev/null 2>&1
+      "$pic" crop "$work/screen.xwd" 0 0 "$sw" "$sh" "$shots/resize-$prog-$1-screen.png" \
+        >/dev/null 2>&1
+      side=$("$pic" sidetext "$work/screen.xwd" $before) &&
+        side="the picture did not settle within 10 s" || side="no side menu text: $side"
+      say "$1 ($4 x $5): $side (picture resize-$prog-$1.png, screen resize-$prog-$1-screen.png)"
+      return 1
+    fi
+    sleep 0.3
+  done
+  shotn=$(($(date +%s) - shotstart))
+  [ $shotn -lt 3 ] || say "$1: the picture settled only after $shotn s"
   set -- "$1" $geo
   x=$2 y=$3 w=$4 h=$5
-  xvfb_dump "$work/screen.xwd" || return 1
   "$pic" crop "$work/screen.xwd" "$x" "$y" "$w" "$h" "$shots/resize-$prog-$1.png" >/dev/null 2>&1
-  side=$("$pic" sidetext "$work/screen.xwd" "$x" "$y" "$w" "$h") || {
-    say "$1 ($w x $h): no side menu text: $side"
-    return 1
-  }
   sig=$(echo "$side" | sed 's/^[^:]*://; s/ [0-9]*-[0-9]*:/ /g')
 }
 
@@ -149,6 +173,12 @@ sizes() {
     shot $step || { ok=1; continue; }
     if [ "$sig" != "$want" ]; then
       say "$step ($w x $h): side menu lines$sig, at the start$want"
+      ok=1
+    fi
+    # Restore brings back the size the window had before it was maximized.
+    [ $step = grow ] && normal="$w x $h"
+    if [ $step = restore ] && [ "$w x $h" != "$normal" ]; then
+      say "restore: the window has $w x $h, before the maximize $normal"
       ok=1
     fi
     [ "$prog" = vuxshell ] || drawing $step || ok=1

@@ -4,12 +4,14 @@
 #
 # 1. On a 1280 x 1024 screen each of lyt, dgr, routix, cam, artscope, partmap and vuxshell
 #    starts, then its main window is shrunk to 900 x 700, grown to 1180 x 900, maximized and
-#    restored. After each step the client area is cut out of the screen (kept as
-#    <build>/xvfb/resize-<program>-<step>.png) and must show the program's drawing (the
-#    programs that draw one: enough pixels of its colours in the work area; partmap the report
-#    that "Start" wrote into its text window, with the same text pixels as before) and every
-#    text line of its side menu as at the start: the same lines, each with the same count of
-#    text pixels (vis_xvfbpic sidetext), so that a blank or half-drawn menu fails.
+#    restored (to 1180 x 900 again). After each step, once the picture settled (two successive screen dumps alike, at
+#    most 10 s: under load a program draws late), the client area is cut out of the screen (kept
+#    as <build>/xvfb/resize-<program>-<step>.png, on a failure with the whole screen beside it
+#    as -<step>-screen.png) and must show the program's drawing (the programs that draw one:
+#    enough pixels of its colours in the work area; partmap the report that "Start" wrote
+#    into its text window, with the same text pixels as before) and every text line of its
+#    side menu as at the start: the same lines, each with the same count of text pixels
+#    (vis_xvfbpic sidetext), so that a blank or half-drawn menu fails.
 # 2. On a 1024 x 768 screen the window opens inside the screen, and every side menu of lyt,
 #    dgr (on a new plan), routix, cam and artscope is reached: the view menu (middle button in
 #    the work area), whose entries do not all fit beside the work area there, pages, and its

@@ -2,11 +2,14 @@
 // its history, world drawing with clipping at the device limits, grids, popup areas and choices.
 #include <stdlib.h>
 
+#include <cmath>
+
 #include "vis_display.h"
 #include "vis_frame.h"
 #include "vis_msgline.h"
 #include "vis_open.h"
 #include "vis_popup.h"
+#include "vis_svc.h"
 #include "vis_testenv.h"
 #include "vis_view.h"
 #include "vis_world.h"
@@ -150,6 +153,39 @@ TEST_F(Screen, WorldDrawingClippedAtTheDeviceLimits) {
   vistest::expectgolden("vis_world_clip");
   unsetenv("VUX_MINCOORD");
   unsetenv("VUX_MAXCOORD");
+  vis_relayout();
+}
+
+// Figures from a damaged file: a point that is no number puts the figure nowhere (nothing is
+// drawn, nothing converted); an arc of a radius far beyond the window and a dashed outline far
+// longer than it end at once; dashes of less than a quarter pixel draw as the line itself.
+TEST_F(Screen, FarAndNoNumberFiguresStayBounded) {
+  vis_drawframescene(0);
+  vis_clearscreen();
+  vis_view.truex = vis_view.truey = 1;
+  vis_setscale(1);
+  vis_setscrollbars(0, 0);  // visible -82.5 .. 82.5 by -88.5 .. 88.5
+  const std::vector<uint32_t> empty = vistest::frame();
+  vis_drawline(double(NAN), 0, 40, 40, 15, 0);
+  vis_drawcircle(10, 10, double(NAN), 0, 15, 0);
+  VisPoint tri[3] = {{0, 0, 0}, {40, float(NAN), 0}, {40, 40, 0}};
+  vis_drawpoly(tri, 3, 1, 15, 0);
+  EXPECT_EQ(vistest::frame(), empty);
+  // A quarter of a circle of radius 1e37 through the view, and a dashed box 6e9 wide across it.
+  vis_drawarc(0, 0, -1e37, 0, -1e37, 1e37, 1, 15, 0);
+  vis_drawrect(-3e9, -40, 3e9, 40, 4, 12, 0);
+  EXPECT_NE(vistest::frame(), empty);
+  // At a scale where a dash is a tiny part of a pixel the dashed box is the solid one.
+  vis_setdash(2, 0.25);
+  vis_setscale(1e-6);
+  vis_setscrollbars(0, 0);
+  vis_clearscreen();
+  vis_drawrect(-3e7, -2e7, 3e7, 2e7, 0, 12, 0);
+  const std::vector<uint32_t> solid = vistest::frame();
+  EXPECT_NE(solid, empty);
+  vis_clearscreen();
+  vis_drawrect(-3e7, -2e7, 3e7, 2e7, 4, 12, 0);
+  EXPECT_EQ(vistest::frame(), solid);
   vis_relayout();
 }
 

@@ -167,6 +167,14 @@ TEST(CutHelpers, PointListAndArcPoints) {
   vis_arcpoints(100, 0, 0, 200, 0, 0, 1);  // end off the circle: stops after a turn
   EXPECT_GT(vis_cutlist.count, 0);
   vis_cutlistreset();
+  // Arcs far larger than any window (a damaged value): at most 65,536 steps to the full turn.
+  for (double r : {1e9, 1e20, 1.44e38}) {
+    SCOPED_TRACE(r);
+    vis_arcpoints(r, 0, 0, r, 0, 0, 1);
+    EXPECT_GT(vis_cutlist.count, 0);
+    EXPECT_LE(vis_cutlist.count, (1 << 16) / 4 + 2);
+    vis_cutlistreset();
+  }
 }
 
 TEST(CutHelpers, ArcCrossings) {

@@ -2,6 +2,8 @@
 // the data library's host table; the commands ask the names, layers, classes and formats.
 #include "cvw_datacmds.h"
 
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +33,7 @@
 #include "vis_iact.h"
 #include "vis_mbox.h"
 #include "vis_msgline.h"
+#include "vis_noanswer.h"
 #include "vis_prompt.h"
 
 namespace {
@@ -62,10 +65,18 @@ void writeout(const char *name, Write write, int okmsg, int failmsg) {
   runevent(RTP_EV_SAVE);
   int r = write();
   runevent(RTP_EV_SAVD);
-  if (r != 0)
-    vis_errmsgf(msg(failmsg), utl_expandpath(name));
-  else
+  if (r == 0) {
     vis_statmsgf(msg(okmsg), utl_expandpath(name));
+    return;
+  }
+  vis_errmsgf(msg(failmsg), utl_expandpath(name));
+  // A batch run that could not write its output failed; headless nobody reads the message line.
+  ++vis_fileerrors;
+  if (vis_unattended) {
+    std::fprintf(stderr, msg(failmsg), utl_expandpath(name));
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+  }
 }
 
 int havetools() { return cvw_model.tools.count > 0; }
@@ -77,6 +88,14 @@ int askfile(char *name, int id) {
 }
 
 // ---- Commands --------------------------------------------------------------------------------
+
+// The holes and paths of every tool.
+long drilldata() {
+  long n = 0;
+  for (int t = 0; t < cvw_model.tools.count; ++t)
+    n += cvw_model.tools[t]->holes.count + cvw_model.tools[t]->paths.count;
+  return n;
+}
 
 int cmd_gerberload(int, int, int) {
   vis_statmsg(msg(cvw_set.gblayermode ? CVW_M_LAYLINES : CVW_M_LAYER));
@@ -90,8 +109,7 @@ int cmd_gerberload(int, int, int) {
   vis_clrmsg();
   char name[kFileMax + 1];
   if (askfile(name, CVW_M_GBNAME) != 0) return 0;
-  cvw_gerberopen(flash, name, line);
-  return 0;
+  return cvw_loadgerber(flash, name, line);
 }
 
 int cmd_gerberout(int, int, int) {
@@ -150,8 +168,7 @@ int cmd_drillload(int, int, int) {
     vis_errmsg(cvw_msg(CVW_MSG_NOTOOLTAB));
     return 0;
   }
-  cvw_drillload(name, dclass, fmt);
-  return 0;
+  return cvw_loaddrill(name, dclass, fmt);
 }
 
 int cmd_drillout(int, int, int) {
@@ -419,6 +436,41 @@ int cvw_askdrillclass(int *dclass, int usedonly) {
   }
   *dclass = c;
   return 0;
+}
+
+namespace {
+
+// A load that failed: counted for the batch run, and headless (where the message line and a
+// box answered from the queue show nobody anything) told on standard error with the file. -1.
+int loadfailed(const char *name) {
+  ++vis_fileerrors;
+  if (vis_unattended) {
+    const char *path = utl_expandpath(name);
+    const bool there = access(path, F_OK) == 0;
+    std::fprintf(stderr, cvw_msg(there ? CVW_MSG_READERR : CVW_MSG_NOFILE), path);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+  }
+  return -1;
+}
+
+}  // namespace
+
+int cvw_loadgerber(int flashlayer, const char *name, int linelayer) {
+  if (cvw_gerberopen(flashlayer, name, linelayer) >= 0) return 0;
+  return loadfailed(name);
+}
+
+int cvw_loaddrill(const char *name, int dclass, int excellon) {
+  const int tools = cvw_model.tools.count;
+  const long data = drilldata();
+  int r = cvw_drillload(name, dclass, excellon);
+  if (r >= 0 && cvw_model.tools.count == tools && drilldata() == data) {
+    // Nothing in the file was drill data (a text, say): read as nothing, it is a failed read.
+    cvw_error(CVW_MSG_READERR, utl_expandpath(name));
+    r = -1;
+  }
+  return r >= 0 ? 0 : loadfailed(name);
 }
 
 void cvw_datacmdswire() {

@@ -10,6 +10,13 @@
 // cvw_datacmdswire: the commands wired into the command table.
 void cvw_datacmdswire();
 
+// cvw_loadgerber, cvw_loaddrill: the loads of the Gerber command (200) and the drill data
+// command (204) and of the command-line forms (cvw_gerberopen, cvw_drillload). A file that could
+// not be read, or drill data that gave neither a tool nor a hole ("Eingabedatei '%s'
+// Dateilesefehler!"), fails a batch run (vis_fileerrors). 0, or -1 after the message.
+int cvw_loadgerber(int flashlayer, const char *name, int linelayer);
+int cvw_loaddrill(const char *name, int dclass, int excellon);
+
 // cvw_parsesiglayer: a typed answer to "Signallage (1..100/(A)lle) ? ": 0 with *code (1..100 give
 // 0..99, "A" -1 all layers, "B" -5 top, "M" -6 inner layers; letters in either case); -1 empty
 // or the abort answer; -2 anything else.

@@ -20,6 +20,7 @@
 #include "cvw_ulcv.h"
 #include "cvw_view.h"
 #include "ddb.h"
+#include "ddb_check.h"
 #include "ldm_elem.h"
 #include "ldm_layer.h"
 #include "ldm_text.h"
@@ -270,18 +271,21 @@ int cvw_firstpass(const char *file, const char *keyword, const char *opt, int *e
     return led_startopk(quit, keyword, exitcode);
   }
   // The forms of the other programs, "OPK:name" and "OPK_QUIT:name": the data file is the
-  // design file the program works on; one that does not open as a design file fails the run.
+  // design file the program works on; one that does not open as a design file, or whose
+  // structure is damaged (a file cut off, say), fails the run.
   int quit = keyword && std::strncmp(keyword, "OPK_QUIT:", 9) == 0;
   if (quit || (keyword && std::strncmp(keyword, "OPK:", 4) == 0)) {
     int opened = 0;
     if (file && *file) {
       DdbHandle h = ddb_open(file, 0);
       if (h >= 0) {
+        std::string path = ddb_filename(h);
         ddb_close(h);
-        opened = 1;
-      } else {
-        vis_ddberrmsg();
+        int problems = ddb_check(path.c_str(), DDB_CHECK_LEAKSOK | DDB_CHECK_NOFILL, nullptr, 0);
+        if (problems > 0) ddb_seterror(DDB_ERR_DAMAGED, "", path.c_str());
+        opened = problems == 0;
       }
+      if (!opened) vis_ddberrmsg();
     }
     return led_startloaded(quit, opened, keyword + (quit ? 9 : 4), exitcode);
   }
@@ -292,9 +296,9 @@ int cvw_firstpass(const char *file, const char *keyword, const char *opt, int *e
   st.cmdlevel = 1;
   st.cmdid = gerber ? 200 : 204;
   if (gerber)
-    cvw_gerberopen(0, file ? file : "", 0);
+    cvw_loadgerber(0, file ? file : "", 0);
   else
-    cvw_drillload(file ? file : "", 0, 1);
+    cvw_loaddrill(file ? file : "", 0, 1);
   st.cmdlevel = 0;
   st.cmdid = -1;
   cvw_setworkspace();

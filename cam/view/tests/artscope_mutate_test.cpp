@@ -3,7 +3,8 @@
 // inserted, spans cut out or doubled), and the two damaged files of the hostile-input campaign
 // (random bytes, nothing at all), loaded through the menu commands by tests/ul/art_mutate.opk in
 // artscope run as a child ("OPK_QUIT"). Every run must end by itself within its bound with the
-// program's end, without a report of the sanitizers (the sanitizer build runs the same test),
+// program's end (exit code 1 when a file did not read, with the line that names it), without a
+// report of the sanitizers (the sanitizer build runs the same test),
 // and leave its input files byte for byte as they were. Bounded: a fixed number of runs.
 #include <gtest/gtest.h>
 
@@ -66,7 +67,9 @@ class ArtscopeMutate : public ::testing::Test {
     tstchild::Child c =
         tstchild::spawnin(dir.path(), bin, {"*rungb*", pd, "in.gbr", "art_mutate", "OPK_QUIT"},
                           tstchild::childenv(dir.path(), "none.dat", pd), kSeconds);
-    EXPECT_EQ(c.code, 0) << what << "\n" << c.out;
+    // The program's end: 0, or 1 when a file did not read (the run then failed, and says which).
+    const bool unread = c.out.find("Dateilesefehler!") != std::string::npos;
+    EXPECT_EQ(c.code, unread ? 1 : 0) << what << "\n" << c.out;
     for (const char *report : {"AddressSanitizer", "LeakSanitizer", "runtime error:"})
       EXPECT_EQ(c.out.find(report), std::string::npos) << what << "\n" << c.out;
     EXPECT_TRUE(tst_readfile(dir.file("in.gbr")) == gbr) << what;
@@ -83,7 +86,7 @@ TEST_F(ArtscopeMutate, DamagedFilesEndInTheirBoundAndStayAsTheyWere) {
   const std::string drl = cvwfx::genexcellon(rng, 150, &holes, true);
   std::string noise(3072, 0);
   for (char &c : noise) c = char(rng() & 0xFF);
-  run(noise, noise, "random bytes");
+  run(noise, noise, "random bytes");  // (neither reads: the run ends with 1)
   run("", "", "empty files");
   for (int i = 0; i < kRuns; i++) {
     std::string g = gbr, d = drl;

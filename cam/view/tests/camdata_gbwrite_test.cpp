@@ -1,9 +1,12 @@
 // Gerber writer: goldens of fixture models under the output settings, and the round trip of
 // generated draw lists (written and read back within half a file unit).
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <utility>
@@ -13,6 +16,7 @@
 #include "cvw_gerber.h"
 #include "cvw_settings.h"
 #include "tst_files.h"
+#include "tst_run.h"
 
 namespace {
 
@@ -97,6 +101,27 @@ TEST(GerberWrite, FailedOpenIsMinusOne) {
   EXPECT_EQ(cvw_writegerber(dir.file("ok.gbr").c_str(), 1), 0);
   // Nothing loaded: no D10 defined, none selected.
   EXPECT_EQ(tst_readfile(dir.file("ok.gbr")), "G01*\nX0Y0D02*\nG90*\nG75*\nX0Y0D02*\nM02*\n");
+}
+
+// A write that fails (here a file-size limit of 20 bytes: a full disk as the writer sees it)
+// makes no file of the name and leaves an older one as it was: the output takes its name only
+// when it is whole.
+TEST(GerberWrite, FailedWriteLeavesTheOlderFileOrNone) {
+  TstDir dir("cvwgw");
+  tst_writefile(dir.file("old.gbr"), "older\n");
+  TstRun r = tst_runforked(dir.path(), [&] {
+    cvwfx::reset();
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit lim{20, 20};
+    if (setrlimit(RLIMIT_FSIZE, &lim) != 0) std::exit(2);
+    std::exit(cvw_writegerber(dir.file("new.gbr").c_str(), 1) == -1 &&
+                      cvw_writegerber(dir.file("old.gbr").c_str(), 1) == -1
+                  ? 0
+                  : 1);
+  });
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_FALSE(std::filesystem::exists(dir.file("new.gbr")));
+  EXPECT_EQ(tst_readfile(dir.file("old.gbr")), "older\n");
 }
 
 // The blocks of a written file, each with a flag telling a parameter block ("%...%").

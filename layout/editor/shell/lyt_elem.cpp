@@ -177,6 +177,9 @@ int savecompanions(int saveas, const char *f, const char *n) {
   return 0;
 }
 
+int savecompanionsown(const char *f, const char *n) { return savecompanions(0, f, n); }
+int savecompanionsas(const char *f, const char *n) { return savecompanions(1, f, n); }
+
 // The size of a new element in the prompt form: width and height (the origin stays the
 // class's). 0, or -1 cancelled.
 int asksizeprompt(double *w, double *h) {
@@ -441,7 +444,7 @@ int led_saveelem(int mode) {
     }
   }
   runevent(kEventSave);
-  if (ldm_saveelem(f, n, 0, 0, 0) != 0 || savecompanions(mode != 0, f, n) != 0) {
+  if (led_savechange(f, n, mode != 0 ? savecompanionsas : savecompanionsown) != 0) {
     vis_ddberrmsg();
     return -1;
   }

@@ -40,6 +40,12 @@ static int paramerror(DdbHandle h, const char *set) {
   return -1;
 }
 
+// A read of the stored set failed: a set whose records end before its end mark is damaged
+// (error 8 naming it); other failures (I/O, memory) stay as they are. -1.
+static int readerror(DdbHandle h, const char *set) {
+  return ddb_error.code == DDB_ERR_EOD ? paramerror(h, set) : -1;
+}
+
 // Reads the value of a record of type t into the descriptor's destination.
 static int rdvalue(DdbHandle h, const LdmParamDesc *d, const char *set) {
   switch (d->type) {
@@ -69,13 +75,13 @@ int ldm_loadparams(const char *file, const char *set, const LdmParamDesc *table)
     return closeall(h, ddb_error.code == DDB_ERR_NOTFOUND ? 0 : -1);
   for (;;) {
     int type = 0, id = 0;
-    if (ddb_readint(h, &type) != 0) return closeall(h, -1);
+    if (ddb_readint(h, &type) != 0) return closeall(h, readerror(h, set));
     if (type < 0) break;
-    if (ddb_readint(h, &id) != 0) return closeall(h, -1);
+    if (ddb_readint(h, &id) != 0) return closeall(h, readerror(h, set));
     if (!validtype(type)) return closeall(h, paramerror(h, set));
     const LdmParamDesc *d = findid(table, id);
     int rc = d && d->type == type ? rdvalue(h, d, set) : ddb_skipblock(h);
-    if (rc != 0) return closeall(h, -1);
+    if (rc != 0) return closeall(h, readerror(h, set));
   }
   return closeall(h, 0);
 }
@@ -97,12 +103,12 @@ static int readkept(DdbHandle h, const char *set, const LdmParamDesc *table,
                     std::vector<KeptParam> &kept) {
   for (;;) {
     KeptParam k{};
-    if (ddb_readint(h, &k.type) != 0) return -1;
+    if (ddb_readint(h, &k.type) != 0) return readerror(h, set);
     if (k.type < 0) return 0;
-    if (ddb_readint(h, &k.id) != 0) return -1;
+    if (ddb_readint(h, &k.id) != 0) return readerror(h, set);
     if (!validtype(k.type)) return paramerror(h, set);
     if (findid(table, k.id)) {
-      if (ddb_skipblock(h) != 0) return -1;
+      if (ddb_skipblock(h) != 0) return readerror(h, set);
       continue;
     }
     int rc;
@@ -117,7 +123,7 @@ static int readkept(DdbHandle h, const char *set, const LdmParamDesc *table,
     } else {
       rc = ddb_readlong(h, &k.ival);
     }
-    if (rc != 0) return -1;
+    if (rc != 0) return readerror(h, set);
     kept.push_back(k);
   }
 }

@@ -53,9 +53,15 @@ void ldm_rddouble(double *v) {
 int ldm_rdheader(DdbHandle h, double v[6]) {
   for (int i = 0; i < 6; i++) {
     if (ddb_readdbl(h, &v[i]) != 0) return -1;
-    if (!std::isfinite(v[i])) return ddb_damaged(h, ddb_elemname(h));
+    if (!(std::fabs(v[i]) <= LDM_COORDMAX)) return ddb_damaged(h, ddb_elemname(h));
   }
   return 0;
+}
+// A coordinate, size, width or radius of a record: beyond the coordinate space the record is
+// damaged.
+static void rdcoord(float *v) {
+  ldm_rdfloat(v);
+  if (ok() && !(std::fabs(*v) <= LDM_COORDMAX)) ldm_corrupt();
 }
 static void rdstr(char *buf, int max) {
   if (ok()) tokfail(ddb_readstr(ldm_io.h, buf, max));
@@ -123,8 +129,8 @@ static Built rdvia(bool shortform, bool traces) {
   float x = 0, y = 0, a = 0;
   int layoff = 0, tree = -1;
   char mirror = 0;
-  ldm_rdfloat(&x);
-  ldm_rdfloat(&y);
+  rdcoord(&x);
+  rdcoord(&y);
   ldm_rdfloat(&a);
   if (!shortform) {
     ldm_rdint(&layoff);
@@ -152,8 +158,8 @@ static Built rdnref(bool shortform) {
   int layoff = 0;
   char mirror = 0;
   ldm_rdname(name);
-  ldm_rdfloat(&x);
-  ldm_rdfloat(&y);
+  rdcoord(&x);
+  rdcoord(&y);
   ldm_rdfloat(&a);
   if (!shortform) {
     ldm_rdint(&layoff);
@@ -199,10 +205,10 @@ static Built rdreftext() {
     ldm_rdname(str);
     ldm_rdint(&layer);
   }
-  ldm_rdfloat(&x);
-  ldm_rdfloat(&y);
+  rdcoord(&x);
+  rdcoord(&y);
   ldm_rdfloat(&a);
-  ldm_rdfloat(&size);
+  rdcoord(&size);
   ldm_rdchar(&mirror);
   Built b;
   if (!ok()) return b;
@@ -246,8 +252,8 @@ static int rdpoints(int n, bool absolute, double *fx, double *fy) {
     int type = 0;
     float x = 0, y = 0;
     ldm_rdint(&type);
-    ldm_rdfloat(&x);
-    ldm_rdfloat(&y);
+    rdcoord(&x);
+    rdcoord(&y);
     if (i == 0) *fx = x, *fy = y;
     if (ok() && rc == 0) rc = geo_addpoint(list, x + ox, y + oy, type);
   }
@@ -340,7 +346,7 @@ static Built rdline(bool absolute) {
   float width = 0;
   ldm_rdint(&n);
   ldm_rdint(&layer);
-  ldm_rdfloat(&width);
+  rdcoord(&width);
   ldm_rdint(&tree);
   if (ok() && n < 0) ldm_corrupt();
   double fx = 0, fy = 0;
@@ -380,10 +386,10 @@ static Built rdtext() {
   float x = 0, y = 0, a = 0, size = 0;
   int layer = 0, flags = 0;
   ldm_rdtext(str);
-  ldm_rdfloat(&x);
-  ldm_rdfloat(&y);
+  rdcoord(&x);
+  rdcoord(&y);
   ldm_rdfloat(&a);
-  ldm_rdfloat(&size);
+  rdcoord(&size);
   ldm_rdint(&layer);
   ldm_rdint(&flags);
   if (!ok()) return b;
@@ -419,9 +425,9 @@ static Built rddrill() {
   Built b;
   float x = 0, y = 0, r = 0;
   int cls = 0;
-  ldm_rdfloat(&x);
-  ldm_rdfloat(&y);
-  ldm_rdfloat(&r);
+  rdcoord(&x);
+  rdcoord(&y);
+  rdcoord(&r);
   ldm_rdint(&cls);
   if (!ok()) return b;
   auto *d = newrec<LdmDrill>();

@@ -108,7 +108,8 @@ void ldm_wrrefidx(int index);
 // ---- Reading ------------------------------------------------------------------------------
 
 // ldm_rdheader: the six values before an element's records (lower left, upper right corner,
-// origin). 0, or -1 with ddb_error set (a value that is not finite: damaged element).
+// origin). 0, or -1 with ddb_error set (a value that is no number or lies beyond LDM_COORDMAX:
+// damaged element).
 int ldm_rdheader(DdbHandle h, double v[6]);
 
 // ldm_rdrecord: reads one record of a layout element (with the chain before it). merge: the

@@ -73,6 +73,10 @@ typedef int LdmLayerCode;
 // Not-computed marker of connectivity fields and not-set marker of layer settings.
 inline constexpr double LDM_UNITS_PER_MM = 37.795275590551185;  // internal units per mm
 inline constexpr int LDM_UNSET = -0x4000;
+// The element's coordinate space (GEO_COORDMAX): a coordinate, size, width or radius read from a
+// record, and the box and origin of an element, lie within it; beyond it (or not a number) the
+// element is damaged.
+inline constexpr double LDM_COORDMAX = GEO_COORDMAX;
 
 // Name and text limits (bytes, without the terminator).
 inline constexpr int LDM_NAMELEN = 40;    // element, part, net, attribute, rule names

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "ldm_testutil.h"
+#include "tst_files.h"
 #include "tst_run.h"
 
 namespace {
@@ -178,6 +179,36 @@ TEST_F(ParamTest, StringLongerThanTheDescriptorAllowsIsErrorEight) {
   ASSERT_EQ(ldmfix::write(path("p.ddb"), 402, "[pad]", ldmtok::Toks().i(7).i(1).i(0).i(-1)), 0);
   EXPECT_EQ(ldm_loadclassparams(path("p.ddb").c_str(), 103, "x", tab.data()), -1);
   EXPECT_EQ(ddb_error.code, DDB_ERR_FORMAT);
+}
+
+// A set whose records end before its end mark is damaged: its load and a store onto it (which
+// keeps the records it does not know) fail with error 8 naming the set, and the store leaves the
+// file as it was.
+TEST_F(ParamTest, SetEndingBeforeItsEndMarkIsErrorEight) {
+  struct Case {
+    const char *what;
+    ldmtok::Toks toks;
+  } cases[] = {
+      {"no record at all", ldmtok::Toks()},
+      {"a type without its id", ldmtok::Toks().i(0)},
+      {"a known record without its value", ldmtok::Toks().i(0).i(3001)},
+      {"an unknown record without its value", ldmtok::Toks().i(0).i(9999)},
+      {"a whole record, then nothing", ldmtok::Toks().i(0).i(3001).b().i(7).e()},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(ldmfix::write(path("p.ddb"), 402, "board", c.toks), 0);
+    auto tab = table();
+    EXPECT_EQ(ldm_loadparams(path("p.ddb").c_str(), "board", tab.data()), -1);
+    EXPECT_EQ(ddb_error.code, DDB_ERR_FORMAT);
+    EXPECT_EQ(ddb_error.elemclass, 402);
+    EXPECT_STREQ(ddb_error.elemname, "board");
+    std::string before = tst_readfile(path("p.ddb"));
+    EXPECT_EQ(ldm_storeparams(path("p.ddb").c_str(), "board", tab.data()), -1);
+    EXPECT_EQ(ddb_error.code, DDB_ERR_FORMAT);
+    EXPECT_STREQ(ddb_error.elemname, "board");
+    EXPECT_TRUE(tst_readfile(path("p.ddb")) == before);
+  }
 }
 
 }  // namespace

@@ -251,7 +251,8 @@ TEST_F(LdmLoad, MergeLoadAtAPoint) {
   EXPECT_TRUE(allclosed());
 }
 
-// A value that is not finite (no save writes one) marks the element damaged, in a normal load
+// A value that is not finite (no save writes one), or one beyond the element's coordinate space,
+// marks the element damaged, in a normal load
 // and in a merge, whether in the header (the group origin) or in a record. A merge refused in
 // the element leaves the loaded layout as it was; one refused in the traces may leave merged
 // items in the group, which the editor's abort takes back.
@@ -265,6 +266,10 @@ TEST_F(LdmLoad, NonFiniteValuesAreDamage) {
       {"origin infinite", -inf, 300, 5},
       {"part x NaN", 0, nan, 5},
       {"path width infinite", 0, 300, inf},
+      // beyond the element's coordinate space (about 1,000 km)
+      {"origin 5e9", 5e9, 300, 5},
+      {"part x -5e9", 0, -5e9, 5},
+      {"path width 3.4e38", 0, 300, 3.4e38},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -283,7 +288,7 @@ TEST_F(LdmLoad, NonFiniteValuesAreDamage) {
     EXPECT_EQ(ldm_loadelem(file_.c_str(), 100, "G", nullptr, 1, 1000, 2000), -1);
     EXPECT_EQ(ddb_error.code, DDB_ERR_DAMAGED);
     EXPECT_STREQ(ldm_elem.name, "L");
-    if (std::isfinite(c.width)) {
+    if (c.width == 5) {
       EXPECT_EQ(ldm_tab.livetail, last);
       for (LdmNode *n = ldm_tab.livehead; n; n = n->next) EXPECT_FALSE(n->flags & LDM_NODE_GROUP);
     }

@@ -56,6 +56,7 @@
 #include "ldm_rule.h"
 #include "ldm_table.h"
 #include "rul_rules.h"
+#include "utl_start.h"
 
 namespace {
 
@@ -321,7 +322,7 @@ int seeds(const char *dir);
 
 int main(int argc, char **argv) {
   if (argc == 3 && std::string(argv[1]) == "--seeds") return seeds(argv[2]);
-  std::string cmd = argc > 1 ? argv[1] : "";
+  std::string cmd = argc > 1 && !utl_helpasked(argc, argv) ? argv[1] : "help";
   if (cmd == "load" && argc == 5) return cmdload(argv[2], std::atoi(argv[3]), argv[4]);
   if (cmd == "save" && argc == 7)
     return cmdsave(argv[2], std::atoi(argv[3]), argv[4], argv[5], argv[6]);
@@ -331,7 +332,7 @@ int main(int argc, char **argv) {
   if (cmd == "drc" && argc == 5) return cmddrc(argv[2], argv[3], argv[4]);
   if (cmd == "copper" && argc == 6) return cmdcopper(argv[2], argv[3], argv[4], argv[5]);
   if (cmd == "mfg" && argc == 4) return cmdmfg(argv[2], argv[3]);
-  if (argc != 4) {
+  if (argc != 4 || cmd == "help") {
     std::fprintf(stderr,
                  "usage: ldmtool FILE CLASS NAME | ldmtool --seeds DIR\n"
                  "       ldmtool load FILE CLASS NAME\n"

@@ -188,6 +188,19 @@ int led_dblpar5set(double value) {
 
 int led_loadfont(const char *name) { return ldm_loadfont(name); }
 
+int led_savechange(const char *file, const char *name,
+                   int (*companions)(const char *file, const char *name)) {
+  const int modified = ldm_elem.modified, bapending = ldm_elem.bapending;
+  DdbHandle tx = ddb_txbegin(file);
+  if (tx < 0) return -1;
+  int rc = ldm_saveelem(file, name, 0, 0, 0);
+  if (rc == 0 && companions) rc = companions(file, name);
+  if (ddb_txend(tx, rc == 0) == 0) return 0;
+  ldm_elem.modified = modified;
+  ldm_elem.bapending = bapending;
+  return -1;
+}
+
 int led_ulsaveelem(const char *file, const char *name) {
   LedState &s = led_st();
   if (s.cmdlevel > 0) return ddb_seterror(DDB_ERR_ARG);
@@ -211,8 +224,7 @@ int led_ulsaveelem(const char *file, const char *name) {
   s.cmdlevel--;
   led_shellops().runulprog(1, kEventSave, nullptr);
   s.cmdlevel++;
-  int rc = ldm_saveelem(file, name, 0, 0, 0);
-  if (rc == 0 && cls == DDB_CLASS_LAYOUTPLAN) rc = led_savecompanions(file, name);
+  int rc = led_savechange(file, name, cls == DDB_CLASS_LAYOUTPLAN ? led_savecompanions : nullptr);
   if (rc != 0) {
     vis_ddberrmsg();
     return -1;

@@ -71,6 +71,14 @@ int led_storeddate(const char *file, int cls, const char *name, const int own[6]
 // file, the router parameters. 0, or -1 with ddb_error.
 int led_savecompanions(const char *file, const char *name);
 
+// led_savechange: the save of the loaded element as (file, name): ldm_saveelem, then
+// companions(file, name) when given (what the program stores beside the element), as one change
+// of the file (ddb_txbegin): when either fails, or the file layer refuses the file before its
+// first change, nothing of it is written and the element's modified state and pending
+// backannotation stay as they were. 0, or -1 with ddb_error.
+int led_savechange(const char *file, const char *name,
+                   int (*companions)(const char *file, const char *name));
+
 // led_ulsaveelem: saves the loaded element as (file, name) for a User Language program.
 //   -1 with ddb error 7 while a command runs (nesting above 0), -1 with ddb error 1 after a lack
 //   of memory (vis_outofmem); then the post-command update. For the loaded element's own file
@@ -78,10 +86,11 @@ int led_savecompanions(const char *file, const char *name);
 //   saving; a stored date that differs from the loaded element's asks "WARNUNG: %s '%s' in '%s'
 //   %s" / "wurde zwischenzeitlich geaendert! Ueberschreiben (J/N) ?", any answer but J: 0
 //   without saving. Then file and name become the save target, "_save" runs (nesting lowered by
-//   one around it), ldm_saveelem; for a layout the parameter set (led_st().paramtable), the
-//   colour table with the element (colour table mode 1), the assignment list (class 201, when
-//   there is one) copied to a new name in the same file and the router parameters; "_savd"
-//   runs. 0; -1 after the database error message when opening, saving or a companion failed.
+//   one around it), ldm_saveelem with, as one change (led_savechange), for a layout the parameter
+//   set (led_st().paramtable), the colour table with the element (colour table mode 1), the
+//   assignment list (class 201, when there is one) copied to a new name in the same file and the
+//   router parameters; "_savd" runs. 0; -1 after the database error message when opening, saving or
+//   a companion failed.
 int led_ulsaveelem(const char *file, const char *name);
 // led_postprocess: the post-command update and its result when no command runs (nesting 0 or
 // less); else -1.

@@ -468,6 +468,7 @@ TEST_F(RtctlParam, TextFormErrors) {
       {"layout l\nwidth x\n", "line 2: a length in 1/960 inch expected"},
       {"layout l\nwidth 12 13\n", "line 2: a length in 1/960 inch expected"},
       {"layout\n", "line 1: a name expected"},
+      {"# only a comment\n", "line 1: no set, batch program or layout settings in it"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);

@@ -114,7 +114,8 @@ int sed_loadelem(const char *file, int cls, const char *name) {
   led_autosavereset();
   sed_reloadcolors();
   int rc = sed_readelem(f, cls, n, 0, 0, 0, 0, 0, 0);
-  if (h.backannoend) h.backannoend(rc >= 0);
+  // The plan and its parameter sets read whole: only then is the backannotation's change kept.
+  if (h.backannoend) h.backannoend(rc >= 0 && params == 0);
   takeelem();
   if (rc == 1) {
     sed_msgnofont();

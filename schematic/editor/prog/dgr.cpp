@@ -9,10 +9,21 @@
 #include "sed_types.h"
 #include "utl_text.h"
 #include "vis_entry.h"
+#include "vis_noanswer.h"
 
 namespace {
 
+// A backannotation that stopped leaves its design file as it was: a batch run that met one
+// failed, as one whose file could not be written.
+struct FailureCount {
+  int before = sed_backannofailures();
+  ~FailureCount() {
+    if (sed_backannofailures() != before) ++vis_dberrors;
+  }
+};
+
 int backanno(const char *file, int query, char *layout) {
+  FailureCount count;
   char name[SED_NAMELEN + 1] = "";
   int rc = sed_backanno(file, name, query);
   if (layout) utl_copyname(layout, name);
@@ -21,10 +32,16 @@ int backanno(const char *file, int query, char *layout) {
 
 // The run is one change of the design file: a failed run leaves it as it was.
 int backannorun(const char *file, const char *layout) {
+  FailureCount count;
   char f[SED_TEXTLEN + 1], l[SED_NAMELEN + 1];
   utl_copypath(f, file);
   utl_copyname(l, layout);
   return sed_backannorun(f, l) == 0 ? 0 : 1;
+}
+
+int backannoend(int ok) {
+  FailureCount count;
+  return sed_backannoend(ok);
 }
 
 // The packager's host: the window's text window, message line and questions (which take a
@@ -45,6 +62,6 @@ int main(int argc, char **argv) {
   packagerhost();
   sed_basehooks().backanno = backanno;
   sed_basehooks().backannorun = backannorun;
-  sed_basehooks().backannoend = sed_backannoend;
+  sed_basehooks().backannoend = backannoend;
   return vis_winmain(argc, argv, sed_main, led_idle);
 }

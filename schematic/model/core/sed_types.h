@@ -36,9 +36,9 @@ inline constexpr int SED_TEXTLEN = 200;  // texts, attribute values, comments, f
 // Connection units: 0.1 mm. A world coordinate v becomes floor(v * SED_UNITCON + 0.5).
 inline constexpr double SED_CONUNIT = 3.7795275590551185;  // internal units per connection unit
 inline constexpr double SED_UNITCON = 0.2645833333333333;  // connection units per internal unit
-// The element's coordinate space: a coordinate or size read from a record lies within +-4e9
-// internal units (about 1,000 km), so that its connection units stay well inside int.
-inline constexpr double SED_COORDMAX = 4.0e9;
+// The element's coordinate space (GEO_COORDMAX, about 1,000 km): a coordinate or size read from a
+// record lies within it, so that its connection units stay well inside int.
+inline constexpr double SED_COORDMAX = GEO_COORDMAX;
 inline constexpr int SED_CONLIMIT = 32512;  // connection coordinates lie within -32512..32512
 // sed_conint: a whole number of connection units (already rounded) as an int, held within
 // +-10^9: figures stored far off the grid, or with coordinates that are not numbers, still get

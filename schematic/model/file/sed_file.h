@@ -107,7 +107,8 @@ int sed_readrecs(DdbHandle h, double tx, double ty, double ox, double oy, double
 // sed_macroobj: the macro object of (cls, name), created when missing (reference count 0, box and
 // origin 0, not loaded). -1 on lack of memory.
 int sed_macroobj(int cls, const char *name);
-// sed_readheader: the six header floats of the element open on h. 0, or -1 with ddb_error.
+// sed_readheader: the six header floats of the element open on h (box and origin). 0, or -1
+// with ddb_error (6 for a value that is no number or lies beyond SED_COORDMAX).
 int sed_readheader(DdbHandle h, double v[6]);
 
 // sed_writerec: object -1 writes the header records of the loaded element's class; else the

@@ -618,8 +618,11 @@ void sed_setruleowner(int cls, int number, SedNode *node) {
 }
 
 int sed_readheader(DdbHandle h, double v[6]) {
-  for (int k = 0; k < 6; k++)
+  for (int k = 0; k < 6; k++) {
     if (ddb_readdbl(h, &v[k]) != 0) return -1;
+    // A box or origin beyond the element's coordinate space (or no number) is damage.
+    if (!(std::fabs(v[k]) <= SED_COORDMAX)) return ddb_damaged(h, ddb_elemname(h));
+  }
   return 0;
 }
 

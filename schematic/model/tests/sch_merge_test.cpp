@@ -243,11 +243,16 @@ TEST_F(MergeTest, AFailingMergeLeavesTheLoadedElementAsItWas) {
   bad.add(header(0, 0, 400, 400)).add(rules()).add(fontrec("standard")).add(block("", 1));
   bad.add(conline(0, 7, {{0, 9}})).add(named("R9", 0, 0, 0, 801, "res")).i(99).i(0);
   e.push_back({800, "bad", bad});
-  // an origin far off the grid moves the connection line out of range
+  // an origin far off the grid moves the connection line out of range; one beyond the
+  // element's coordinate space is damage
   Toks far;
-  far.add(header(0, 0, 400, 400, 1e30, -1e30)).add(rules()).add(fontrec("standard"));
+  far.add(header(0, 0, 400, 400, 1e9, -1e9)).add(rules()).add(fontrec("standard"));
   far.add(block("", 1)).add(conline(0, 7, {{0, 9}})).i(0);
   e.push_back({800, "far", far});
+  Toks beyond;
+  beyond.add(header(0, 0, 400, 400, 1e30, -1e30)).add(rules()).add(fontrec("standard"));
+  beyond.add(block("", 1)).add(conline(0, 7, {{0, 9}})).i(0);
+  e.push_back({800, "beyond", beyond});
   ASSERT_EQ(write(file(), e), 0);
   ASSERT_EQ(sed_readelem(file().c_str(), 800, "g", 0, 0, 0, 0, 0, 0), 0);
   std::vector<int> before = sch::visibleat(sed_fig.cur);
@@ -262,6 +267,10 @@ TEST_F(MergeTest, AFailingMergeLeavesTheLoadedElementAsItWas) {
   sch::checkinvariants();
   EXPECT_EQ(sed_readelem(file().c_str(), 800, "far", 1, 0, 0, 0, 0, SED_NODE_GROUP), -1);
   EXPECT_EQ(ddb_error.code, DDB_ERR_ARG);
+  EXPECT_EQ(sch::visibleat(sed_fig.cur), before);
+  EXPECT_EQ(segments(), segs);
+  EXPECT_EQ(sed_readelem(file().c_str(), 800, "beyond", 1, 0, 0, 0, 0, SED_NODE_GROUP), -1);
+  EXPECT_EQ(ddb_error.code, DDB_ERR_DAMAGED);
   EXPECT_EQ(sch::visibleat(sed_fig.cur), before);
   EXPECT_EQ(segments(), segs);
   // another class, and a missing element

@@ -37,6 +37,7 @@
 #include "sed_net.h"
 #include "sed_table.h"
 #include "sed_walk.h"
+#include "utl_start.h"
 
 namespace {
 
@@ -143,6 +144,7 @@ int seeds(const char *dir) {
 
 int main(int argc, char **argv) {
   std::string cmd = argc > 1 ? argv[1] : "";
+  if (utl_helpasked(argc, argv)) return usage();
   if (cmd == "--seeds" && argc == 3) return seeds(argv[2]);
   if (cmd == "make" && argc == 4) return make(argv[2], argv[3]);
   if (cmd == "load" && argc == 5) return load(argv[2], std::atoi(argv[3]), argv[4]);

@@ -86,6 +86,10 @@ void sed_setgridmode(int state);
 // unclipped) or filled wide outline in the context's fill style; colour and mode of the context.
 void sed_drawline(double x1, double y1, double x2, double y2);
 void sed_drawarc(double xs, double ys, double xe, double ye, double cx, double cy, int cw);
+// sed_dashwide: the wide line of the n points pts in the drawing context's width, in dashes of
+// dashlen (internal units) by the pattern of mode and ratio (geo_dashpoly); solid when a dash is
+// shorter than a quarter pixel of the view (also dashlen 0). geo_dashpoly's result, 0 when solid.
+int sed_dashwide(const GeoPoint *pts, int n, double dashlen, double ratio, int mode);
 // sed_drawdashline: dashes of 75.59055118110237 with ratio 0.4.
 void sed_drawdashline(double x1, double y1, double x2, double y2);
 // sed_dashlinecb, sed_dasharccb: the dash callbacks of the dash splitter (geo_dashpoly): each

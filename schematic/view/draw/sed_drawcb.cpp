@@ -435,18 +435,8 @@ int sed_drawpolycb(SedPoly *poly, const GeoPoint *pts, int inside, int *net, int
     double w = plotwidth(poly->width);
     if (w > 0.01 || d.lineplot) {
       c.width = w;
-      if (poly->dash)
-        geo_dashpoly(pts, n, poly->dashlen, poly->dashgap, 2 | poly->dash, sed_dashlinecb,
-                     sed_dasharccb);
-      else
-        for (int i = 0; i + 1 < n; ++i) {
-          if (pts[i].type != GEO_PT_CORNER) continue;
-          if (pts[i + 1].type != GEO_PT_CORNER && i + 2 < n)
-            sed_drawarc(pts[i].x, pts[i].y, pts[i + 2].x, pts[i + 2].y, pts[i + 1].x, pts[i + 1].y,
-                        pts[i + 1].type == GEO_PT_CW);
-          else
-            sed_drawline(pts[i].x, pts[i].y, pts[i + 1].x, pts[i + 1].y);
-        }
+      // Without dashes (dash length 0) the line is drawn solid.
+      sed_dashwide(pts, n, poly->dash ? poly->dashlen : 0, poly->dashgap, 2 | poly->dash);
     } else {
       vis_setdash(poly->dashlen, poly->dashgap);
       draw(2 | poly->dash);
@@ -469,8 +459,7 @@ int sed_drawpolycb(SedPoly *poly, const GeoPoint *pts, int inside, int *net, int
   } else if (type == SED_POLY_DOTLINE) {
     if (d.lineplot) {
       c.width = d.penwidth;
-      GeoPoint *p = const_cast<GeoPoint *>(pts);
-      geo_dashpoly(p, n, kDash, kDashRatio, 2 | 4, sed_dashlinecb, sed_dasharccb);
+      sed_dashwide(pts, n, kDash, kDashRatio, 2 | 4);
     } else {
       vis_setdash(kDash, kDashRatio);
       draw(2 | 4);

@@ -80,11 +80,28 @@ void sed_drawarc(double xs, double ys, double xe, double ye, double cx, double c
     vis_drawarc(xs, ys, cx, cy, xe, ye, cw, c.color, c.mode);
 }
 
+int sed_dashwide(const GeoPoint *pts, int n, double dashlen, double ratio, int mode) {
+  // Dashes of less than a quarter pixel show as the line itself: drawn so, the work stays bounded
+  // by the window's pixels however long the line.
+  if (!(dashlen * std::fmin(std::fabs(vis_view.ppux), std::fabs(vis_view.ppuy)) >= 0.25)) {
+    for (int i = 0; i + 1 < n; ++i) {
+      if (pts[i].type != GEO_PT_CORNER) continue;
+      if (pts[i + 1].type != GEO_PT_CORNER && i + 2 < n)
+        sed_drawarc(pts[i].x, pts[i].y, pts[i + 2].x, pts[i + 2].y, pts[i + 1].x, pts[i + 1].y,
+                    pts[i + 1].type == GEO_PT_CW);
+      else
+        sed_drawline(pts[i].x, pts[i].y, pts[i + 1].x, pts[i + 1].y);
+    }
+    return 0;
+  }
+  return geo_dashpoly(pts, n, dashlen, ratio, mode, sed_dashlinecb, sed_dasharccb);
+}
+
 void sed_drawdashline(double x1, double y1, double x2, double y2) {
   const SedDrawCtx &c = sed_dc;
   if (c.width > 0.01) {
     GeoPoint p[2] = {gp(x1, y1), gp(x2, y2)};
-    geo_dashpoly(p, 2, kDash, kDashRatio, 2 | 4, sed_dashlinecb, sed_dasharccb);
+    sed_dashwide(p, 2, kDash, kDashRatio, 2 | 4);
     return;
   }
   vis_setdash(kDash, kDashRatio);

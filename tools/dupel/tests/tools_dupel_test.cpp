@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -412,6 +413,30 @@ TEST(ToolsDupel, RecoverCopiesEverythingFromARepairedCopy) {
   // The temporary copy is gone.
   for (const auto &entry : fs::directory_iterator(dir.path()))
     EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+}
+
+// The recovery saves every element that reads whole, also those of classes that no switch set
+// names (parameter sets, batch programs, messages, rule sources), and the count it prints is the
+// number of elements the destination then holds.
+TEST(ToolsDupel, RecoverSavesTheClassesOutsideTheCopySetsAndCountsWhatItSaved) {
+  TempDir dir;
+  std::vector<Elem> elems = LayoutFixture();
+  for (int cls : {300, 302, 303, 401, 402, 700, 902, 1401, 1402})
+    elems.push_back({cls, "x" + std::to_string(cls)});
+  ASSERT_TRUE(writeElems(dir.file("crashed.ddb"), elems));
+  ASSERT_TRUE(setModifiedFlag(dir.file("crashed.ddb")));
+  RunResult r = Dupel(dir, {"crashed", "rec", "-ms", "-recover"});
+  EXPECT_EQ(r.code, 0) << r.out;
+  std::vector<std::string> saved = Contents(dir, "rec");
+  for (const char *e :
+       {"Layout Plan/board", "Autorouter Daten/x300", "Autorouter Steuerung/Strategie/x302",
+        "Autorouter Batch Daten/x303", "VUX Parameter Daten/x402", "VUX Meldungen/x700"})
+    EXPECT_NE(std::find(saved.begin(), saved.end(), e), saved.end()) << e << "\n" << r.out;
+  // Everything but the connectivity cache, which a copy of layouts drops.
+  EXPECT_EQ(saved.size(), elems.size() - 1) << r.out;
+  EXPECT_NE(r.out.find("\t" + std::to_string(saved.size()) + " Elemente gerettet.\n"),
+            std::string::npos)
+      << r.out;
 }
 
 TEST(ToolsDupel, PatchOfAShortFileLeavesNoOutput) {

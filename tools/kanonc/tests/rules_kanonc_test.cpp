@@ -29,7 +29,7 @@ class Kanonc : public ::testing::Test {
 
 TEST_F(Kanonc, WrongCallsPrintTheUsage) {
   for (const std::vector<std::string> &args :
-       {std::vector<std::string>{}, {"a", "-x"}, {"a", "-l", "b"}}) {
+       {std::vector<std::string>{}, {"a", "-x"}, {"a", "-l", "b"}, {"--help"}, {"a", "--help"}}) {
     RunResult r = run(args);
     EXPECT_EQ(r.out, kBanner + kUsage);
     EXPECT_EQ(r.code, 255);
@@ -84,6 +84,9 @@ TEST_F(Kanonc, UnwritableLibraryFails) {
                        "Zeile    0 : FEHLER : Datei ist keine Datenbank/DDB-Datei!\n"
                        "Fehler beim Schreiben auf Datenbank/DDB-Datei!\n");
   EXPECT_EQ(r.code, 255);
+  // Standard error names the library, whose fault it is, not the source.
+  EXPECT_EQ(r.err, dir.file("vrules.vdb") +
+                       ": Zeile    0 : FEHLER : Datei ist keine Datenbank/DDB-Datei!\n");
 }
 
 // Another program holds the library: the compiler waits (shortened here), then says so.

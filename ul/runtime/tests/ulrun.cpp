@@ -6,8 +6,9 @@
 //
 // -m: module bit of the interpreter (default 0x40); -t: fixed clock for the time functions
 // (seconds since 1970-01-01 00:00 UTC); -c: the last argument is a command string. Exit code 0
-// after a successful run; 1 with the editor's error message "UL(%4d): %s!" on stderr; 2 for a
-// usage error.
+// after a successful run; 1 with the editor's error message "UL(%4d): %s!" on stderr (and, when
+// the program database cannot be read, a line with its name and the reason); 2 for a usage
+// error.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,8 @@
 
 #include "../../common/ul_tables.h"
 #include "../uli_int.h"
+#include "ddb.h"
+#include "ddb_errname.h"
 #include "ul_console.h"
 
 namespace {
@@ -65,6 +68,12 @@ int main(int argc, char **argv) {
     char msg[600];
     uli_errtext(argv[i + 1], msg, sizeof msg);
     std::fprintf(stderr, "%s\n", msg);
+    // A program database that cannot be read: its name and the reason as well.
+    DdbHandle h = ddb_open(argv[i], 0);
+    if (h >= 0)
+      ddb_close(h);
+    else
+      std::fprintf(stderr, "%s: %s\n", argv[i], ddb_errname(ddb_error.code));
     uli_reset();
     return 1;
   }
