@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 // led_cmdfind: the row of id in rows (sorted by their member id), or null.
@@ -23,6 +24,35 @@ Fn led_cmdset(std::vector<Row> &rows, int id, Fn fn) {
   Fn old = r->fn;
   r->fn = fn;
   return old;
+}
+
+// led_cmdrun: runs the handler of id's row with the row's arguments (fn(id, arg1, arg2), its
+// result dropped): 0, or -1 when the row has none or rows do not hold id.
+template <class Row>
+int led_cmdrun(const std::vector<Row> &rows, int id) {
+  const Row *r = led_cmdfind(rows, id);
+  if (!r || !r->fn) return -1;
+  r->fn(id, r->arg1, r->arg2);
+  return 0;
+}
+
+// led_cmdnothing: the handler of the rows that do nothing and of those the dispatcher runs itself
+// (the end commands, the history program): 0.
+inline int led_cmdnothing(int, int, int) { return 0; }
+
+// led_cmdcommonrows: appends to rows (id, handler's name, arg1, arg2, handler) the rows that
+// routix, cam and artscope hold alike: 9000 and 9001 do nothing, 9002 (the history program, run
+// without nesting) and 9036 (the end) are run by the dispatcher itself, the command line 9048 and
+// 9049 and the focus 9052 and 9053 are wired at start. The table is sorted after.
+template <class Row>
+void led_cmdcommonrows(std::vector<Row> &rows) {
+  const Row common[] = {
+      {9000, "nothing", 0, 0, led_cmdnothing},          {9001, "nothing", 0, 0, led_cmdnothing},
+      {9002, "rtp_runulprog(4)", 4, 0, led_cmdnothing}, {9036, "end", 0, 0, led_cmdnothing},
+      {9048, "led_cmdline(0)", 0, 0, nullptr},          {9049, "led_cmdline(1)", 1, 0, nullptr},
+      {9052, "vis_setfocus(0)", 0, 0, nullptr},         {9053, "vis_setfocus(1)", 1, 0, nullptr},
+  };
+  rows.insert(rows.end(), std::begin(common), std::end(common));
 }
 
 // led_cmdrefused: the nesting rule of routix and the CAM processor: 1 when id may not run at

@@ -7,10 +7,14 @@
 #include <string>
 
 #include "ldm_types.h"
+#include "led_color.h"
+#include "led_coord.h"
 #include "led_hooks.h"
 #include "led_shellloop.h"
 #include "led_state.h"
+#include "led_undo.h"
 #include "rtp_callout.h"
+#include "rtp_shellcmd.h"
 #include "ule.h"
 #include "uli.h"
 #include "utl_path.h"
@@ -87,6 +91,40 @@ void led_hostbase(const LedHostBase &b) {
   uli_host.dispatch = rtdispatch;
   uli_host.elemclass = g_host.elemclass;
   uli_host.iactappend = vis_storeiact;
+}
+
+void led_progfinish(int code) {
+  rtp_runulprog(1, RTP_EV_EXIT, nullptr);
+  if (led_shellops().routerstop) led_shellops().routerstop();
+  rtp_shutdown();
+  utl_exit(code);
+}
+
+void led_hostlayview() {
+  UleHost &h = ule_host;
+  h.textscreenon = [] { return led_st().textscreen; };
+  h.loadcoltab = led_loadcoltab;
+  h.getgridmode = led_getgridmode;
+  h.wslx = led_wslx;
+  h.wsly = led_wsly;
+  h.wsux = led_wsux;
+  h.wsuy = led_wsuy;
+  h.wsnx = led_wsnx;
+  h.wsny = led_wsny;
+  h.ulmaychange = led_ulmaychange;
+  h.askdistmetres = led_askdistmetres;
+}
+
+void led_hostlayundo() {
+  UleHost &h = ule_host;
+  h.ulsaveelem = led_ulsaveelem;
+  h.postprocess = led_postprocess;
+  h.savename = [] { return led_st().savename.c_str(); };
+  h.savefile = [] { return led_st().savefile.c_str(); };
+  h.undocommit = led_undocommit;
+  h.setundoname = led_setundoname;
+  h.undonamefmt = led_undonamefmt;
+  h.undoname = led_undoname;
 }
 
 void led_progmain(const LedProgRun &p, int argc, char **argv) {

@@ -109,6 +109,25 @@ template <int LedState::*F>
 void led_stset(int v) {
   led_st().*F = v;
 }
+// led_ststrget, led_ststrset: the same for a text of the display state (the setter answers 0).
+template <std::string LedState::*F>
+const char *led_ststrget() {
+  return (led_st().*F).c_str();
+}
+template <std::string LedState::*F>
+int led_ststrset(const char *t) {
+  return led_st().*F = t, 0;
+}
+// led_textget, led_textset: the accessors of text N of the array texts() returns (a program's
+// strings for the next module switch) for the parameter tables (the setter answers 0).
+template <std::string *(*Texts)(), int N>
+const char *led_textget() {
+  return Texts()[N].c_str();
+}
+template <std::string *(*Texts)(), int N>
+int led_textset(const char *t) {
+  return Texts()[N] = t, 0;
+}
 
 // led_hostbase: fills those entries: the dispatcher for User Language (frompgm 1) in both hosts,
 // the call-out with the event programs ("runevent": kind 1), the redraw, the parameter tables,
@@ -116,6 +135,22 @@ void led_stset(int v) {
 // queued interactions (vis_storeiact), the text output and text screen, metres to units and the
 // input and background grids. The program sets every other entry after it.
 void led_hostbase(const LedHostBase &b);
+
+// led_hostlayview: the entries over the layout display that lyt, routix and cam share, after
+// led_hostbase: the work area's limits and grid steps, metres from a prompt, the grid mode
+// getter, the colour table load, the check that a program may change the element and the text
+// screen's state (the display state's).
+void led_hostlayview();
+// led_hostlayundo: the entries of lyt and routix over the display state's save and undo, after
+// led_hostlayview: the save's name and file (the display state's), the element store and the
+// post-processing of a program's changes, the undo commit and the step names.
+void led_hostlayundo();
+
+// led_progfinish: the end of a window program over the front end's call-out (routix, cam,
+// artscope): the exit event program ("_exit"), the router stopped where one is wired
+// (led_shellops().routerstop), the clean-up of every end (rtp_shutdown) and the process ended
+// with code (utl_exit).
+[[noreturn]] void led_progfinish(int code);
 
 // ---- Start forms ------------------------------------------------------------------------------
 

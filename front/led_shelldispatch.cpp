@@ -53,9 +53,9 @@ int led_viewpopupdispatch(int menu, int base, int nview, const LedDispatch &d) {
 }
 
 int led_looppass(int id, int *repeat, int *lastid, const LedDispatch &d) {
-  LedState &st = led_st();
-  if (st.closemark) {
-    st.closemark = 0;
+  int &close = d.closereq ? *d.closereq : led_st().closemark;
+  if (close) {
+    close = 0;
     id = d.endids[1];
   }
   if (vis_outofmem && id != d.endids[0] && id != d.endids[1]) return 0;
@@ -65,7 +65,10 @@ int led_looppass(int id, int *repeat, int *lastid, const LedDispatch &d) {
   int r = led_cmddispatch(id, 0, d);
   if (r == 1) return 1;
   if (r != 0) vis_errmsg(d.notimpl());
-  led_runqueuedkeys();
+  if (d.onekey)
+    led_runqueuedkey();
+  else
+    led_runqueuedkeys();
   uli_setundopending(0);
   vis_clriactqueue();
   return 0;

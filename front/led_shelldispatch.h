@@ -12,6 +12,8 @@ struct LedDispatch {
   int (*aftercmd)();           // the post-command update
   int nohandler;               // the result for an id without a handler
   const char *(*notimpl)();    // "Nicht implementiert!"
+  int *closereq = nullptr;     // the close request the loop takes (null: led_st().closemark)
+  int onekey = 0;              // 1: only the first queued key program runs after a command
 };
 
 // led_cmddispatch: runs command id (frompgm 1 for a program's menu call) after the nesting rule
@@ -27,9 +29,9 @@ int led_cmddispatch(int id, int frompgm, const LedDispatch &d);
 // any other answer shows notimpl), then the update once no command runs. 0.
 int led_viewpopupdispatch(int menu, int base, int nview, const LedDispatch &d);
 
-// led_looppass: one pass of the command loop after its wait: the close request becomes
-// endids[1]; while out of memory every id but the end commands is dropped; the repeat request
-// cleared, the id remembered in *lastid, dispatched with the pending undo flag set (a result
-// other than 0 and 1 shows notimpl), the queued key programs run and the interaction queue
-// emptied. 1 when the end was accepted.
+// led_looppass: one pass of the command loop after its wait: the close request (closereq)
+// becomes endids[1]; while out of memory every id but the end commands is dropped; the repeat
+// request cleared, the id remembered in *lastid, dispatched with the pending undo flag set (a
+// result other than 0 and 1 shows notimpl), the queued key programs run (with onekey the first
+// only) and the interaction queue emptied. 1 when the end was accepted.
 int led_looppass(int id, int *repeat, int *lastid, const LedDispatch &d);

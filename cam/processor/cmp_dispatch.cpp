@@ -22,6 +22,7 @@
 #include "led_menu.h"
 #include "led_msg.h"
 #include "led_names.h"
+#include "led_shelldispatch.h"
 #include "led_shellloop.h"
 #include "led_state.h"
 #include "led_view.h"
@@ -54,9 +55,7 @@ int cmd_mainmenu(int, int n, int) {
   vis_showmenu(n + 1);
   return 0;
 }
-int cmd_nothing(int, int, int) { return 0; }
-int cmd_end(int, int, int) { return 0; }       // run by the dispatcher itself (cmp_endcmd)
-int cmd_histprog(int, int, int) { return 0; }  // 9002 runs without nesting; the row documents it
+int cmd_end(int, int, int) { return 0; }  // run by the dispatcher itself (cmp_endcmd)
 // 605: the program chosen in the selection dialog, run at the caller's nesting.
 int cmd_userfunc(int, int, int) { return rtp_runulprogouter(0, -1, nullptr); }
 
@@ -137,9 +136,6 @@ std::vector<CmpCmd> &table() {
         {5004, "cmp_setdialog", 0, 0, nullptr},
         {5012, "pending colour table name becomes current", 0, 0, nullptr},
         {5013, "cmp_loadcoltab(pending name)", 0, 0, nullptr},
-        {9000, "nothing", 0, 0, cmd_nothing},
-        {9001, "nothing", 0, 0, cmd_nothing},
-        {9002, "rtp_runulprog(4)", 4, 0, cmd_histprog},
         {9003, "no handler (undo)", 0, 0, nullptr},
         {9004, "no handler (redo)", 0, 0, nullptr},
         {9005, "cmp_closeelem", 0, 0, nullptr},
@@ -154,7 +150,6 @@ std::vector<CmpCmd> &table() {
         {9020, "cmp_modswitch(9020)", 9020, 0, nullptr},
         {9021, "cmp_mainmenu", 0, 0, nullptr},
         {9024, "no handler (assignment switch)", 0, 0, nullptr},
-        {9036, "end", 0, 0, cmd_end},
         {9038, "cmp_help(0)", 0, 0, nullptr},
         {9039, "cmp_help(1)", 1, 0, nullptr},
         {9042, "no handler (clipboard)", 0, 0, nullptr},
@@ -162,15 +157,12 @@ std::vector<CmpCmd> &table() {
         {9044, "no handler (clipboard)", 0, 0, nullptr},
         {9045, "led_loadparams", 0, 0, nullptr},
         {9046, "led_saveparams", 0, 0, nullptr},
-        {9048, "led_cmdline(0)", 0, 0, nullptr},
-        {9049, "led_cmdline(1)", 1, 0, nullptr},
         {9050, "cmp_inputgrid", 0, 0, nullptr},
         {9051, "cmp_bggrid", 0, 0, nullptr},
-        {9052, "vis_setfocus(0)", 0, 0, nullptr},
-        {9053, "vis_setfocus(1)", 1, 0, nullptr},
         {9054, "led_zoomfactor", 0, 0, nullptr},
     };
     r.insert(r.end(), std::begin(rest), std::end(rest));
+    led_cmdcommonrows(r);
     std::sort(r.begin(), r.end(), [](const CmpCmd &a, const CmpCmd &b) { return a.id < b.id; });
     return r;
   }();
@@ -179,6 +171,19 @@ std::vector<CmpCmd> &table() {
 
 // The progress callback of the connectivity update: window messages only.
 int connpump(int, int, int, LdmNode *) { return led_pollcb(); }
+
+// The handler of id's row: 0, or -1 when the row has none or the table does not hold id.
+int runhandler(int id) { return led_cmdrun(table(), id); }
+// The end commands (600, 9036) are not served for programs.
+int endcmd(int frompgm) { return frompgm ? kNoHandler : cmp_endcmd(); }
+const char *notimpl() { return cmp_msg(CMP_M_NOTIMPL); }
+
+// The dispatcher's record: the close request of the display state, the first queued key only.
+const LedDispatch &dispatchrec() {
+  static const LedDispatch d = {{600, 9036}, endcmd,  runhandler, cmp_aftercmd,
+                                kNoHandler,  notimpl, nullptr,    1};
+  return d;
+}
 
 }  // namespace
 
@@ -200,34 +205,7 @@ int cmp_endcmd() {
   return vis_msgboxverify(cmp_msg(CMP_M_QUIT), "") == 1 ? 1 : 0;
 }
 
-int cmp_dispatch(int id, int frompgm) {
-  LedState &st = led_st();
-  if (cmp_refused(id, st.cmdlevel)) return -1;
-  if (frompgm && !vis_outofmem && st.cmdlevel <= 0) cmp_aftercmd();
-  int saved = st.cmdid;
-  st.cmdid = id;
-  int result = 0;
-  if (id >= 10000 && uli_menubound(id)) {
-    runprog(3, id);
-  } else if (id == 9002) {
-    runprog(4, 0);
-  } else {
-    st.cmdlevel++;
-    if (id == 600 || id == 9036) {
-      result = frompgm ? kNoHandler : cmp_endcmd();
-    } else {
-      const CmpCmd *c = cmp_cmdfind(id);
-      if (c && c->fn)
-        c->fn(id, c->arg1, c->arg2);
-      else
-        result = kNoHandler;
-    }
-    st.cmdlevel--;
-  }
-  st.cmdid = saved;
-  if (!vis_outofmem && st.cmdlevel <= 0) cmp_aftercmd();
-  return result;
-}
+int cmp_dispatch(int id, int frompgm) { return led_cmddispatch(id, frompgm, dispatchrec()); }
 
 int cmp_errcount() {
   int n = 0;
@@ -273,26 +251,7 @@ int cmp_aftercmd() {
   return 0;
 }
 
-int cmp_subdispatch() {
-  int entry = cmp_menuchoice(kDisplayPopup, -1, 0);
-  LedState &s = led_st();
-  int saved = s.cmdid;
-  ++s.cmdlevel;
-  s.cmdid = entry + 100;
-  if (entry >= 0 && entry <= 14) {
-    const CmpCmd *c = cmp_cmdfind(100 + entry);
-    if (c && c->fn)
-      c->fn(c->id, c->arg1, c->arg2);
-    else
-      vis_errmsg(cmp_msg(CMP_M_NOTIMPL));
-  } else if (entry != 15 && entry != LED_MENU_CANCEL && entry != LED_MENU_AGAIN) {
-    vis_errmsg(cmp_msg(CMP_M_NOTIMPL));
-  }
-  --s.cmdlevel;
-  s.cmdid = saved;
-  if (!vis_outofmem && s.cmdlevel <= 0) cmp_aftercmd();
-  return 0;
-}
+int cmp_subdispatch() { return led_viewpopupdispatch(kDisplayPopup, 100, 15, dispatchrec()); }
 
 // ---- Command loop ---------------------------------------------------------------------------
 
@@ -303,22 +262,7 @@ void cmp_startprog() {
 
 int cmp_looppass(int id) {
   CmpShell &sh = cmp_shell();
-  LedState &st = led_st();
-  if (st.closemark) {
-    st.closemark = 0;
-    id = 9036;
-  }
-  if (vis_outofmem && id != 600 && id != 9036) return 0;
-  uli_setundopending(1);
-  sh.repeat = 0;
-  sh.lastid = id;
-  int r = cmp_dispatch(id, 0);
-  if (r == 1) return 1;
-  if (r != 0) vis_errmsg(cmp_msg(CMP_M_NOTIMPL));
-  led_runqueuedkey();  // the first queued key only; the queue is emptied below
-  uli_setundopending(0);
-  vis_clriactqueue();
-  return 0;
+  return led_looppass(id, &sh.repeat, &sh.lastid, dispatchrec());
 }
 
 int cmp_mainloop(int haselem, const char *file, const char *elem, const char *arg5, int *exitcode) {

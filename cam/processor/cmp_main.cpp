@@ -70,25 +70,16 @@ const UleIntPar kIntPars[] = {
     {48, led_stget<&S::cmdlevel>, nullptr, R, 0, 0},                        // command depth
 };
 
-const char *str9get() { return led_st().loadmsg.c_str(); }
-int str9set(const char *t) { return led_st().loadmsg = t, 0; }
-template <int N>
-const char *nextget() {
-  return cmp_shell().nextmod[N].c_str();
-}
-template <int N>
-int nextset(const char *t) {
-  return cmp_shell().nextmod[N] = t, 0;
-}
+// Strings 11..13: the next module switch's.
+std::string *nextmods() { return cmp_shell().nextmod; }
 // Texts are cut to their limits before the setters see them.
 const UleStrPar kStrPars[] = {
-    {9, str9get, str9set, CMP_LOADMSGMAX},
-    {11, nextget<0>, nextset<0>, CMP_PATHMAX},
-    {12, nextget<1>, nextset<1>, CMP_NAMEMAX},
-    {13, nextget<2>, nextset<2>, CMP_PATHMAX},
+    {9, led_ststrget<&S::loadmsg>, led_ststrset<&S::loadmsg>, CMP_LOADMSGMAX},
+    {11, led_textget<nextmods, 0>, led_textset<nextmods, 0>, CMP_PATHMAX},
+    {12, led_textget<nextmods, 1>, led_textset<nextmods, 1>, CMP_NAMEMAX},
+    {13, led_textget<nextmods, 2>, led_textset<nextmods, 2>, CMP_PATHMAX},
 };
 
-int hosttextscreen() { return led_st().textscreen; }
 void hostmenureset() { cmp_menubar(); }
 int hostinpoint(double x, double y, double *ox, double *oy, int mode) {
   return rtp_ulinpoint(x, y, ox, oy, mode);
@@ -109,26 +100,16 @@ void cmp_registerhost() {
   led_hostbase(LedHostBase{cmp_dispatch, rtp_runulprog, led_redraw, kIntPars,
                            int(std::size(kIntPars)), kStrPars, int(std::size(kStrPars)), nullptr,
                            nullptr, nullptr});
+  led_hostlayview();
   UleHost &h = ule_host;
-  h.textscreenon = hosttextscreen;
-  h.loadcoltab = led_loadcoltab;
-  h.getgridmode = led_getgridmode;
   h.setgridmode = cmp_setgridmode;
   h.loadelem = cmp_ulloadelem;
   h.modified = hostmodified;
   h.setmodified = hostsetmodified;
-  h.wslx = led_wslx;
-  h.wsly = led_wsly;
-  h.wsux = led_wsux;
-  h.wsuy = led_wsuy;
-  h.wsnx = led_wsnx;
-  h.wsny = led_wsny;
   h.inpoint = hostinpoint;
-  h.ulmaychange = led_ulmaychange;
   h.undocommit = cmp_undocommit;
   h.setundoname = hostsetundoname;
   h.undoname = hostundoname;
-  h.askdistmetres = led_askdistmetres;
   h.rebuildmenus = hostmenureset;
   uli_elemhost.classname = vis_classnamechk;
   uli_elemhost.commentset = led_commentset;
@@ -260,11 +241,7 @@ int cmp_firstpass(const char *file, const char *elem, const char *arg5, int *exi
   return 0;
 }
 
-void cmp_finish(int code) {
-  rtp_runulprog(1, RTP_EV_EXIT, nullptr);
-  rtp_shutdown();
-  utl_exit(code);
-}
+void cmp_finish(int code) { led_progfinish(code); }
 
 int cmp_idlehook() { return led_idle(); }
 

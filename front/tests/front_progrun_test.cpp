@@ -24,14 +24,14 @@
 #include <string>
 #include <vector>
 
-#include "lyt_childfx.h"
+#include "tst_child.h"
 #include "tst_files.h"
 #include "tst_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using lyttest::Child;
+using tstchild::Child;
 
 // One window program: its start token, the element the fixture holds, the command that loads
 // (asking what), the command that saves the loaded element (0: it saves none).
@@ -114,7 +114,7 @@ class ProgRun : public ::testing::Test {
       if (p.elem) args.push_back(p.elem);
       args.push_back("OPK_QUIT:" + prog);
     }
-    std::vector<std::string> env = lyttest::childenv(d, p.plan ? ".no-rules.vdb" : "design.ddb");
+    std::vector<std::string> env = tstchild::childenv(d, p.plan ? ".no-rules.vdb" : "design.ddb");
     env.push_back("VUX_PCOLLIB=" + d + "/vuxp.col");
     for (const std::string &e : extra) {
       const std::string name = e.substr(0, e.find('=') + 1);
@@ -125,7 +125,7 @@ class ProgRun : public ::testing::Test {
     }
     auto t0 = std::chrono::steady_clock::now();
     ChildRun r;
-    r.child = lyttest::spawnin(cwd.empty() ? d : cwd, tst_programpath(p.name), args, env, 60);
+    r.child = tstchild::spawnin(cwd.empty() ? d : cwd, tst_programpath(p.name), args, env, 60);
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     return r;
   }
@@ -195,8 +195,8 @@ TEST_F(ProgRun, WrongCallShowsTheCallForm) {
     for (char &c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
     for (const std::vector<std::string> &args :
          {std::vector<std::string>{p.token}, std::vector<std::string>{"*runnone*", "x/"}}) {
-      Child c = lyttest::spawnin(dir.path(), tst_programpath(p.name), args,
-                                 lyttest::childenv(dir.path(), ".no-rules.vdb"), 30);
+      Child c = tstchild::spawnin(dir.path(), tst_programpath(p.name), args,
+                                  tstchild::childenv(dir.path(), ".no-rules.vdb"), 30);
       EXPECT_EQ(c.code, 255) << c.out;
       const std::string usage = "Ungueltiger Aufruf!\nAufruf: " + upper + " " + p.token;
       EXPECT_EQ(c.out.compare(0, usage.size(), usage), 0) << c.out;
@@ -209,7 +209,7 @@ TEST_F(ProgRun, WrongCallShowsTheCallForm) {
 
 // Runs the system tool path (mount, umount) with args; true when it ended with 0.
 bool systool(const std::string &dir, const char *path, const std::vector<std::string> &args) {
-  return lyttest::spawnin(dir, path, args, {}, 30).code == 0;
+  return tstchild::spawnin(dir, path, args, {}, 30).code == 0;
 }
 
 // A save that fails inside the run fails it, with the file's name on standard error, and leaves

@@ -14,6 +14,7 @@
 #include "led_cmdtab.h"
 #include "led_menu.h"
 #include "led_msg.h"
+#include "led_shelldispatch.h"
 #include "led_shellloop.h"
 #include "led_state.h"
 #include "led_view.h"
@@ -45,9 +46,7 @@ int cmd_pulldown(int, int n, int) {
   rtp_shell().sidemenu = n;
   return 0;
 }
-int cmd_nothing(int, int, int) { return 0; }
-int cmd_end(int, int, int) { return 0; }       // run by the dispatcher itself (rtp_endcmd)
-int cmd_histprog(int, int, int) { return 0; }  // 9002 runs without nesting; the row documents it
+int cmd_end(int, int, int) { return 0; }  // run by the dispatcher itself (rtp_endcmd)
 // 906: the program chosen in the selection dialog, run with the depth lowered by one.
 int cmd_userfunc(int, int, int) { return rtp_runulprogouter(0, -1, nullptr); }
 
@@ -110,9 +109,6 @@ std::vector<RtpCmd> &table() {
         {5011, "rte_batchload", 0, 0, nullptr},
         {5012, "colour table name from the second buffer", 0, 0, nullptr},
         {5013, "colour table of the second buffer's name", 0, 0, nullptr},
-        {9000, "nothing", 0, 0, cmd_nothing},
-        {9001, "nothing", 0, 0, cmd_nothing},
-        {9002, "rtp_runulprog(4)", 4, 0, cmd_histprog},
         {9003, "rtp_undocmd", 0, 0, nullptr},
         {9004, "rtp_redocmd", 0, 0, nullptr},
         {9005, "rtp_closeelem", 0, 0, nullptr},
@@ -125,20 +121,16 @@ std::vector<RtpCmd> &table() {
         {9014, "rtp_modswitch(9014)", 9014, 0, nullptr},
         {9020, "rtp_modswitch(9020)", 9020, 0, nullptr},
         {9021, "rtp_toshell", 0, 0, nullptr},
-        {9036, "end", 0, 0, cmd_end},
         {9038, "rtp_help(0)", 0, 0, nullptr},
         {9039, "rtp_help(1)", 1, 0, nullptr},
         {9045, "led_loadparams", 0, 0, nullptr},
         {9046, "led_saveparams", 0, 0, nullptr},
-        {9048, "led_cmdline(0)", 0, 0, nullptr},
-        {9049, "led_cmdline(1)", 1, 0, nullptr},
         {9050, "rtp_inputgridcmd", 0, 0, nullptr},
         {9051, "led_backgrid", 0, 0, nullptr},
-        {9052, "vis_setfocus(0)", 0, 0, nullptr},
-        {9053, "vis_setfocus(1)", 1, 0, nullptr},
         {9054, "led_zoomfactor", 0, 0, nullptr},
     };
     r.insert(r.end(), std::begin(rest), std::end(rest));
+    led_cmdcommonrows(r);
     std::sort(r.begin(), r.end(), [](const RtpCmd &a, const RtpCmd &b) { return a.id < b.id; });
     return r;
   }();
@@ -147,6 +139,18 @@ std::vector<RtpCmd> &table() {
 
 // The progress callback of the connectivity update: window messages only.
 int connpump(int, int, int, LdmNode *) { return rtp_genconnpump(); }
+
+// The handler of id's row: 0, or -1 when the row has none or the table does not hold id.
+int runhandler(int id) { return led_cmdrun(table(), id); }
+const char *notimpl() { return rtp_msg(RTP_M_NOTIMPL); }
+
+// The dispatcher's record: the end commands 900 and 9036, an id without a handler answers -1,
+// the close request is the shell's own (RtpShell::endreq).
+const LedDispatch &dispatchrec() {
+  static const LedDispatch d = {{900, 9036}, rtp_endcmd, runhandler,          rtp_aftercmd,
+                                -1,          notimpl,    &rtp_shell().endreq, 0};
+  return d;
+}
 
 }  // namespace
 
@@ -174,34 +178,7 @@ int rtp_endcmd(int frompgm) {
   return led_asksave(rtp_msg(RTP_M_NOTSAVED), rtp_unsaved, rtp_saveelem) == 0;
 }
 
-int rtp_dispatch(int id, int frompgm) {
-  LedState &st = led_st();
-  if (rtp_refused(id, st.cmdlevel)) return -1;
-  if (frompgm && !vis_outofmem && st.cmdlevel <= 0) rtp_aftercmd();
-  int saved = st.cmdid;
-  st.cmdid = id;
-  int result = 0;
-  if (id >= 10000 && uli_menubound(id)) {
-    runprog(3, id);
-  } else if (id == 9002) {
-    runprog(4, 0);
-  } else {
-    st.cmdlevel++;
-    if (id == 900 || id == 9036) {
-      result = rtp_endcmd(frompgm);
-    } else {
-      const RtpCmd *c = rtp_cmdfind(id);
-      if (c && c->fn)
-        c->fn(id, c->arg1, c->arg2);
-      else
-        result = -1;
-    }
-    st.cmdlevel--;
-  }
-  st.cmdid = saved;
-  if (!vis_outofmem && st.cmdlevel <= 0) rtp_aftercmd();
-  return result;
-}
+int rtp_dispatch(int id, int frompgm) { return led_cmddispatch(id, frompgm, dispatchrec()); }
 
 void rtp_drawnewnodes() {
   RtpShell &sh = rtp_shell();
@@ -241,27 +218,7 @@ int rtp_aftercmd() {
   return 0;
 }
 
-int rtp_viewpopup() {
-  int entry = led_menuinput(99, -1, 0);
-  LedState &s = led_st();
-  int saved = s.cmdid;
-  ++s.cmdlevel;
-  s.cmdid = entry + 100;
-  int r = 0;
-  if (entry >= 0 && entry <= 15) {
-    const RtpCmd *c = rtp_cmdfind(100 + entry);
-    if (c && c->fn)
-      r = c->fn(c->id, c->arg1, c->arg2);
-    else
-      vis_errmsg(rtp_msg(RTP_M_NOTIMPL));
-  } else if (entry != 16 && entry != LED_MENU_CANCEL && entry != LED_MENU_AGAIN) {
-    vis_errmsg(rtp_msg(RTP_M_NOTIMPL));
-  }
-  --s.cmdlevel;
-  s.cmdid = saved;
-  if (!vis_outofmem && s.cmdlevel <= 0) rtp_aftercmd();
-  return r;
-}
+int rtp_viewpopup() { return led_viewpopupdispatch(99, 100, 16, dispatchrec()); }
 
 // ---- Command loop ---------------------------------------------------------------------------
 
@@ -272,21 +229,7 @@ void rtp_runstartprog() {
 
 int rtp_looppass(int id) {
   RtpShell &sh = rtp_shell();
-  if (sh.endreq) {
-    sh.endreq = 0;
-    id = 9036;
-  }
-  if (vis_outofmem && id != 900 && id != 9036) return 0;
-  uli_setundopending(1);
-  sh.repeat = 0;
-  sh.lastid = id;
-  int r = rtp_dispatch(id, 0);
-  if (r == 1) return 1;
-  if (r != 0) vis_errmsg(rtp_msg(RTP_M_NOTIMPL));
-  led_runqueuedkeys();
-  uli_setundopending(0);
-  vis_clriactqueue();
-  return 0;
+  return led_looppass(id, &sh.repeat, &sh.lastid, dispatchrec());
 }
 
 int rtp_mainloop(int haselem, const char *file, const char *elem, const char *arg5, int *exitcode) {

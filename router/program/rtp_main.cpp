@@ -86,27 +86,16 @@ const UleIntPar kIntPars[] = {
     {48, led_stget<&S::cmdlevel>, nullptr, R, 0, 0},                        // command depth
 };
 
-const char *str9get() { return led_st().loadmsg.c_str(); }
-int str9set(const char *t) { return led_st().loadmsg = t, 0; }
-template <int N>
-const char *nextget() {
-  return rtp_shell().nextmod[N].c_str();
-}
-template <int N>
-int nextset(const char *t) {
-  return rtp_shell().nextmod[N] = t, 0;
-}
+// Strings 11..13: the next module switch's.
+std::string *nextmods() { return rtp_shell().nextmod; }
 // Texts are cut to their limits before the setters see them.
 const UleStrPar kStrPars[] = {
-    {9, str9get, str9set, RTP_LOADMSGMAX},
-    {11, nextget<0>, nextset<0>, RTP_PATHMAX},
-    {12, nextget<1>, nextset<1>, RTP_NAMEMAX},
-    {13, nextget<2>, nextset<2>, RTP_PATHMAX},
+    {9, led_ststrget<&S::loadmsg>, led_ststrset<&S::loadmsg>, RTP_LOADMSGMAX},
+    {11, led_textget<nextmods, 0>, led_textset<nextmods, 0>, RTP_PATHMAX},
+    {12, led_textget<nextmods, 1>, led_textset<nextmods, 1>, RTP_NAMEMAX},
+    {13, led_textget<nextmods, 2>, led_textset<nextmods, 2>, RTP_PATHMAX},
 };
 
-const char *hostsavename() { return led_st().savename.c_str(); }
-const char *hostsavefile() { return led_st().savefile.c_str(); }
-int hosttextscreen() { return led_st().textscreen; }
 void hostmenureset() { rtp_menubar(); }
 int hostinpoint(double x, double y, double *ox, double *oy, int mode) {
   return rtp_ulinpoint(x, y, ox, oy, mode);
@@ -125,33 +114,16 @@ void rtp_registerhost() {
   led_hostbase(LedHostBase{rtp_dispatch, rtp_runulprog, rtp_redraw, kIntPars,
                            int(std::size(kIntPars)), kStrPars, int(std::size(kStrPars)), nullptr,
                            nullptr, nullptr});
+  led_hostlayview();
+  led_hostlayundo();
   UleHost &h = ule_host;
-  h.textscreenon = hosttextscreen;
   h.getcolor = rtp_ulgetcolor;
-  h.loadcoltab = led_loadcoltab;
-  h.getgridmode = led_getgridmode;
   h.loadelem = rtp_ulloadelem;
-  h.ulsaveelem = led_ulsaveelem;
-  h.postprocess = led_postprocess;
-  h.savename = hostsavename;
-  h.savefile = hostsavefile;
   h.modified = hostmodified;
   h.setmodified = hostsetmodified;
-  h.wslx = led_wslx;
-  h.wsly = led_wsly;
-  h.wsux = led_wsux;
-  h.wsuy = led_wsuy;
-  h.wsnx = led_wsnx;
-  h.wsny = led_wsny;
   h.inpoint = hostinpoint;
-  h.ulmaychange = led_ulmaychange;
-  h.undocommit = led_undocommit;
-  h.setundoname = led_setundoname;
-  h.undonamefmt = led_undonamefmt;
   h.askcoord = hostaskcoord;
-  h.askdistmetres = led_askdistmetres;
   h.rebuildmenus = hostmenureset;
-  h.undoname = led_undoname;
   uli_elemhost.classname = vis_classnamechk;
   uli_elemhost.commentset = led_commentset;
   uli_elemhost.textout = led_textout;
@@ -286,12 +258,7 @@ int rtp_firstpass(const char *file, const char *elem, const char *arg5, int *exi
   return 0;
 }
 
-void rtp_finish(int code) {
-  rtp_runulprog(1, RTP_EV_EXIT, nullptr);
-  if (led_shellops().routerstop) led_shellops().routerstop();
-  rtp_shutdown();
-  utl_exit(code);
-}
+void rtp_finish(int code) { led_progfinish(code); }
 
 int rtp_main(int argc, char **argv) {
   RtpShell &sh = rtp_shell();

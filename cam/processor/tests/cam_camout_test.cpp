@@ -21,8 +21,8 @@
 
 #include "cam_board.h"
 #include "ldm_fixture.h"
-#include "lyt_childfx.h"
 #include "plq_window.h"
+#include "tst_child.h"
 #include "tst_files.h"
 #include "tst_run.h"
 
@@ -30,8 +30,8 @@ namespace {
 
 using camboard::writeboard;
 using ldmfix::Pt;
-using lyttest::Child;
-using lyttest::spawnin;
+using tstchild::Child;
+using tstchild::spawnin;
 
 // ---- Helpers -----------------------------------------------------------------------------
 
@@ -147,7 +147,7 @@ class CamOut : public ::testing::Test {
     return bin.substr(0, bin.size() - std::string("cam").size());
   }
   Child camout(const std::string &file) {
-    std::vector<std::string> env = lyttest::childenv(dir.path(), file, bindir());
+    std::vector<std::string> env = tstchild::childenv(dir.path(), file, bindir());
     return spawnin(dir.path(), tst_programpath("cam"),
                    {"*runcam*", bindir(), file, "board", "OPK_QUIT:camout"}, env, 120);
   }
@@ -562,14 +562,14 @@ TEST_F(CamOut, RoutedBoardWithTheRecordLytWritesKeepsOneFormat) {
   // "board-cam" in connectivity mode); lyt's demo program lytsummary lists that layout.
   ASSERT_TRUE(tst_needprogram("artscope"));
   ASSERT_TRUE(tst_needprogram("lyt"));
-  std::vector<std::string> env = lyttest::childenv(dir.path(), "board.ddb", bindir());
+  std::vector<std::string> env = tstchild::childenv(dir.path(), "board.ddb", bindir());
   Child art = spawnin(dir.path(), tst_programpath("artscope"),
                       {"*rungb*", bindir(), "board-l1.gbr", "artback", "OPK_QUIT"}, env, 120);
   ASSERT_EQ(art.code, 0) << art.out;
   EXPECT_EQ(tst_readfile(dir.file("artback.txt")),
             "board-l1.gbr: 0\nboard-l2.gbr: 0\nboard.drl: 0\nboard-cam.ddb: 0\n");
-  Child lyt = lyttest::runlyt(dir.path(), "board-cam.ddb", "board-cam", "OPK_QUIT:lytsummary",
-                              "board-cam.ddb", 120);
+  Child lyt = tstchild::runlyt(dir.path(), "board-cam.ddb", "board-cam", "OPK_QUIT:lytsummary",
+                               "board-cam.ddb", 120);
   ASSERT_EQ(lyt.code, 0) << lyt.out;
   const std::string summary = tst_readfile(dir.file("board-cam-summary.txt"));
   EXPECT_NE(summary.find("\nBauteile 0, Vias 20, "), std::string::npos) << summary;

@@ -13,70 +13,30 @@
 
 #include "cam_board.h"
 #include "ddb.h"
-#include "lyt_childfx.h"
+#include "tst_child.h"
 #include "tst_files.h"
 #include "tst_run.h"
 #include "vis_testenv.h"
 
 namespace {
 
-using lyttest::Child;
-using lyttest::spawnin;
+using tstchild::Child;
+using tstchild::spawnin;
+using tstchild::storeddate;
 
-// The stored date of an element (second .. year); empty when it cannot be read.
-std::vector<int> storeddate(const std::string &file, int cls, const char *name) {
-  DdbHandle h = ddb_open(file.c_str(), 0);
-  if (h < 0) return {};
-  std::vector<int> d(6, 0);
-  if (ddb_elemopen(h, cls, name) != 0 ||
-      ddb_elemdate(h, &d[0], &d[1], &d[2], &d[3], &d[4], &d[5]) != 0)
-    d.clear();
-  ddb_elemclose(h);
-  ddb_close(h);
-  return d;
-}
+class CamE2e : public tstchild::ProgE2e<CamE2e> {
+ public:
+  static const char *program() { return "cam"; }
+  static const char *token() { return "*runcam*"; }
+  static const char *progdb() { return CAM_E2E_PROGDB; }
+  static const char *suitedir() { return "came2e"; }
+  static const char *casedir() { return "came2ecase"; }
 
-class CamE2e : public ::testing::Test {
  protected:
-  static TstDir *fixdir;
-  static std::string setupfailure;
-
-  static void SetUpTestSuite() {
-    fixdir = new TstDir("came2e");
-    TstRun w = tst_runprogram(fixdir->path(), "ullay", {"-w", fixdir->file("fixture.ddb")});
-    if (w.code != 0) setupfailure = "fixture: " + w.out;
-  }
-  static void TearDownTestSuite() {
-    delete fixdir;
-    fixdir = nullptr;
-  }
-
-  void SetUp() override {
-    ASSERT_TRUE(tst_needprogram("cam"));
-    ASSERT_TRUE(tst_needprogram("dumpel"));
-    ASSERT_EQ(setupfailure, "");
-    namespace fs = std::filesystem;
-    fs::copy_file(fixdir->file("fixture.ddb"), dir.file("fixture.ddb"));
-    fs::copy_file(CAM_E2E_PROGDB, dir.file("prog.vdb"));
-  }
-
-  // The program directory of the build (with its "/").
-  static std::string bindir() {
-    std::string bin = tst_programpath("cam");
-    return bin.substr(0, bin.size() - std::string("cam").size());
-  }
-  // cam with the arguments after argument 0, in the case's folder; the data files of the program
-  // directory progdir (the build's by default) and the program database of the folder.
+  // cam with the arguments after argument 0 (ProgE2e::start).
   Child cam(const std::vector<std::string> &args, const std::string &progdir = "") {
-    std::string pd = progdir.empty() ? bindir() : progdir;
-    std::vector<std::string> env = lyttest::childenv(dir.path(), "fixture.ddb", pd);
-    return spawnin(dir.path(), tst_programpath("cam"), args, env, 60);
+    return start(args, progdir);
   }
-  Child run(const std::string &prog, const std::string &progdir = "") {
-    std::string pd = progdir.empty() ? bindir() : progdir;
-    return cam({"*runcam*", pd, "fixture.ddb", "board", "OPK_QUIT:" + prog}, progdir);
-  }
-  std::string output(const std::string &prog) { return tst_readfile(dir.file(prog + ".out")); }
   // A program directory of the case with the build's data files and, with stub, a recording
   // stub "lyt" (its arguments into lyt.args); without, no layout editor at all: a switch from a
   // case never starts the build's real lyt, which would stay running headless.
@@ -96,12 +56,7 @@ class CamE2e : public ::testing::Test {
     for (int i = 0; i < 300 && !std::filesystem::exists(dir.file("lyt.args")); i++) usleep(100000);
     return tst_readlines(dir.file("lyt.args"));
   }
-
-  TstDir dir{"came2ecase"};
 };
-
-TstDir *CamE2e::fixdir = nullptr;
-std::string CamE2e::setupfailure;
 
 TEST_F(CamE2e, WrongCallsEndWith255BeforeAnyWindow) {
   const std::vector<std::vector<std::string>> calls = {
@@ -147,7 +102,7 @@ TEST_F(CamE2e, ShellCommandsOfAProgramLeaveTheLayoutUnsaved) {
 // the board, its names and the changed settings; "Parameter speichern" writes them under the
 // board's name, and nothing of the missing name reaches the file.
 TEST_F(CamE2e, AFailedLoadLeavesTheLayoutAndItsSettingsAsTheyWere) {
-  const auto before = lyttest::elements(dir.file("fixture.ddb"));
+  const auto before = tstchild::elements(dir.file("fixture.ddb"));
   ASSERT_FALSE(before.empty());
   Child c = run("cam_failload");
   ASSERT_EQ(c.code, 0) << c.out;
@@ -165,7 +120,7 @@ TEST_F(CamE2e, AFailedLoadLeavesTheLayoutAndItsSettingsAsTheyWere) {
   EXPECT_EQ(lines[3], "answers taken 1") << out;
   EXPECT_EQ(lines[4], "drill: 0 " + changed + "0.0002") << out;
   EXPECT_EQ(lines[5], "save: 0 " + changed + "0.0002") << out;
-  const auto after = lyttest::elements(dir.file("fixture.ddb"));
+  const auto after = tstchild::elements(dir.file("fixture.ddb"));
   for (const auto &e : before) EXPECT_TRUE(after.count(e)) << e.first << " " << e.second;
   for (const auto &e : after)
     if (!before.count(e)) {

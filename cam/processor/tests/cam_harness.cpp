@@ -33,12 +33,6 @@
 
 namespace {
 
-// A pending size or paint change: the view refreshed (zoomed anew while an element is loaded).
-void resized() {
-  if (led_st().elemclass != -1) led_st().zoompending = 1;
-  led_viewrefresh();
-}
-
 // The side menu shown after the script: the miscellaneous pull-down.
 int sidemenu() { return 6; }
 
@@ -89,6 +83,7 @@ int redraw() {
 
 int main(int argc, char **argv) {
   static const vistest::EditorHarness h = {
-      "cam_harness", "cam", "*runcam*", cmp_main, cmp_looppass, sidemenu, resized, redraw, prepare};
+      "cam_harness",           "cam",  "*runcam*", cmp_main, cmp_looppass, sidemenu,
+      lyvtest::harnessresized, redraw, prepare};
   return vistest::editorharness(h, argc, argv);
 }

@@ -18,6 +18,7 @@
 #include "lyv_board.h"
 #include "plq_window.h"
 #include "tst_files.h"
+#include "tst_shell.h"
 #include "ule.h"
 #include "uli.h"
 #include "vis_entry.h"
@@ -35,41 +36,18 @@ using lyvtest::LyvTest;
 
 constexpr int LEFT = 0x10;  // button state of a queued menu pick
 
-// Answers of the boxes shown through the platform routine, in order; their texts.
-std::vector<int> g_answers;
-std::vector<std::string> g_boxes;
-int fakebox(const VisBoxReq *r) {
-  g_boxes.push_back(r->text ? r->text : "");
-  if (g_answers.empty()) return VIS_ANS_OK;
-  int a = g_answers.front();
-  g_answers.erase(g_answers.begin());
-  return a;
-}
+std::vector<int> &g_answers = tst_boxanswers;
+std::vector<std::string> &g_boxes = tst_boxtexts;
 
 class Shell : public LyvTest {
  protected:
   void SetUp() override {
     LyvTest::SetUp();
     vistest::freshmenus();
-    uli_init(8, cmp_undocommit);
-    cmp_registerhost();
-    vis_boxshow = fakebox;
-    g_answers.clear();
-    g_boxes.clear();
-    vis_outofmem = 0;
-    vis_clrmsg();
-    led_st().cmdlevel = 0;
-    led_st().cmdid = -1;
-    ASSERT_EQ(led_undoalloc(ldm_tab.depth), 0);
+    ASSERT_EQ(tst_shellstart(8, cmp_undocommit, cmp_registerhost), 0);
   }
   void TearDown() override {
-    vis_boxshow = nullptr;
-    vis_outofmem = 0;
-    vis_clriactqueue();
-    vis_menureset();
-    vis_menudispreset();
-    unsetenv("VUX_MENUCOLS");
-    vis_menuenv();
+    tst_shellend();
     LyvTest::TearDown();
   }
   static std::string msg() { return vis_msgline.text; }
@@ -88,11 +66,8 @@ TEST(CamCall, TokensAndArgumentCounts) {
       {{"cam", "*runlyt*", "/p/"}, -1},
       {{"cam", "*runcr*", "/p/"}, -1},
   };
-  for (const Case &c : cases) {
-    std::vector<char *> argv;
-    for (const char *a : c.args) argv.push_back(const_cast<char *>(a));
-    EXPECT_EQ(cmp_checkcall(int(argv.size()), argv.data()), c.ok) << c.args.size() << c.args[1];
-  }
+  for (const Case &c : cases)
+    EXPECT_EQ(tst_checkcall(cmp_checkcall, c.args), c.ok) << c.args.size() << c.args[1];
 }
 
 TEST(CamNesting, OnlyTheGridDialogAndOneLevelOfDisplayIds) {
@@ -119,14 +94,9 @@ TEST(CamTable, HoldsEveryIdOfTheProgramAscending) {
   };
   range(0, 6), range(100, 114), range(200, 214), range(300, 312), range(400, 406);
   range(500, 513);
-  std::set<int> have;
-  int prev = -1;
-  for (const CmpCmd &c : cmp_cmdtable()) {
-    EXPECT_GT(c.id, prev);
-    prev = c.id;
-    have.insert(c.id);
-  }
-  EXPECT_EQ(have, want);
+  int ascending = 0;
+  EXPECT_EQ(tst_tableids(cmp_cmdtable(), &ascending), want);
+  EXPECT_EQ(ascending, 1);
 }
 
 TEST_F(Shell, IdsWithoutHandlerAnswerNotImplemented) {

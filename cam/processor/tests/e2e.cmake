@@ -28,7 +28,6 @@ vux_opkdb(TARGET cam_e2e_progs DB ${came2e_db} SOURCES ${came2e_sources})
 foreach(t cam_e2e_test cam_camout_test)
   if(TARGET ${t})
     target_compile_definitions(${t} PRIVATE CAM_E2E_PROGDB="${came2e_db}")
-    target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR}/layout/editor/tests)
     # dumpel's and ullay's folders come after this one: a dependency may name a later target.
     add_dependencies(${t} cam dumpel ullay fremdin)
     if(t STREQUAL cam_camout_test)
@@ -47,8 +46,7 @@ vux_opkdb(TARGET gerbread_progs DB ${gerbread_db} SOURCES ${CMAKE_SOURCE_DIR}/de
 if(TARGET gerbread_boards_test)
   target_compile_definitions(gerbread_boards_test PRIVATE GERBREAD_PROGDB="${gerbread_db}")
   # The readers' fixture (gerbread_fx.h) is cam/view's.
-  target_include_directories(gerbread_boards_test PRIVATE ${CMAKE_SOURCE_DIR}/layout/editor/tests
-    ${CMAKE_SOURCE_DIR}/cam/view/tests)
+  target_include_directories(gerbread_boards_test PRIVATE ${CMAKE_SOURCE_DIR}/cam/view/tests)
   # The router's generated boards written as unrouted layout files (router/control/tests).
   target_link_libraries(gerbread_boards_test PRIVATE rtctl_fxlayout)
   add_dependencies(gerbread_boards_test cam artscope routix lyt ldmtool fremdin)

@@ -23,15 +23,15 @@
 #include "ldm_drcpar.h"
 #include "ldm_elem.h"
 #include "ldm_table.h"
-#include "lyt_childfx.h"
 #include "rtctl_fxlayout.h"
+#include "tst_child.h"
 #include "tst_files.h"
 #include "tst_run.h"
 
 namespace {
 
-using lyttest::Child;
-using lyttest::spawnin;
+using tstchild::Child;
+using tstchild::spawnin;
 
 class Readers : public ::testing::Test {
  protected:
@@ -47,7 +47,7 @@ class Readers : public ::testing::Test {
   // program with args in the case's folder, the rules of design file rules.
   Child run(const char *program, const std::vector<std::string> &args, const std::string &rules,
             const std::vector<std::string> &extra = {}, int seconds = 300) {
-    std::vector<std::string> env = lyttest::childenv(dir.path(), rules, bindir());
+    std::vector<std::string> env = tstchild::childenv(dir.path(), rules, bindir());
     env.insert(env.end(), extra.begin(), extra.end());
     return spawnin(dir.path(), tst_programpath(program), args, env, seconds);
   }

@@ -44,9 +44,7 @@ int cmd_mainmenu(int, int n, int) {
   vis_showmenu(n + 1);
   return 0;
 }
-int cmd_nothing(int, int, int) { return 0; }
-int cmd_end(int, int, int) { return 0; }       // run by the dispatcher itself (cvw_endcmd)
-int cmd_histprog(int, int, int) { return 0; }  // 9002 runs without nesting; the row documents it
+int cmd_end(int, int, int) { return 0; }  // run by the dispatcher itself (cvw_endcmd)
 // 404: the program chosen in the selection dialog, run at the caller's nesting.
 int cmd_userfunc(int, int, int) { return rtp_runulprogouter(0, -1, nullptr); }
 
@@ -104,9 +102,6 @@ std::vector<CvwCmd> &table() {
         {5001, "cvw_paramdialog", 0, 0, nullptr},
         {5012, "pending colour table name becomes current", 0, 0, nullptr},
         {5013, "colour table of the pending name", 0, 0, nullptr},
-        {9000, "nothing", 0, 0, cmd_nothing},
-        {9001, "nothing", 0, 0, cmd_nothing},
-        {9002, "rtp_runulprog(4)", 4, 0, cmd_histprog},
         {9005, "clear all data after the question", 0, 0, nullptr},
         {9006, "cvw_switchmodule(9006)", 9006, 0, nullptr},
         {9007, "cvw_switchmodule(9007)", 9007, 0, nullptr},
@@ -117,18 +112,14 @@ std::vector<CvwCmd> &table() {
         {9013, "cvw_switchmodule(9013)", 9013, 0, nullptr},
         {9020, "cvw_switchmodule(9020)", 9020, 0, nullptr},
         {9021, "cvw_mainshell", 0, 0, nullptr},
-        {9036, "end", 0, 0, cmd_end},
         {9038, "help at its contents", 0, 0, nullptr},
         {9039, "context help", 1, 0, nullptr},
-        {9048, "led_cmdline(0)", 0, 0, nullptr},
-        {9049, "led_cmdline(1)", 1, 0, nullptr},
         {9050, "input grid choice", 0, 0, nullptr},
         {9051, "background grid choice", 0, 0, nullptr},
-        {9052, "vis_setfocus(0)", 0, 0, nullptr},
-        {9053, "vis_setfocus(1)", 1, 0, nullptr},
         {9054, "cvw_zoomfactor", 0, 0, nullptr},
     };
     r.insert(r.end(), std::begin(named), std::end(named));
+    led_cmdcommonrows(r);
     std::sort(r.begin(), r.end(), [](const CvwCmd &a, const CvwCmd &b) { return a.id < b.id; });
     return r;
   }();
@@ -136,12 +127,7 @@ std::vector<CvwCmd> &table() {
 }
 
 // The handler of a table id: 0 when it ran, -1 when the id has none.
-int runhandler(int id) {
-  const CvwCmd *c = cvw_cmdfind(id);
-  if (!c || !c->fn) return -1;
-  c->fn(id, c->arg1, c->arg2);
-  return 0;
-}
+int runhandler(int id) { return led_cmdrun(table(), id); }
 // 400 and 9036: a program gets 255, the loop the answer of the end question.
 int endcmd(int frompgm) { return frompgm ? kNoHandler : cvw_endcmd(); }
 const char *notimpl() { return cvw_shellmsg(CVW_M_NOTIMPL); }

@@ -80,19 +80,13 @@ const UleIntPar kIntPars[] = {
     {48, depthget, nullptr, R, 0, 0},   // command depth
 };
 
-template <int N>
-const char *nextget() {
-  return cvw_shell().nextargs[N].c_str();
-}
-template <int N>
-int nextset(const char *t) {
-  return cvw_shell().nextargs[N] = t, 0;
-}
+// Strings 11..13: the next module switch's.
+std::string *nextmods() { return cvw_shell().nextargs; }
 // Texts are cut to their limits before the setters see them.
 const UleStrPar kStrPars[] = {
-    {11, nextget<0>, nextset<0>, CVW_PATHMAX},
-    {12, nextget<1>, nextset<1>, CVW_NAMEMAX},
-    {13, nextget<2>, nextset<2>, CVW_PATHMAX},
+    {11, led_textget<nextmods, 0>, led_textset<nextmods, 0>, CVW_PATHMAX},
+    {12, led_textget<nextmods, 1>, led_textset<nextmods, 1>, CVW_NAMEMAX},
+    {13, led_textget<nextmods, 2>, led_textset<nextmods, 2>, CVW_PATHMAX},
 };
 
 const char *hostelemname() { return ""; }
@@ -311,11 +305,7 @@ int cvw_firstpass(const char *file, const char *keyword, const char *opt, int *e
   return 0;
 }
 
-void cvw_finish(int code) {
-  rtp_runulprog(1, RTP_EV_EXIT, nullptr);
-  rtp_shutdown();
-  utl_exit(code);
-}
+void cvw_finish(int code) { led_progfinish(code); }
 
 int cvw_idlehook() { return led_idle(); }
 

@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "cmp_apt.h"
-#include "lyt_childfx.h"
+#include "tst_child.h"
 #include "tst_files.h"
 #include "tst_run.h"
 
 namespace {
 
-using lyttest::Child;
-using lyttest::spawnin;
+using tstchild::Child;
+using tstchild::spawnin;
 
 class ArtscopeE2e : public ::testing::Test {
  protected:
@@ -48,7 +48,7 @@ class ArtscopeE2e : public ::testing::Test {
   // artscope with the arguments after argument 0, in the case's folder.
   Child art(const std::vector<std::string> &args, const std::string &progdir = "") {
     std::string pd = progdir.empty() ? bindir() : progdir;
-    std::vector<std::string> env = lyttest::childenv(dir.path(), "none.dat", pd);
+    std::vector<std::string> env = tstchild::childenv(dir.path(), "none.dat", pd);
     return spawnin(dir.path(), tst_programpath("artscope"), args, env, 60);
   }
   Child run(const std::string &prog, const std::string &progdir = "") {
@@ -149,7 +149,7 @@ TEST_F(ArtscopeE2e, CvFunctionsAnswerTheirTable) {
 TEST_F(ArtscopeE2e, AFailedApertureLoadKeepsTheTableOnScreen) {
   std::string pd = stubdir(false);
   const std::string camdat = pd + "cam.dat";
-  auto before = lyttest::elements(camdat);
+  auto before = tstchild::elements(camdat);
   ASSERT_TRUE(before.count({500, "standard"}));
   Child c = run("art_failload", pd);
   ASSERT_EQ(c.code, 0) << c.out;
@@ -159,7 +159,7 @@ TEST_F(ArtscopeE2e, AFailedApertureLoadKeepsTheTableOnScreen) {
             "answers taken 1\n"
             "save: 0\n");
   before.insert({500, "kopie"});
-  EXPECT_EQ(lyttest::elements(camdat), before);
+  EXPECT_EQ(tstchild::elements(camdat), before);
   static CmpAperture standard[CMP_APTMAX], kopie[CMP_APTMAX];
   int count = 0, fromlib = 0;
   ASSERT_EQ(cmp_aptfetch(camdat.c_str(), "", "standard", standard, &count, &fromlib), 0);

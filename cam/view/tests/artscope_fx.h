@@ -10,11 +10,9 @@
 
 #include "cvw_model.h"
 #include "cvw_shell.h"
-#include "ldm_table.h"
 #include "led_state.h"
-#include "led_undo.h"
 #include "lyv_board.h"
-#include "uli.h"
+#include "tst_shell.h"
 #include "vis_iact.h"
 #include "vis_mbox.h"
 #include "vis_menu.h"
@@ -27,16 +25,9 @@ namespace artfx {
 
 constexpr int LEFT = 0x10;  // button state of a queued menu pick
 
-// Answers of the boxes shown through the platform routine, in order; their texts.
-inline std::vector<int> g_answers;
-inline std::vector<std::string> g_boxes;
-inline int fakebox(const VisBoxReq *r) {
-  g_boxes.push_back(r->text ? r->text : "");
-  if (g_answers.empty()) return VIS_ANS_OK;
-  int a = g_answers.front();
-  g_answers.erase(g_answers.begin());
-  return a;
-}
+// The answers the boxes shown get, in order; their texts (tst_shell.h).
+inline std::vector<int> &g_answers = tst_boxanswers;
+inline std::vector<std::string> &g_boxes = tst_boxtexts;
 
 // Loaded data as the readers leave them: the data state only.
 inline void setdata(bool on) {
@@ -57,26 +48,13 @@ class ArtTest : public lyvtest::LyvTest {
   void SetUp() override {
     LyvTest::SetUp();
     vistest::freshmenus();
-    uli_init(0x1000, cvw_undocommit);
-    cvw_registerhost();
-    vis_boxshow = fakebox;
-    g_answers.clear();
-    g_boxes.clear();
-    vis_outofmem = 0;
-    vis_clrmsg();
-    led_st().cmdlevel = 0;
-    led_st().cmdid = -1;
+    ASSERT_EQ(tst_shellstart(0x1000, cvw_undocommit, cvw_registerhost), 0);
     led_st().unit = 0;
     setdata(false);
-    ASSERT_EQ(led_undoalloc(ldm_tab.depth), 0);
   }
   void TearDown() override {
     setdata(false);
-    vis_boxshow = nullptr;
-    vis_outofmem = 0;
-    vis_clriactqueue();
-    vis_menureset();
-    vis_menudispreset();
+    tst_shellend();
     LyvTest::TearDown();
   }
   static std::string msg() { return vis_msgline.text; }

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "cvw_fixture.h"
-#include "lyt_childfx.h"
+#include "tst_child.h"
 #include "tst_files.h"
 #include "tst_run.h"
 
@@ -64,9 +64,9 @@ class ArtscopeMutate : public ::testing::Test {
     std::filesystem::remove(dir.file("art_mutate.out"));
     std::string bin = tst_programpath("artscope");
     std::string pd = bin.substr(0, bin.size() - std::string("artscope").size());
-    lyttest::Child c =
-        lyttest::spawnin(dir.path(), bin, {"*rungb*", pd, "in.gbr", "art_mutate", "OPK_QUIT"},
-                         lyttest::childenv(dir.path(), "none.dat", pd), kSeconds);
+    tstchild::Child c =
+        tstchild::spawnin(dir.path(), bin, {"*rungb*", pd, "in.gbr", "art_mutate", "OPK_QUIT"},
+                          tstchild::childenv(dir.path(), "none.dat", pd), kSeconds);
     // The program's end: 0, or 1 when a file did not read (the run then failed, and says which).
     const bool unread = c.out.find("Dateilesefehler!") != std::string::npos;
     EXPECT_EQ(c.code, unread ? 1 : 0) << what << "\n" << c.out;

@@ -21,8 +21,8 @@
 #include "cvw_gerbv.h"
 #include "cvw_settings.h"
 #include "led_color.h"
-#include "lyt_childfx.h"
 #include "lyv_board.h"
+#include "tst_child.h"
 #include "tst_files.h"
 #include "tst_run.h"
 #include "vis_display.h"
@@ -209,10 +209,10 @@ TEST_F(Oracle, CamoutFilesDrawLikeGerbvDrawsThem) {
   ASSERT_EQ(camboard::writeboard(dir.file("board.ddb")), 0);
   std::string bin = tst_programpath("cam");
   bin = bin.substr(0, bin.size() - std::string("cam").size());
-  lyttest::Child cam =
-      lyttest::spawnin(dir.path(), tst_programpath("cam"),
-                       {"*runcam*", bin, dir.file("board.ddb"), "board", "OPK_QUIT:camout"},
-                       lyttest::childenv(dir.path(), dir.file("board.ddb"), bin), 120);
+  tstchild::Child cam =
+      tstchild::spawnin(dir.path(), tst_programpath("cam"),
+                        {"*runcam*", bin, dir.file("board.ddb"), "board", "OPK_QUIT:camout"},
+                        tstchild::childenv(dir.path(), dir.file("board.ddb"), bin), 120);
   ASSERT_EQ(cam.code, 0) << cam.out;
   for (const char *name : {"board-l1.gbr", "board.drl"}) {
     const std::string file = dir.file(name);

@@ -28,14 +28,14 @@
 #include "ddb_check.h"
 #include "ldm_copperfx.h"
 #include "ldm_fixture.h"
-#include "lyt_childfx.h"
+#include "tst_child.h"
 #include "tst_files.h"
 #include "tst_run.h"
 
 namespace {
 
-using lyttest::Child;
-using lyttest::spawnin;
+using tstchild::Child;
+using tstchild::spawnin;
 
 using ldmfix::Copper;
 
@@ -59,13 +59,13 @@ class RoundTrip : public ::testing::Test {
 
   // camout in cam on layout "board" of file, then artscope's way back.
   void roundtrip(const std::string &file) {
-    std::vector<std::string> env = lyttest::childenv(dir.path(), file, bindir());
+    std::vector<std::string> env = tstchild::childenv(dir.path(), file, bindir());
     Child cam = spawnin(dir.path(), tst_programpath("cam"),
                         {"*runcam*", bindir(), file, "board", "OPK_QUIT:camout"}, env, 120);
     ASSERT_EQ(cam.code, 0) << cam.out;
     Child art = spawnin(dir.path(), tst_programpath("artscope"),
                         {"*rungb*", bindir(), "board-l1.gbr", "art_roundtrip", "OPK_QUIT"},
-                        lyttest::childenv(dir.path(), "none.dat", bindir()), 120);
+                        tstchild::childenv(dir.path(), "none.dat", bindir()), 120);
     ASSERT_EQ(art.code, 0) << art.out;
     // The Gerber datasets on layers 1 and 2 (codes 0 and 1), the drill dataset (its own count,
     // the default class 0); both generations succeed, the photoplot data (class 500) stays.
@@ -106,7 +106,7 @@ class RoundTrip : public ::testing::Test {
   // lyt loads the generated layout headless (a program that writes the loaded class).
   void expectlytloads(const std::string &file) {
     if (!tst_needprogram("lyt")) return;
-    Child l = lyttest::runlyt(dir.path(), file, "board", "OPK_QUIT:art_nop", "none.dat", 120);
+    Child l = tstchild::runlyt(dir.path(), file, "board", "OPK_QUIT:art_nop", "none.dat", 120);
     EXPECT_EQ(l.code, 0) << l.out;
     EXPECT_EQ(tst_readfile(dir.file("art_nop.out")), "class 100\n") << file;
     std::filesystem::remove(dir.file("art_nop.out"));

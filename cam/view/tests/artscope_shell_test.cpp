@@ -21,6 +21,7 @@
 #include "plq_window.h"
 #include "rtp_callout.h"
 #include "tst_files.h"
+#include "tst_shell.h"
 #include "ule.h"
 #include "uli.h"
 #include "vis_iact.h"
@@ -53,11 +54,8 @@ TEST(ArtscopeCall, TokensAndArgumentCounts) {
       {{"artscope", "*RUNGB*", "/p/"}, -1},
       {{"artscope", "*runcam*", "/p/"}, -1},
   };
-  for (const Case &c : cases) {
-    std::vector<char *> argv;
-    for (const char *a : c.args) argv.push_back(const_cast<char *>(a));
-    EXPECT_EQ(cvw_checkcall(int(argv.size()), argv.data()), c.ok) << c.args.size() << c.args[1];
-  }
+  for (const Case &c : cases)
+    EXPECT_EQ(tst_checkcall(cvw_checkcall, c.args), c.ok) << c.args.size() << c.args[1];
 }
 
 TEST(ArtscopeNesting, TheViewDialogAtAnyDepthAndDisplayIdsOneLevelDeep) {
@@ -81,14 +79,9 @@ TEST(ArtscopeTable, HoldsEveryIdOfTheProgramAscending) {
     for (int i = a; i <= b; i++) want.insert(i);
   };
   range(0, 3), range(100, 111), range(200, 211), range(300, 314);
-  std::set<int> have;
-  int prev = -1;
-  for (const CvwCmd &c : cvw_cmdtable()) {
-    EXPECT_GT(c.id, prev);
-    prev = c.id;
-    have.insert(c.id);
-  }
-  EXPECT_EQ(have, want);
+  int ascending = 0;
+  EXPECT_EQ(tst_tableids(cvw_cmdtable(), &ascending), want);
+  EXPECT_EQ(ascending, 1);
 }
 
 // After start every id of the table has its handler: the ids left without one are those the

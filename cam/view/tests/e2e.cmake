@@ -37,7 +37,6 @@ add_custom_target(artscope_e2e_progs DEPENDS ${arte2e_db})
 foreach(t artscope_e2e_test artscope_roundtrip_test artscope_oracle_test artscope_mutate_test)
   if(TARGET ${t})
     target_compile_definitions(${t} PRIVATE ARTSCOPE_E2E_PROGDB="${arte2e_db}")
-    target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR}/layout/editor/tests)
     # The programs find the colour tables of the built lyt.dat (layout/view's folder, resolved
     # later).
     add_dependencies(${t} artscope artscope_e2e_progs camdat_dat lytdat_dat)

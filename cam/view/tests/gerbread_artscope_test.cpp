@@ -124,7 +124,7 @@ TEST(GerbreadArtscope, BothReadersReadEveryWrittenForm) {
   expectdrillreadsback(dir.file("siebmeyer.drl"), tools, 0, 0, units[0]);
   expectdrillreadsback(dir.file("rout.drl"), tools, 1, 1, units[0]);
 
-  lyttest::Child r = gerbreadfx::read(dir.path(), files);
+  tstchild::Child r = gerbreadfx::read(dir.path(), files);
   const std::string &out = r.out;
   EXPECT_EQ(r.code, 0) << out;
   EXPECT_NE(out.find(std::to_string(files.size() - 2) +
@@ -175,7 +175,7 @@ TEST(GerbreadArtscope, ForeignFilesWrittenAgainReadAsExpected) {
     files.push_back(out);
   }
   EXPECT_EQ(tst_readfile(dir.file("writer-undefined-d10.gbr")).find("D10"), std::string::npos);
-  lyttest::Child r = gerbreadfx::read(dir.path(), files);
+  tstchild::Child r = gerbreadfx::read(dir.path(), files);
   EXPECT_EQ(r.code, 0) << r.out;
   for (const Case &c : cases)
     for (const char *reader : {"gerbv ", "tracespace "})
@@ -212,7 +212,7 @@ TEST(GerbreadArtscope, EarlierFormsFailTheCheckStandardGerberIsTheException) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(tst_writefile(dir.file(c.name), c.text), 0);
-    lyttest::Child r = gerbreadfx::read(dir.path(), {dir.file(c.name)});
+    tstchild::Child r = gerbreadfx::read(dir.path(), {dir.file(c.name)});
     EXPECT_EQ(r.code, c.code) << r.out;
     EXPECT_NE(r.out.find(c.said), std::string::npos) << r.out;
   }

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "lyt_childfx.h"
+#include "tst_child.h"
 
 namespace gerbreadfx {
 
@@ -22,9 +22,9 @@ inline std::string source(const std::string &rel) {
 }
 
 // gerbread.mjs with args (options and files), run in folder dir; bounded by 300 s.
-inline lyttest::Child read(const std::string &dir, std::vector<std::string> args) {
+inline tstchild::Child read(const std::string &dir, std::vector<std::string> args) {
   args.insert(args.begin(), source("scripts/gerbread/gerbread.mjs"));
-  return lyttest::spawnin(dir, "/usr/bin/node", args, {}, 300);
+  return tstchild::spawnin(dir, "/usr/bin/node", args, {}, 300);
 }
 
 }  // namespace gerbreadfx

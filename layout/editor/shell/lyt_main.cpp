@@ -290,10 +290,6 @@ const UleStrPar kStrPars[] = {
     {13, str13get, str13set, LYT_PATHMAX},
 };
 
-const char *hostsavename() { return led_st().savename.c_str(); }
-const char *hostsavefile() { return led_st().savefile.c_str(); }
-int hosttextscreen() { return led_st().textscreen; }
-
 // Dropped files go to the module switch's handler (its answer is for tests).
 void dropcall(const char *file) { led_ondropfile(file); }
 
@@ -310,39 +306,22 @@ void lyt_registerhost() {
   led_hostbase(LedHostBase{led_dispatch, led_runulprog, led_redraw, kIntPars,
                            int(std::size(kIntPars)), kStrPars, int(std::size(kStrPars)), nullptr,
                            nullptr, nullptr});
+  led_hostlayview();
+  led_hostlayundo();
   UleHost &h = ule_host;
   h.dblpars = kDblPars;
   h.ndblpars = static_cast<int>(sizeof kDblPars / sizeof kDblPars[0]);
-  h.textscreenon = hosttextscreen;
   h.refresh = led_refreshhook;
   h.setcolorpat = led_setcolorpat;
   h.getcolor = led_getcolor;
-  h.loadcoltab = led_loadcoltab;
-  h.getgridmode = led_getgridmode;
   h.setgridmode = led_setgridmode;
   h.loadfont = led_loadfont;
   h.loadelem = led_loadelem;
-  h.ulsaveelem = led_ulsaveelem;
-  h.postprocess = led_postprocess;
-  h.savename = hostsavename;
-  h.savefile = hostsavefile;
   h.modified = hostmodified;
   h.setmodified = hostsetmodified;
-  h.wslx = led_wslx;
-  h.wsly = led_wsly;
-  h.wsux = led_wsux;
-  h.wsuy = led_wsuy;
-  h.wsnx = led_wsnx;
-  h.wsny = led_wsny;
   h.inpoint = led_inpoint;
-  h.ulmaychange = led_ulmaychange;
-  h.undocommit = led_undocommit;
-  h.setundoname = led_setundoname;
-  h.undonamefmt = led_undonamefmt;
   h.askcoord = led_askcoord;
-  h.askdistmetres = led_askdistmetres;
   h.rebuildmenus = led_rebuildmenus;
-  h.undoname = led_undoname;
   uli_elemhost.classname = vis_classnamechk;
   uli_elemhost.commentset = led_commentset;
   uli_elemhost.textout = led_textout;

@@ -24,30 +24,17 @@
 #include "ldm_elem.h"
 #include "ldm_rule.h"
 #include "ldm_table.h"
-#include "lyt_childfx.h"
 #include "plq_window.h"
 #include "rul_rules.h"
+#include "tst_child.h"
 #include "tst_files.h"
 #include "tst_run.h"
 
 namespace {
 
-using lyttest::Child;
-using lyttest::spawnin;
-
-// The stored date of an element: second, minute, hour, day, month, year; empty when the file or
-// the element cannot be opened.
-std::vector<int> storeddate(const std::string &file, int cls, const char *name) {
-  DdbHandle h = ddb_open(file.c_str(), 0);
-  if (h < 0) return {};
-  std::vector<int> d(6, 0);
-  if (ddb_elemopen(h, cls, name) != 0 ||
-      ddb_elemdate(h, &d[0], &d[1], &d[2], &d[3], &d[4], &d[5]) != 0)
-    d.clear();
-  ddb_elemclose(h);
-  ddb_close(h);
-  return d;
-}
+using tstchild::Child;
+using tstchild::spawnin;
+using tstchild::storeddate;
 
 // What the data model reads from a layout: items by kind, comment, plan rules, the four check
 // distances (internal units).
@@ -123,7 +110,7 @@ class LytE2e : public ::testing::Test {
 
   // lyt on fixture.ddb, layout "board", running program prog and ending ("OPK_QUIT:").
   Child lyt(const std::string &prog) {
-    return lyttest::runlyt(dir.path(), "fixture.ddb", "board", "OPK_QUIT:" + prog, "fixture.ddb");
+    return tstchild::runlyt(dir.path(), "fixture.ddb", "board", "OPK_QUIT:" + prog, "fixture.ddb");
   }
   std::string output(const std::string &prog) { return tst_readfile(dir.file(prog + ".out")); }
   // dumpel's listing of a file of the case's folder (exit code 0 required).
@@ -302,7 +289,7 @@ TEST_F(LytE2e, BatchRunOnALayoutThatDoesNotLoadEndsWithOneAtOnce) {
        "Der Dateiaufbau ist fehlerhaft: Layout 'board' in 'damaged.ddb'!\n"},
   };
   for (const Case &c : cases) {
-    Child r = lyttest::runlyt(dir.path(), c.file, c.elem, "OPK_QUIT:e2e_fail", "fixture.ddb", 60);
+    Child r = tstchild::runlyt(dir.path(), c.file, c.elem, "OPK_QUIT:e2e_fail", "fixture.ddb", 60);
     EXPECT_EQ(r.code, 1) << c.what << "\n" << r.out;
     EXPECT_NE(r.out.find(c.message), std::string::npos) << c.what << "\n" << r.out;
     EXPECT_FALSE(std::filesystem::exists(dir.file("e2e_fail.out"))) << c.what;
@@ -474,13 +461,14 @@ TEST_F(LytE2e, ParameterSetSavedAndLoadedFromAProgram) {
 // names, its modified state and its undo steps; the save writes the board under its own name
 // with both edits and no element of the missing name.
 TEST_F(LytE2e, AFailedLoadLeavesTheLayoutOnScreenAsItWas) {
-  const auto before = lyttest::elements(dir.file("fixture.ddb"));
+  const auto before = tstchild::elements(dir.file("fixture.ddb"));
   ASSERT_FALSE(before.empty());
   Child c = lyt("e2e_failload");
   EXPECT_EQ(c.code, 0) << c.out;
-  EXPECT_EQ(output("e2e_failload"), lyttest::failloadtranscript());
+  EXPECT_EQ(output("e2e_failload"), tstchild::failloadtranscript());
   // Only the saved board's own companions may be new; nothing of the name "nosuch".
-  EXPECT_EQ(lyttest::otherchanges(before, lyttest::elements(dir.file("fixture.ddb")), "board"), "");
+  EXPECT_EQ(tstchild::otherchanges(before, tstchild::elements(dir.file("fixture.ddb")), "board"),
+            "");
   Readback saved = readback(dir.file("fixture.ddb"));
   ASSERT_EQ(saved.rc, 0);
   EXPECT_EQ(saved.planrules, std::vector<std::string>{"r1"});

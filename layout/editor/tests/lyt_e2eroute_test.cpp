@@ -30,9 +30,9 @@
 #include "ldm_loadsave.h"
 #include "ldm_net.h"
 #include "ldm_table.h"
-#include "lyt_childfx.h"
 #include "lyt_edite2efx.h"
 #include "lyt_routefx.h"
+#include "tst_child.h"
 #ifdef VUX_HAVE_GEOS
 #include "route_geos.h"
 #include "rtctl_fxlayout.h"
@@ -85,8 +85,8 @@ class RouteE2e : public lyte2e::EditE2e {
   }
 
   void runprog(const std::string &prog) {
-    lyttest::Child c =
-        lyttest::runlyt(dir.path(), "fixture.ddb", "board", "OPK_QUIT:" + prog, "fixture.ddb");
+    tstchild::Child c =
+        tstchild::runlyt(dir.path(), "fixture.ddb", "board", "OPK_QUIT:" + prog, "fixture.ddb");
     EXPECT_EQ(c.code, 0) << c.out;
     out = tst_readfile(dir.file(prog + ".out"));
   }

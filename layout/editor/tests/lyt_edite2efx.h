@@ -26,7 +26,7 @@
 #include "ldm_loadsave.h"
 #include "ldm_rule.h"
 #include "ldm_table.h"
-#include "lyt_childfx.h"
+#include "tst_child.h"
 #include "tst_files.h"
 #include "tst_steps.h"
 
@@ -82,8 +82,8 @@ class EditE2e : public ::testing::Test {
   // classes: the element classes compared (a padstack program compares 102).
   std::vector<Step> run(const std::string &prog,
                         const std::vector<int> &classes = {100, 150, 200, 160}) {
-    lyttest::Child c =
-        lyttest::runlyt(dir.path(), "fixture.ddb", "board", "OPK_QUIT:" + prog, "fixture.ddb");
+    tstchild::Child c =
+        tstchild::runlyt(dir.path(), "fixture.ddb", "board", "OPK_QUIT:" + prog, "fixture.ddb");
     EXPECT_EQ(c.code, 0) << c.out;
     out = tst_readfile(dir.file(prog + ".out"));
     std::vector<Step> v = steps(out);

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "../../model/tests/ldm_tokens.h"
 #include "ddb.h"
 #include "ddb_int.h"
+#include "ldm_tokens.h"
 #include "lyt_efiles.h"
 #include "vis_namelist.h"
 

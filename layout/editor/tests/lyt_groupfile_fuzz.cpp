@@ -18,11 +18,11 @@
 #include <sstream>
 #include <string>
 
-#include "../../model/tests/ldm_tokens.h"
 #include "ddb.h"
 #include "ddb_int.h"
 #include "ldm_elem.h"
 #include "ldm_table.h"
+#include "ldm_tokens.h"
 #include "led_state.h"
 #include "led_undo.h"
 #include "led_view.h"

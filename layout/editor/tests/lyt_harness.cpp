@@ -21,12 +21,6 @@
 
 namespace {
 
-// A pending size or paint change: the view refreshed (zoomed anew while an element is loaded).
-void resized() {
-  if (led_st().elemclass != -1) led_st().zoompending = 1;
-  led_viewrefresh();
-}
-
 int sidemenu() { return lyt_loop().sidemenu; }
 
 // No colour table file in the isolated environment.
@@ -35,8 +29,8 @@ void prepare() { lyvtest::harnesspalette(); }
 }  // namespace
 
 int main(int argc, char **argv) {
-  static const vistest::EditorHarness h = {"lyt_harness", "lyt",        "*runlyt*",
-                                           led_main,      lyt_looppass, sidemenu,
-                                           resized,       led_redraw,   prepare};
+  static const vistest::EditorHarness h = {
+      "lyt_harness",           "lyt",      "*runlyt*", led_main, lyt_looppass, sidemenu,
+      lyvtest::harnessresized, led_redraw, prepare};
   return vistest::editorharness(h, argc, argv);
 }

@@ -15,7 +15,6 @@ vux_opkdb(TARGET routix_e2e_progs DB ${rtxe2e_db} SOURCES ${rtxe2e_sources})
 
 if(TARGET routix_e2e_test)
   target_compile_definitions(routix_e2e_test PRIVATE RTX_E2E_PROGDB="${rtxe2e_db}")
-  target_include_directories(routix_e2e_test PRIVATE ${CMAKE_SOURCE_DIR}/layout/editor/tests)
   # The router's generated boards written as unrouted layout files (router/control/tests).
   target_link_libraries(routix_e2e_test PRIVATE rtctl_fxlayout)
   # dumpel's, ullay's and lyt's folders come after this one: a dependency may name a later target.

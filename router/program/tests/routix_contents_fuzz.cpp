@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "../../../layout/model/tests/ldm_tokens.h"
 #include "ddb.h"
 #include "ddb_int.h"
+#include "ldm_tokens.h"
 #include "led_filecontents.h"
 #include "led_state.h"
 #include "lyt_textlist.h"

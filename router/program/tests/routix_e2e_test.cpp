@@ -19,29 +19,17 @@
 #include "ldm_fixture.h"
 #include "ldm_net.h"
 #include "ldm_table.h"
-#include "lyt_childfx.h"
 #include "routix_routerfx.h"
 #include "rtctl_fxlayout.h"
+#include "tst_child.h"
 #include "tst_files.h"
 #include "tst_run.h"
 
 namespace {
 
-using lyttest::Child;
-using lyttest::spawnin;
-
-// The stored date of an element (second .. year); empty when it cannot be read.
-std::vector<int> storeddate(const std::string &file, int cls, const char *name) {
-  DdbHandle h = ddb_open(file.c_str(), 0);
-  if (h < 0) return {};
-  std::vector<int> d(6, 0);
-  if (ddb_elemopen(h, cls, name) != 0 ||
-      ddb_elemdate(h, &d[0], &d[1], &d[2], &d[3], &d[4], &d[5]) != 0)
-    d.clear();
-  ddb_elemclose(h);
-  ddb_close(h);
-  return d;
-}
+using tstchild::Child;
+using tstchild::spawnin;
+using tstchild::storeddate;
 
 // The lines of a headless run's output that a message box or question wrote ("title: text
 // (answer)", the answer the one nobody gave).
@@ -59,67 +47,21 @@ std::string boxlines(const std::string &out) {
   return lines;
 }
 
-class RoutixE2e : public ::testing::Test {
+class RoutixE2e : public tstchild::ProgE2e<RoutixE2e> {
+ public:
+  static const char *program() { return "routix"; }
+  static const char *token() { return "*runcr*"; }
+  static const char *progdb() { return RTX_E2E_PROGDB; }
+  static const char *suitedir() { return "rtxe2e"; }
+  static const char *casedir() { return "rtxe2ecase"; }
+
  protected:
-  static TstDir *fixdir;
-  static std::string setupfailure;
-
-  static void SetUpTestSuite() {
-    fixdir = new TstDir("rtxe2e");
-    TstRun w = tst_runprogram(fixdir->path(), "ullay", {"-w", fixdir->file("fixture.ddb")});
-    if (w.code != 0) setupfailure = "fixture: " + w.out;
-  }
-  static void TearDownTestSuite() {
-    delete fixdir;
-    fixdir = nullptr;
-  }
-
-  void SetUp() override {
-    ASSERT_TRUE(tst_needprogram("routix"));
-    ASSERT_TRUE(tst_needprogram("dumpel"));
-    ASSERT_EQ(setupfailure, "");
-    namespace fs = std::filesystem;
-    fs::copy_file(fixdir->file("fixture.ddb"), dir.file("fixture.ddb"));
-    fs::copy_file(RTX_E2E_PROGDB, dir.file("prog.vdb"));
-  }
-
-  // The program directory of the build (with its "/").
-  static std::string bindir() {
-    std::string bin = tst_programpath("routix");
-    return bin.substr(0, bin.size() - std::string("routix").size());
-  }
-  // routix (or the program named) with the arguments after argument 0, in the case's folder; the
-  // data files of the program directory progdir (the build's by default) and the program
-  // database of the folder.
+  // routix (or the program named) with the arguments after argument 0 (ProgE2e::start).
   Child routix(const std::vector<std::string> &args, const std::string &progdir = "",
                const char *program = "routix", const std::vector<std::string> &extraenv = {}) {
-    std::string pd = progdir.empty() ? bindir() : progdir;
-    std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen",
-                                    "VUX_LANG=" + dir.path() + "/.no-language.vdb",
-                                    "XDG_DATA_HOME=" + dir.path() + "/.xdg-home",
-                                    "XDG_DATA_DIRS=" + dir.path() + "/.xdg-dirs",
-                                    "XDG_RUNTIME_DIR=" + dir.path(),
-                                    "VUXTMP=" + dir.path(),
-                                    "VUX_WINLIB=" + dir.file("vuxwin.dat"),
-                                    "VUX_OPKLIB=" + dir.file("prog.vdb"),
-                                    "VUX_OPKNEW=" + dir.file("opknew.vdb"),
-                                    "VUX_FONTLIB=" + dir.file("lyt.fnt"),
-                                    "VUX_RULELIB=" + dir.file("fixture.ddb"),
-                                    "VUX_PROGDIR=" + pd};
-    env.insert(env.end(), extraenv.begin(), extraenv.end());
-    return spawnin(dir.path(), tst_programpath(program), args, env, 60);
+    return start(args, progdir, program, extraenv);
   }
-  Child run(const std::string &prog, const std::string &progdir = "") {
-    std::string pd = progdir.empty() ? bindir() : progdir;
-    return routix({"*runcr*", pd, "fixture.ddb", "board", "OPK_QUIT:" + prog}, progdir);
-  }
-  std::string output(const std::string &prog) { return tst_readfile(dir.file(prog + ".out")); }
-
-  TstDir dir{"rtxe2ecase"};
 };
-
-TstDir *RoutixE2e::fixdir = nullptr;
-std::string RoutixE2e::setupfailure;
 
 TEST_F(RoutixE2e, WrongCallsEndWith255BeforeAnyWindow) {
   const std::vector<std::vector<std::string>> calls = {
@@ -175,12 +117,13 @@ TEST_F(RoutixE2e, FileCommandsOfAProgramAndTheSavedFile) {
 // names, its modified state and its undo steps; the save writes the board under its own name
 // with both edits and no element of the missing name.
 TEST_F(RoutixE2e, AFailedLoadLeavesTheLayoutOnScreenAsItWas) {
-  const auto before = lyttest::elements(dir.file("fixture.ddb"));
+  const auto before = tstchild::elements(dir.file("fixture.ddb"));
   ASSERT_FALSE(before.empty());
   Child c = run("rtx_failload");
   EXPECT_EQ(c.code, 0) << c.out;
-  EXPECT_EQ(output("rtx_failload"), lyttest::failloadtranscript());
-  EXPECT_EQ(lyttest::otherchanges(before, lyttest::elements(dir.file("fixture.ddb")), "board"), "");
+  EXPECT_EQ(output("rtx_failload"), tstchild::failloadtranscript());
+  EXPECT_EQ(tstchild::otherchanges(before, tstchild::elements(dir.file("fixture.ddb")), "board"),
+            "");
 }
 
 TEST_F(RoutixE2e, TrkdebugOpensTheCallLog) {
@@ -373,7 +316,7 @@ TEST_F(RoutixE2e, BatchRoutesFamilyMembersCompletely) {
     EXPECT_DOUBLE_EQ(*ldm_drcdistance(0), LDM_DRCDEFDIST);
     ldm_unload();
     if (!o.stdvia) {
-      std::vector<std::string> env = lyttest::childenv(dir.path(), ".no-rules.vdb");
+      std::vector<std::string> env = tstchild::childenv(dir.path(), ".no-rules.vdb");
       env.push_back("RTX_VIA=fxps" + std::to_string(b.viastacks[0]));
       std::string bin = tst_programpath("lyt");
       bin.resize(bin.size() - 3);

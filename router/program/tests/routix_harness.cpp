@@ -18,12 +18,6 @@
 
 namespace {
 
-// A pending size or paint change: the view refreshed (zoomed anew while an element is loaded).
-void resized() {
-  if (led_st().elemclass != -1) led_st().zoompending = 1;
-  led_viewrefresh();
-}
-
 int sidemenu() { return rtp_shell().sidemenu; }
 
 // No colour table file in the isolated environment.
@@ -32,8 +26,8 @@ void prepare() { lyvtest::harnesspalette(); }
 }  // namespace
 
 int main(int argc, char **argv) {
-  static const vistest::EditorHarness h = {"routix_harness", "routix",     "*runcr*",
-                                           rtp_main,         rtp_looppass, sidemenu,
-                                           resized,          rtp_redraw,   prepare};
+  static const vistest::EditorHarness h = {
+      "routix_harness",        "routix",   "*runcr*", rtp_main, rtp_looppass, sidemenu,
+      lyvtest::harnessresized, rtp_redraw, prepare};
   return vistest::editorharness(h, argc, argv);
 }

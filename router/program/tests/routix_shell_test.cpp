@@ -22,6 +22,7 @@
 #include "rtp_router.h"
 #include "rtp_shell.h"
 #include "tst_files.h"
+#include "tst_shell.h"
 #include "uli.h"
 #include "utl_path.h"
 #include "vis_iact.h"
@@ -39,41 +40,18 @@ using lyvtest::LyvTest;
 
 constexpr int LEFT = 0x10;  // button state of a queued menu pick
 
-// Answers of the boxes shown through the platform routine, in order; their texts.
-std::vector<int> g_answers;
-std::vector<std::string> g_boxes;
-int fakebox(const VisBoxReq *r) {
-  g_boxes.push_back(r->text ? r->text : "");
-  if (g_answers.empty()) return VIS_ANS_OK;
-  int a = g_answers.front();
-  g_answers.erase(g_answers.begin());
-  return a;
-}
+std::vector<int> &g_answers = tst_boxanswers;
+std::vector<std::string> &g_boxes = tst_boxtexts;
 
 class Shell : public LyvTest {
  protected:
   void SetUp() override {
     LyvTest::SetUp();
     vistest::freshmenus();
-    uli_init(16, led_undocommit);
-    rtp_registerhost();
-    vis_boxshow = fakebox;
-    g_answers.clear();
-    g_boxes.clear();
-    vis_outofmem = 0;
-    vis_clrmsg();
-    led_st().cmdlevel = 0;
-    led_st().cmdid = -1;
-    ASSERT_EQ(led_undoalloc(ldm_tab.depth), 0);
+    ASSERT_EQ(tst_shellstart(16, led_undocommit, rtp_registerhost), 0);
   }
   void TearDown() override {
-    vis_boxshow = nullptr;
-    vis_outofmem = 0;
-    vis_clriactqueue();
-    vis_menureset();
-    vis_menudispreset();
-    unsetenv("VUX_MENUCOLS");
-    vis_menuenv();
+    tst_shellend();
     LyvTest::TearDown();
   }
   static std::string msg() { return vis_msgline.text; }
@@ -92,11 +70,8 @@ TEST(RoutixCall, TokensAndArgumentCounts) {
       {{"routix", "*runlyt*", "/p/"}, -1},
       {{"routix", "*RUNCR*", "/p/"}, -1},
   };
-  for (const Case &c : cases) {
-    std::vector<char *> argv;
-    for (const char *a : c.args) argv.push_back(const_cast<char *>(a));
-    EXPECT_EQ(rtp_checkcall(int(argv.size()), argv.data()), c.ok) << c.args.size() << c.args[1];
-  }
+  for (const Case &c : cases)
+    EXPECT_EQ(tst_checkcall(rtp_checkcall, c.args), c.ok) << c.args.size() << c.args[1];
 }
 
 TEST(RoutixNesting, OnlyTheSettingsDialogAndOneLevelOfViewIds) {
@@ -123,14 +98,9 @@ TEST(RoutixTable, HoldsEveryIdOfTheProgramAscending) {
   };
   range(1, 9), range(100, 115), range(200, 214), range(300, 305), range(400, 402);
   range(500, 515), range(600, 611), range(700, 714), range(5000, 5013);
-  std::set<int> have;
-  int prev = -1;
-  for (const RtpCmd &c : rtp_cmdtable()) {
-    EXPECT_GT(c.id, prev);
-    prev = c.id;
-    have.insert(c.id);
-  }
-  EXPECT_EQ(have, want);
+  int ascending = 0;
+  EXPECT_EQ(tst_tableids(rtp_cmdtable(), &ascending), want);
+  EXPECT_EQ(ascending, 1);
 }
 
 TEST_F(Shell, IdsWithoutHandlerAnswerNotImplemented) {

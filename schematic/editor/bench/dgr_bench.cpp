@@ -96,7 +96,6 @@
 #include "ldm_fixture.h"
 #include "led_stamp.h"
 #include "led_state.h"
-#include "lyt_childfx.h"
 #include "rul_rules.h"
 #include "sch_fixdesc.h"
 #include "sch_fixture.h"
@@ -130,6 +129,7 @@
 #include "sed_table.h"
 #include "sed_tag.h"
 #include "sed_tip.h"
+#include "tst_child.h"
 #include "utl_path.h"
 #include "vis_namelist.h"
 
@@ -420,11 +420,11 @@ double childus() {
          double(u.ru_utime.tv_usec) + double(u.ru_stime.tv_usec);
 }
 
-// Runs program path with args in dir (lyttest::spawnin); its exit code, -1 when it could not
+// Runs program path with args in dir (tstchild::spawnin); its exit code, -1 when it could not
 // run or did not end normally.
 int runchild(const std::string &dir, const std::string &path, const std::vector<std::string> &args,
              const std::vector<std::string> &env) {
-  return lyttest::spawnin(dir, path, args, env).code;
+  return tstchild::spawnin(dir, path, args, env).code;
 }
 
 // The programs of the dgr runs (millimetres through the input grid of 1 mm): "nop" does nothing,

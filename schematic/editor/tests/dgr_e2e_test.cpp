@@ -17,15 +17,15 @@
 #include "dgr_runfx.h"
 #include "ldm_fixture.h"
 #include "led_filecontents.h"
-#include "lyt_childfx.h"
 #include "plq_window.h"
 #include "sch_design.h"
+#include "tst_child.h"
 #include "tst_files.h"
 #include "vis_testenv.h"
 
 namespace {
 
-using lyttest::Child;
+using tstchild::Child;
 
 class DgrE2e : public ::testing::Test {
  protected:
@@ -50,13 +50,13 @@ class DgrE2e : public ::testing::Test {
       std::erase_if(e, [&](const std::string &x) { return x.rfind(key, 0) == 0; });
       e.push_back(m);
     }
-    return lyttest::spawnin(dir.path(), tst_programpath("dgr"), all, e, 60);
+    return tstchild::spawnin(dir.path(), tst_programpath("dgr"), all, e, 60);
   }
   // The loader: "vux dgr" and the arguments.
   Child vux(const std::vector<std::string> &args) {
     std::vector<std::string> all = {"dgr"};
     all.insert(all.end(), args.begin(), args.end());
-    return lyttest::spawnin(dir.path(), tst_programpath("vux"), all, env(), 60);
+    return tstchild::spawnin(dir.path(), tst_programpath("vux"), all, env(), 60);
   }
   std::vector<std::string> env() {
     const std::string d = dir.path();
@@ -89,12 +89,12 @@ class DgrE2e : public ::testing::Test {
 TEST_F(DgrE2e, HarnessFrameOfTheDemoPlan) {
   ASSERT_TRUE(tst_needprogram("dgr_harness"));
   ASSERT_TRUE(tst_needprogram("schv_demoplan"));
-  Child plan = lyttest::spawnin(dir.path(), tst_programpath("schv_demoplan"),
-                                {dir.file("demo.ddb")}, env(), 60);
+  Child plan = tstchild::spawnin(dir.path(), tst_programpath("schv_demoplan"),
+                                 {dir.file("demo.ddb")}, env(), 60);
   ASSERT_EQ(plan.code, 0) << plan.out;
   std::string bin = tst_programpath("dgr_harness");
   bin.resize(bin.size() - std::string("dgr_harness").size());
-  Child c = lyttest::spawnin(
+  Child c = tstchild::spawnin(
       dir.path(), tst_programpath("dgr_harness"),
       {"frame", dir.file("demo.png"), bin, dir.file("demo.ddb"), "top", "101"}, env(), 60);
   ASSERT_EQ(c.code, 0) << c.out;
@@ -291,8 +291,8 @@ TEST_F(DgrE2e, WrongCallsEndWith255BeforeAnyWindow) {
     EXPECT_EQ(r.code, 255);
     EXPECT_NE(r.out.find("Ungueltiger Aufruf!"), std::string::npos) << r.out;
   }
-  Child r = lyttest::spawnin(dir.path(), tst_programpath("dgr"), {"*RUNDGR*", "x"},
-                             {"QT_QPA_PLATFORM=offscreen"}, 60);
+  Child r = tstchild::spawnin(dir.path(), tst_programpath("dgr"), {"*RUNDGR*", "x"},
+                              {"QT_QPA_PLATFORM=offscreen"}, 60);
   EXPECT_EQ(r.code, 255);
   EXPECT_NE(r.out.find("Ungueltiger Aufruf!"), std::string::npos) << r.out;
 }
@@ -376,7 +376,7 @@ TEST_F(DgrE2e, AFailedLoadLeavesThePlanOnScreenAsItWas) {
   };
   EXPECT_EQ(output("dgr_e2e_failload.out"), steps("fixture.ddb", true));
   EXPECT_EQ(output("dgr_e2e_failref.out"), steps("ref.ddb", false));
-  EXPECT_EQ(lyttest::elements(dir.file("fixture.ddb")), lyttest::elements(dir.file("ref.ddb")));
+  EXPECT_EQ(tstchild::elements(dir.file("fixture.ddb")), tstchild::elements(dir.file("ref.ddb")));
   EXPECT_EQ(dgrrun::snapshot(dir.file("fixture.ddb"), 800, "top"),
             dgrrun::snapshot(dir.file("ref.ddb"), 800, "top"));
   EXPECT_FALSE(stored(800, "nosuch"));
@@ -447,8 +447,8 @@ TEST_F(DgrE2e, SecondPlanGetsTheHighlightsBackThenReportAndModuleSwitch) {
   std::filesystem::copy_file(bin + "dgr.dat", pd + "dgr.dat");
   ASSERT_EQ(tst_writeargstub(pd + "partmap", dir.file("partmap.args")), 0);
   Child c =
-      lyttest::spawnin(dir.path(), tst_programpath("dgr"),
-                       {"*rundgr*", pd, "d.ddb", "top", "OPK_QUIT:dgr_e2e_switch"}, env(), 60);
+      tstchild::spawnin(dir.path(), tst_programpath("dgr"),
+                        {"*rundgr*", pd, "d.ddb", "top", "OPK_QUIT:dgr_e2e_switch"}, env(), 60);
   EXPECT_EQ(c.code, 0) << c.out;
   // Nine nets, three of them named: "VCC" by its label, "D0" and "D1" by bus taps (their nets'
   // first names are generated, and no placed pin carries "$net"). Only "VCC" is found again.

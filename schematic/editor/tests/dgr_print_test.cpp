@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <string>
 
-#include "../../output/tests/schout_pdf.h"
 #include "dgr_basefx.h"
 #include "sch_fixture.h"
 #include "sch_testutil.h"
@@ -14,6 +13,7 @@
 #include "sed_plot.h"
 #include "sed_plotwire.h"
 #include "sed_undoring.h"
+#include "tst_pdf.h"
 #include "vis_iact.h"
 
 using namespace dgrbase;
@@ -48,7 +48,7 @@ class Print : public BaseTest {
     return rc;
   }
   static std::string pages(const std::string &pdf) {
-    std::string info = schout_pdfinfo(pdf);
+    std::string info = tst_pdfinfo(pdf);
     size_t at = info.find("Pages:");
     return at == std::string::npos ? "none" : info.substr(at + 6, info.find('\n', at) - at - 6);
   }
@@ -66,7 +66,7 @@ TEST_F(Print, SheetsOfTheDesignByDeviceNameAndPageChoice) {
   print({all.c_str(), "all"});
   EXPECT_EQ(msgline(), "Generic/Windows Drucker Ausgabe beendet.");
   EXPECT_EQ(pages(all), "           3");
-  EXPECT_NE(schout_pdfinfo(all).find("Title:           VUX Output\n"), std::string::npos);
+  EXPECT_NE(tst_pdfinfo(all).find("Title:           VUX Output\n"), std::string::npos);
   EXPECT_STREQ(sed_elem.name, "plan3") << "the last sheet printed stays loaded";
   print({one.c_str(), ""});
   EXPECT_EQ(msgline(), "Generic/Windows Drucker Ausgabe beendet.");

@@ -31,7 +31,6 @@
 #include "ddb.h"
 #include "ddb_copy.h"
 #include "ldm_fixture.h"
-#include "lyt_childfx.h"
 #include "sch_fixdesc.h"
 #include "sch_fixture.h"
 #include "sch_netnorm.h"
@@ -39,6 +38,7 @@
 #include "sed_elem.h"
 #include "sed_elemio.h"
 #include "sed_table.h"
+#include "tst_child.h"
 #include "tst_files.h"
 #include "tst_steps.h"
 
@@ -113,7 +113,7 @@ class RunE2e : public ::testing::Test {
     std::string bin = tst_programpath("dgr");
     bin.resize(bin.size() - 3);
     const std::string d = dir.path();
-    lyttest::Child c = lyttest::spawnin(
+    tstchild::Child c = tstchild::spawnin(
         d, tst_programpath("dgr"), {"*rundgr*", bin, "fixture.ddb", "plan1", "OPK_QUIT:" + prog},
         {"QT_QPA_PLATFORM=offscreen", "VUX_LANG=" + d + "/.no-language.vdb",
          "XDG_DATA_HOME=" + d + "/.xdg-home", "XDG_DATA_DIRS=" + d + "/.xdg-dirs",

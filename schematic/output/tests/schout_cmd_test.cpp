@@ -12,10 +12,10 @@
 #include <string>
 
 #include "ddb.h"
-#include "lyt_childfx.h"
 #include "schv_fx.h"
 #include "sed_plot.h"
 #include "sed_plotbmp.h"
+#include "tst_child.h"
 #include "vis_iact.h"
 
 namespace {
@@ -205,7 +205,7 @@ TEST_F(CmdTest, PeersReadThePlots) {
   std::string ps = path("plan.ps");
   std::snprintf(sed_plotparam().channel, SED_PLOTCHANLEN + 1, "%s", ps.c_str());
   ASSERT_EQ(sed_plotps(), 0);
-  lyttest::Child gs = lyttest::spawnin(
+  tstchild::Child gs = tstchild::spawnin(
       dir_, "/usr/bin/gs", {"-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=bbox", ps}, {}, 60);
   ASSERT_EQ(gs.code, 0) << gs.out;
   double x0, y0, x1, y1;
@@ -227,8 +227,8 @@ TEST_F(CmdTest, PeersReadThePlots) {
     sed_plotparam().hpglfill = fill;
     answer("1");
     ASSERT_EQ(sed_plothpgl(), 0);
-    lyttest::Child r =
-        lyttest::spawnin(dir_, "/usr/bin/hp2xx", {"-m", "pbm", "-f", path("plan.pbm"), hp}, {}, 60);
+    tstchild::Child r = tstchild::spawnin(dir_, "/usr/bin/hp2xx",
+                                          {"-m", "pbm", "-f", path("plan.pbm"), hp}, {}, 60);
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_EQ(r.out.find("nknown"), std::string::npos) << r.out;
     // A dot is a pen-down move to where the pen is, which hp2xx notes as a zero length line.
@@ -362,11 +362,11 @@ TEST_F(CmdTest, LaserJobMatchesGhostscriptsPage) {
     std::snprintf(width, sizeof width, "-dDEVICEWIDTHPOINTS=%.4f", 1600 * 72 / dpi);
     std::snprintf(height, sizeof height, "-dDEVICEHEIGHTPOINTS=%.4f", 1152 * 72 / dpi);
     std::snprintf(res, sizeof res, "-r%.6f", dpi);
-    lyttest::Child gs =
-        lyttest::spawnin(dir_, "/usr/bin/gs",
-                         {"-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pbmraw", res, width,
-                          height, "-dFIXEDMEDIA", "-sOutputFile=" + pbm, ps},
-                         {}, 60);
+    tstchild::Child gs =
+        tstchild::spawnin(dir_, "/usr/bin/gs",
+                          {"-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pbmraw", res, width,
+                           height, "-dFIXEDMEDIA", "-sOutputFile=" + pbm, ps},
+                          {}, 60);
     ASSERT_EQ(gs.code, 0) << gs.out;
     int w = 0, h = 0;
     std::vector<std::vector<char>> pic;
@@ -433,7 +433,7 @@ TEST_F(CmdTest, HpglHatchingCoversTheAreasAsThePage) {
     sed_plotparam().hpglfill = fill;
     answer("1");
     ASSERT_EQ(sed_plothpgl(), 0);
-    lyttest::Child r = lyttest::spawnin(
+    tstchild::Child r = tstchild::spawnin(
         dir_, "/usr/bin/hp2xx",
         {"-q", "-t", "-m", "pbm", "-d", std::to_string(dpi), "-p", pens, "-f", pbm, hp}, {}, 60);
     ASSERT_EQ(r.code, 0) << r.out;

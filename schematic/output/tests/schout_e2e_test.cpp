@@ -13,10 +13,10 @@
 #include <string>
 
 #include "ldm_fixture.h"
-#include "lyt_childfx.h"
 #include "sch_design.h"
-#include "schout_pdf.h"
+#include "tst_child.h"
 #include "tst_files.h"
+#include "tst_pdf.h"
 #include "tst_run.h"
 
 namespace {
@@ -49,15 +49,15 @@ class SchoutE2e : public ::testing::Test {
 
 TEST_F(SchoutE2e, ProgramPrintsTheSheetsToPdf) {
   design("sheets.ddb", {"plan1", "plan2", "plan3"});
-  lyttest::Child c =
-      lyttest::rundgr(dir.path(), "sheets.ddb", "plan1", "OPK_QUIT:schout_e2e_print", 60);
+  tstchild::Child c =
+      tstchild::rundgr(dir.path(), "sheets.ddb", "plan1", "OPK_QUIT:schout_e2e_print", 60);
   EXPECT_EQ(c.code, 0) << c.out;
   // vux_callmenu answers the call (0: the command ran); what was printed shows in the files.
   EXPECT_EQ(tst_readfile(dir.file("schout_e2e.out")), "all 0 plan3\none 0 plan3\nnodir 0\n");
-  std::string all = schout_pdfinfo(dir.file("all.pdf"));
+  std::string all = tst_pdfinfo(dir.file("all.pdf"));
   EXPECT_NE(all.find("Pages:           3\n"), std::string::npos) << all;
   EXPECT_NE(all.find("Title:           VUX Output\n"), std::string::npos) << all;
-  std::string one = schout_pdfinfo(dir.file("one.pdf"));
+  std::string one = tst_pdfinfo(dir.file("one.pdf"));
   EXPECT_NE(one.find("Pages:           1\n"), std::string::npos) << one;
   EXPECT_FALSE(std::filesystem::exists(dir.file("nodir")));
   EXPECT_TRUE(tst_readfile(ddb) == before) << "the design file is unchanged";
@@ -65,8 +65,8 @@ TEST_F(SchoutE2e, ProgramPrintsTheSheetsToPdf) {
 
 TEST_F(SchoutE2e, ProgramPlotsThePlanThroughThePlotMenu) {
   design("plans.ddb", {"plan1"});
-  lyttest::Child c =
-      lyttest::rundgr(dir.path(), "plans.ddb", "plan1", "OPK_QUIT:schout_e2e_plot", 60);
+  tstchild::Child c =
+      tstchild::rundgr(dir.path(), "plans.ddb", "plan1", "OPK_QUIT:schout_e2e_plot", 60);
   EXPECT_EQ(c.code, 0) << c.out;
   // Every command ran (0); the file written last is the name as given (no folder added).
   EXPECT_EQ(tst_readfile(dir.file("schout_plot.out")),

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "plq_print.h"
-#include "schout_pdf.h"
 #include "schv_fx.h"
 #include "sed_plot.h"
 #include "sed_plotdev.h"
 #include "sed_print.h"
 #include "tst_files.h"
+#include "tst_pdf.h"
 #include "vis_iact.h"
 #include "vis_input.h"
 
@@ -220,7 +220,7 @@ TEST_F(PrintTest, DeviceNameAndPageChoiceOfAProgram) {
   EXPECT_EQ(join(fake.pages), "abc");
   EXPECT_EQ(pdfpages(file), 3);
   EXPECT_EQ(std::string(sed_elem.name), "c") << "the last sheet printed stays loaded";
-  std::string info = schout_pdfinfo(file);
+  std::string info = tst_pdfinfo(file);
   EXPECT_NE(info.find("Title:           VUX Output\n"), std::string::npos) << info;
   EXPECT_NE(info.find("Pages:           3\n"), std::string::npos) << info;
   EXPECT_NE(info.find("(A4)"), std::string::npos) << info;
@@ -307,7 +307,7 @@ TEST_F(PrintTest, PdfPageMatchesTheBitmapBackEnd) {
   queue(file.c_str());
   queue("");
   ASSERT_EQ(sed_plotprinter(), 0) << msgline();
-  SchoutGrey g = schout_pdfpage(file, 1);
+  TstGrey g = tst_pdfpage(file, 1);
   // A4 at 300 dots per inch; the page's points round to a pixel more or less in pdftoppm.
   ASSERT_NEAR(fake.pagew, 2480, 1);
   ASSERT_NEAR(fake.pageh, 3508, 1);

@@ -1,17 +1,20 @@
-// Child runs of the program lyt for the end-to-end tests: a program started with posix_spawn
+// Child runs of the window programs for the end-to-end tests: a program started with posix_spawn
 // and an argument vector in a case's folder, its standard output and standard error collected
-// in order; and lyt itself, `lyt "*runlyt*" <bin>/ FILE ELEMENT ARG5` on the offscreen
+// in order; lyt and dgr themselves, `lyt "*runlyt*" <bin>/ FILE ELEMENT ARG5` on the offscreen
 // platform with every data file (window placement, program database, font, rules, temporary
-// files) inside the folder.
+// files) inside the folder; the stored date of an element; and the fixture of a program's
+// end-to-end cases on the layout "board" that ullay writes (`ProgE2e`).
 #pragma once
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <utility>
@@ -23,7 +26,7 @@
 
 extern char **environ;
 
-namespace lyttest {
+namespace tstchild {
 
 struct Child {
   std::string out;  // standard output and standard error in order
@@ -82,6 +85,20 @@ inline Child spawnin(const std::string &dir, const std::string &path,
   c.out = tst_readfile(outfile);
   std::remove(outfile.c_str());
   return c;
+}
+
+// The stored date of an element (second, minute, hour, day, month, year); empty when the file or
+// the element cannot be opened.
+inline std::vector<int> storeddate(const std::string &file, int cls, const char *name) {
+  DdbHandle h = ddb_open(file.c_str(), 0);
+  if (h < 0) return {};
+  std::vector<int> d(6, 0);
+  if (ddb_elemopen(h, cls, name) != 0 ||
+      ddb_elemdate(h, &d[0], &d[1], &d[2], &d[3], &d[4], &d[5]) != 0)
+    d.clear();
+  ddb_elemclose(h);
+  ddb_close(h);
+  return d;
 }
 
 // The elements of a design file as (class, name), comments (class + 8192) included; empty when
@@ -168,4 +185,62 @@ inline Child rundgr(const std::string &dir, const std::string &file, const std::
   return spawnin(dir, tst_programpath("dgr"), {"*rundgr*", bin, file, elem, arg5}, env, seconds);
 }
 
-}  // namespace lyttest
+// The fixture of a window program's end-to-end cases, Self naming the program: Self::program()
+// (its name, "cam"), Self::token() (argument 1, "*runcam*"), Self::progdb() (the compiled
+// programs of its tests), Self::suitedir() and Self::casedir() (the prefixes of the suite's
+// and the case's temporary folders). Once per suite ullay writes the layout "board" into
+// fixture.ddb; each case's folder gets that file and the program database as prog.vdb.
+template <class Self>
+class ProgE2e : public ::testing::Test {
+ protected:
+  static inline TstDir *fixdir = nullptr;
+  static inline std::string setupfailure;
+
+  static void SetUpTestSuite() {
+    fixdir = new TstDir(Self::suitedir());
+    TstRun w = tst_runprogram(fixdir->path(), "ullay", {"-w", fixdir->file("fixture.ddb")});
+    if (w.code != 0) setupfailure = "fixture: " + w.out;
+  }
+  static void TearDownTestSuite() {
+    delete fixdir;
+    fixdir = nullptr;
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(tst_needprogram(Self::program()));
+    ASSERT_TRUE(tst_needprogram("dumpel"));
+    ASSERT_EQ(setupfailure, "");
+    namespace fs = std::filesystem;
+    fs::copy_file(fixdir->file("fixture.ddb"), dir.file("fixture.ddb"));
+    fs::copy_file(Self::progdb(), dir.file("prog.vdb"));
+  }
+
+  // The program directory of the build (with its "/").
+  static std::string bindir() {
+    const std::string program = Self::program();
+    std::string bin = tst_programpath(program);
+    return bin.substr(0, bin.size() - program.size());
+  }
+  // The program (or the one named) with the arguments after argument 0, in the case's folder;
+  // the data files of the program directory progdir (the build's by default), the program
+  // database of the folder, fixture.ddb as the rules, extraenv on top.
+  Child start(const std::vector<std::string> &args, const std::string &progdir = "",
+              const std::string &program = "", const std::vector<std::string> &extraenv = {}) {
+    std::string pd = progdir.empty() ? bindir() : progdir;
+    std::vector<std::string> env = childenv(dir.path(), "fixture.ddb", pd);
+    env.insert(env.end(), extraenv.begin(), extraenv.end());
+    return spawnin(dir.path(), tst_programpath(program.empty() ? Self::program() : program), args,
+                   env, 60);
+  }
+  // The compiled program NAME run on fixture.ddb's layout "board" (`OPK_QUIT:NAME`); its output
+  // file NAME.out.
+  Child run(const std::string &prog, const std::string &progdir = "") {
+    std::string pd = progdir.empty() ? bindir() : progdir;
+    return start({Self::token(), pd, "fixture.ddb", "board", "OPK_QUIT:" + prog}, progdir);
+  }
+  std::string output(const std::string &prog) { return tst_readfile(dir.file(prog + ".out")); }
+
+  TstDir dir{Self::casedir()};
+};
+
+}  // namespace tstchild

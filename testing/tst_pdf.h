@@ -1,6 +1,7 @@
-// The PDF checks of the printer's tests: the tools of poppler-utils (scripts/deps.sh) started
-// with posix_spawnp and an argument vector, their standard output returned ("" when they cannot
-// run): pdfinfo's report, and pdftoppm's rendering of a page as a grey map.
+// The PDF checks of the printers' tests (dgr and the schematic output): the tools of
+// poppler-utils (scripts/deps.sh) started with posix_spawnp and an argument vector, their
+// standard output returned ("" when they cannot run): pdfinfo's report, and pdftoppm's rendering
+// of a page as a grey map.
 #pragma once
 
 #include <spawn.h>
@@ -11,7 +12,7 @@
 #include <string>
 #include <vector>
 
-inline std::string schout_run(std::vector<std::string> args) {
+inline std::string tst_pdfrun(std::vector<std::string> args) {
   int fd[2];
   if (pipe(fd) != 0) return "";
   posix_spawn_file_actions_t fa;
@@ -33,24 +34,24 @@ inline std::string schout_run(std::vector<std::string> args) {
   return out;
 }
 
-inline std::string schout_pdfinfo(const std::string &file) { return schout_run({"pdfinfo", file}); }
+inline std::string tst_pdfinfo(const std::string &file) { return tst_pdfrun({"pdfinfo", file}); }
 
 // A page of the PDF file rendered at 300 dots per inch without antialiasing: width, height and
 // one byte of grey per pixel, rows top down (empty when pdftoppm fails).
-struct SchoutGrey {
+struct TstGrey {
   int w = 0, h = 0;
   std::string px;
 };
-inline SchoutGrey schout_pdfpage(const std::string &file, int page) {
+inline TstGrey tst_pdfpage(const std::string &file, int page) {
   std::string p = std::to_string(page);
-  std::string out = schout_run(
+  std::string out = tst_pdfrun(
       {"pdftoppm", "-r", "300", "-aa", "no", "-aaVector", "no", "-gray", "-f", p, "-l", p, file});
-  SchoutGrey g;
+  TstGrey g;
   int maxval = 0, n = 0;
   if (std::sscanf(out.c_str(), "P5 %d %d %d%n", &g.w, &g.h, &maxval, &n) != 3 || maxval != 255)
-    return SchoutGrey{};
+    return TstGrey{};
   size_t start = size_t(n) + 1;
-  if (out.size() < start + size_t(g.w) * size_t(g.h)) return SchoutGrey{};
+  if (out.size() < start + size_t(g.w) * size_t(g.h)) return TstGrey{};
   g.px = out.substr(start, size_t(g.w) * size_t(g.h));
   return g;
 }
