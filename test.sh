@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the whole suite once with clang, AddressSanitizer, UndefinedBehaviorSanitizer and the
 # fuzzers' coverage instrumentation (in build-asan/, beside the default build/ of ./run.sh), runs
-# libFuzzer on every reader (each target's corpus, then a fixed number of runs from a fixed seed:
-# scripts/fuzz.sh --ci), then every test. Installs the Debian packages it needs when they are
+# every fuzz target (its corpus, then a fixed number of mutations from a fixed seed, so that the
+# same commit gives the same result: scripts/fuzz.sh --ci), then every test. Installs the Debian packages it needs when they are
 # missing. Usage: ./test.sh [ctest args...]
 # VUX_FUZZ_RUNS (default 1000) sets the runs of each target; VUX_NO_LIBFUZZER=1 skips them.
 # Prints the time of each phase at its end.
@@ -55,8 +55,8 @@ phase build
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# Coverage-guided fuzzing of every reader, its seeds and runs fixed (before the tests, so that
-# CTest's summary stays the closing line).
+# Every fuzz target on its corpus and a fixed number of mutations from a fixed seed, both printed
+# (before the tests, so that CTest's summary stays the closing line).
 if [ -z "${VUX_NO_LIBFUZZER:-}" ] && [ $# -eq 0 ]; then
   export VUX_FUZZ_BUILD=$b
   step fuzz "$b"/fuzz-run.log ./scripts/fuzz.sh --ci
