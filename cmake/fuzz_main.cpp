@@ -104,10 +104,22 @@ void keeplast(const std::vector<uint8_t> &v) {
   }
 }
 
+// FNV-1a (64 bits) over the inputs of a replay, each as its length (8 bytes, little-endian) and
+// its bytes: the same digest, the same inputs in the same order.
+struct InputDigest {
+  uint64_t h = 14695981039346656037ull;
+  void byte(uint8_t b) { h = (h ^ b) * 1099511628211ull; }
+  void add(const std::vector<uint8_t> &v) {
+    for (int i = 0; i < 8; ++i) byte(uint8_t(uint64_t(v.size()) >> (8 * i)));
+    for (uint8_t b : v) byte(b);
+  }
+};
+
 // The replay of the corpora named by args (folders or files, each file in name order) through
 // one: every input as it is, then the mutations from the seed VUX_FUZZ_SEED (default 12345):
 // VUX_FUZZ_RUNS of them in all, each of an input in turn, or else VUX_FUZZ_MUTATIONS (default
-// 200) of each input.
+// 200) of each input. Ends with the line "replayed N inputs (M corpus files, seed S, inputs
+// digest D)", D the InputDigest of the inputs in the order run (16 hex digits).
 int replay(OneInput one, int argc, char **argv) {
   std::vector<std::vector<uint8_t>> corpus;
   for (int i = 0; i < argc; ++i) {
@@ -131,8 +143,10 @@ int replay(OneInput one, int argc, char **argv) {
   const long perinput = m ? std::atol(m) : 200;
   const long total = r ? std::atol(r) : perinput * long(corpus.size());
   std::mt19937 rng(static_cast<std::mt19937::result_type>(seed));
+  InputDigest digest;
   for (const auto &v : corpus) {
     keeplast(v);
+    digest.add(v);
     runOne(one, v);
   }
   for (long k = 0; k < total; ++k) {
@@ -140,10 +154,11 @@ int replay(OneInput one, int argc, char **argv) {
     const size_t base = r ? size_t(k) % corpus.size() : size_t(k / std::max(perinput, 1L));
     const std::vector<uint8_t> v = mutate(corpus[base], corpus[rng() % corpus.size()], rng);
     keeplast(v);
+    digest.add(v);
     runOne(one, v);
   }
-  std::printf("replayed %zu inputs (%zu corpus files, seed %lu)\n", corpus.size() + size_t(total),
-              corpus.size(), seed);
+  std::printf("replayed %zu inputs (%zu corpus files, seed %lu, inputs digest %016llx)\n",
+              corpus.size() + size_t(total), corpus.size(), seed, (unsigned long long)digest.h);
   return 0;
 }
 

@@ -8,8 +8,9 @@
 #       or the target's line "name runs" in scripts/fuzz-runs.txt). The mutations are the fuzz
 #       program's own (cmake/fuzz_main.cpp), not guided by coverage, so that the inputs do not
 #       depend on what a run happened to reach (times, process ids): the same commit runs the
-#       same inputs. A target that has not ended after 600 s counts as hanging. Prints the seed
-#       and the runs of each target.
+#       same inputs. A target that has not ended after 600 s counts as hanging. Prints the seed,
+#       the runs and the digest of the inputs run (the same in every run of the commit) of each
+#       target.
 #   scripts/fuzz.sh --campaign MINUTES [target...]
 #       The developers' search with libFuzzer: MINUTES per target from a random seed (printed),
 #       an input taking more than 25 s counts as hanging.
@@ -69,7 +70,9 @@ runone() {
     if VUX_FUZZ_SEED=$seed VUX_FUZZ_RUNS=$runs VUX_FUZZ_MUTATIONS= \
          VUX_FUZZ_LASTINPUT="$bdir"/fuzz-findings/"$name"-input \
          timeout -k 10 600 "$prog" "$name" "$corpus" >"$log" 2>&1; then
-      echo "fuzz $name: seed $seed, $runs runs in $((SECONDS - t0)) s, no finding"
+      local digest
+      digest=$(sed -n 's/.*inputs digest \([0-9a-f]*\).*/\1/p' "$log" | tail -n 1)
+      echo "fuzz $name: seed $seed, $runs runs in $((SECONDS - t0)) s, inputs digest $digest, no finding"
       rm -f "$log" "$bdir"/fuzz-findings/"$name"-input
     else
       echo "fuzz $name: seed $seed, $runs runs: FINDING (log $log, input $bdir/fuzz-findings/$name-input)"
