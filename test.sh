@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the whole suite once with clang, AddressSanitizer, UndefinedBehaviorSanitizer and the
 # fuzzers' coverage instrumentation (in build-asan/, beside the default build/ of ./run.sh), runs
-# a bounded libFuzzer run of every reader, then every test. Installs the Debian packages it needs
-# when they are missing. Usage: ./test.sh [ctest args...]
-# VUX_FUZZ_SECONDS (default 10) bounds each libFuzzer run; VUX_NO_LIBFUZZER=1 skips them.
+# every fuzz target (its corpus, then a fixed number of mutations from a fixed seed, so that the
+# same commit gives the same result: scripts/fuzz.sh --ci), then every test. Installs the Debian packages it needs when they are
+# missing. Usage: ./test.sh [ctest args...]
+# VUX_FUZZ_RUNS (default 1000) sets the runs of each target; VUX_NO_LIBFUZZER=1 skips them.
 # Prints the time of each phase at its end.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -54,11 +55,11 @@ phase build
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# Coverage-guided fuzzing of every reader, bounded in time (before the tests, so that CTest's
-# summary stays the closing line).
+# Every fuzz target on its corpus and a fixed number of mutations from a fixed seed, both printed
+# (before the tests, so that CTest's summary stays the closing line).
 if [ -z "${VUX_NO_LIBFUZZER:-}" ] && [ $# -eq 0 ]; then
   export VUX_FUZZ_BUILD=$b
-  step fuzz "$b"/fuzz-run.log ./scripts/fuzz.sh "${VUX_FUZZ_SECONDS:-10}"
+  step fuzz "$b"/fuzz-run.log ./scripts/fuzz.sh --ci
 fi
 phase fuzz
 # The info tip library under ThreadSanitizer, with its stress test (its own build, build-tsan).

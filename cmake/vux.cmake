@@ -40,22 +40,59 @@ function(vux_program name)
   target_link_libraries(${name} PRIVATE ${A_LIBS})
 endfunction()
 
+# _vux_groupname(OUT SUFFIX): the name of the folder's grouped program, its path below the source
+# folder with "_" for "/" and then _SUFFIX ("layout/editor", tests -> layout_editor_tests).
+function(_vux_groupname out suffix)
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" rel "${rel}")
+  set(${out} ${rel}_${suffix} PARENT_SCOPE)
+endfunction()
+
+# _vux_linkas(TARGET DIR NAME...): after each link of TARGET, DIR/NAME is a symbolic link to the
+# program (in the same folder or, given as a relative path, reached from DIR).
+function(_vux_linkas target dir to)
+  set(cmds)
+  foreach(name IN LISTS ARGN)
+    list(APPEND cmds COMMAND ${CMAKE_COMMAND} -E rm -f ${dir}/${name}
+         COMMAND ${CMAKE_COMMAND} -E create_symlink ${to} ${dir}/${name})
+  endforeach()
+  if(cmds)
+    add_custom_command(TARGET ${target} POST_BUILD ${cmds} VERBATIM)
+  endif()
+endfunction()
+
 # vux_tests(LIBS libs... [ENV k=v...] [INCLUDES dirs...])
-# Every tests/<label>_<what>_test.cpp of the folder becomes one GoogleTest program
-# registered with CTest under the label <label> (base, ddb, sql, vis, ...); INCLUDES are further
-# include directories of the tests (shared test headers of other folders).
-# Tests find the programs in VUX_BIN_DIR and their fixtures below VUX_SOURCE_DIR.
+# Every tests/<label>_<what>_test.cpp of the folder is a CTest test <label>_<what>_test under the
+# label <label> (base, ddb, sql, vis, ...) that runs that file's cases. INCLUDES are further
+# include directories of the tests (shared test headers of other folders). Tests find the
+# programs in VUX_BIN_DIR and their fixtures below VUX_SOURCE_DIR.
+# Each file is compiled as an object library named after it (<stem>): the folder's CMakeLists.txt
+# gives it include directories, definitions, compile options, libraries and dependencies as to a
+# program. At the end of the folder the files are linked together into one program per folder,
+# build/tests/<folder>_tests (cmake/test_main.cpp), and build/tests/<stem> is a link to it that
+# runs only the cases of <stem>.cpp: each file's cases keep a process of their own, and
+# `build/tests/<stem> --gtest_filter=...` works as for a program of its own. Build the folder's
+# program with `--target <folder>_tests`. A file stays a program of its own, build/tests/<stem>
+# (target <stem>_program), when it has a main of its own, registers a global test environment
+# (it would set up for the other files' cases too), was given link options (target_link_options
+# on <stem>: --wrap of an allocator, say) or has the property VUX_TEST_APART set.
+# A test that runs another file's program names it by path: ${CMAKE_BINARY_DIR}/tests/<stem>.
 function(vux_tests)
   cmake_parse_arguments(A "" "" "LIBS;ENV;INCLUDES" ${ARGN})
   if(VUX_LIBFUZZER)
     return()
   endif()
+  if(NOT TARGET vux_testmain)
+    # A static library: a file with a main of its own keeps it.
+    add_library(vux_testmain STATIC ${CMAKE_SOURCE_DIR}/cmake/test_main.cpp)
+    target_link_libraries(vux_testmain PUBLIC GTest::gtest)
+  endif()
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
   foreach(src IN LISTS tests)
     get_filename_component(stem ${src} NAME_WE)
     string(REGEX MATCH "^[a-z0-9]+" label ${stem})
-    add_executable(${stem} ${src})
-    target_link_libraries(${stem} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+    add_library(${stem} OBJECT ${src})
+    target_link_libraries(${stem} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock)
     target_include_directories(${stem} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests ${A_INCLUDES})
     if(VUX_SANITIZE)
       # The test's own object is compiled without optimisation: test sources are large macro
@@ -63,17 +100,82 @@ function(vux_tests)
       # libraries, which keep the build type's optimisation.
       target_compile_options(${stem} PRIVATE -O0)
     endif()
-    set_target_properties(${stem} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    add_test(NAME ${stem} COMMAND ${stem})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+      # The same for g++, whose full debug information makes most of a test's compile: optimised
+      # a little (the cases run fast), with line tables for backtraces; the libraries keep the
+      # build type's optimisation and debug information.
+      target_compile_options(${stem} PRIVATE -O1 -g1)
+    endif()
+    if(VUX_FUZZ_INLINE)
+      # No fuzz program links a test: its own code needs no coverage instrumentation (a third of
+      # its object, and a call at every comparison it makes).
+      target_compile_options(${stem} PRIVATE -fno-sanitize=fuzzer-no-link)
+    endif()
+    file(STRINGS ${src} apart REGEX "^int main\\(|AddGlobalTestEnvironment\\(")
+    if(apart)
+      set_target_properties(${stem} PROPERTIES VUX_TEST_APART ON)
+    endif()
+    set_property(DIRECTORY APPEND PROPERTY VUX_TESTS ${stem})
+    add_test(NAME ${stem} COMMAND ${CMAKE_BINARY_DIR}/tests/${stem})
     set_tests_properties(${stem} PROPERTIES LABELS ${label} TIMEOUT 600
       ENVIRONMENT "VUX_BIN_DIR=${CMAKE_BINARY_DIR}/bin;VUX_SOURCE_DIR=${CMAKE_SOURCE_DIR};QT_QPA_PLATFORM=offscreen;${A_ENV}")
   endforeach()
+  if(tests)
+    cmake_language(DEFER CALL _vux_tests_finish)
+  endif()
+endfunction()
+
+# _vux_tests_finish(): the programs of the folder's test files (vux_tests), at the end of the
+# folder, once its CMakeLists.txt has set up every file's target.
+function(_vux_tests_finish)
+  _vux_groupname(group tests)
+  if(TARGET ${group})
+    message(FATAL_ERROR "${group}: the name of the folder's test program is taken")
+  endif()
+  get_property(stems DIRECTORY PROPERTY VUX_TESTS)
+  set(grouped)
+  foreach(stem IN LISTS stems)
+    get_target_property(apart ${stem} VUX_TEST_APART)
+    # The file's own link options: those beyond the folder's (add_link_options).
+    get_target_property(lopts ${stem} LINK_OPTIONS)
+    get_target_property(iopts ${stem} INTERFACE_LINK_OPTIONS)
+    get_directory_property(dopts LINK_OPTIONS)
+    if(lopts)
+      list(REMOVE_ITEM lopts ${dopts})
+    endif()
+    if(NOT apart AND NOT lopts AND NOT iopts)
+      list(APPEND grouped ${stem})
+      continue()
+    endif()
+    add_executable(${stem}_program)
+    target_link_libraries(${stem}_program PRIVATE ${stem} vux_testmain)
+    if(lopts)
+      target_link_options(${stem}_program PRIVATE ${lopts})
+    endif()
+    set_target_properties(${stem}_program PROPERTIES OUTPUT_NAME ${stem}
+      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    # The linker writes through a link left by an earlier build of the grouped program.
+    add_custom_command(TARGET ${stem}_program PRE_LINK
+      COMMAND ${CMAKE_COMMAND} -E rm -f ${CMAKE_BINARY_DIR}/tests/${stem} VERBATIM)
+  endforeach()
+  if(grouped)
+    add_executable(${group})
+    target_link_libraries(${group} PRIVATE ${grouped} vux_testmain)
+    set_target_properties(${group} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    _vux_linkas(${group} ${CMAKE_BINARY_DIR}/tests ${group} ${grouped})
+  endif()
 endfunction()
 
 # vux_fuzz(NAME SOURCE src LIBS libs... LABEL label [CORPUS dir])
-# A fuzz target defines LLVMFuzzerTestOneInput. In the ordinary build it is linked with our
-# replay driver and runs as a CTest test over its seed corpus plus a fixed number of
-# deterministic mutations; with VUX_LIBFUZZER it becomes a libFuzzer program in build/fuzz.
+# A fuzz target defines LLVMFuzzerTestOneInput; its corpus is tests/corpus/NAME of the folder,
+# with every past finding in it. The source is compiled as an object library NAME (its entry
+# renamed vuxfz_one_NAME) and linked with the folder's other targets into one program,
+# <folder>_fuzzers (cmake/fuzz_main.cpp), that the name it is run under dispatches:
+#   - build/tests/NAME, the replay test (label of the folder and `fuzz`): the corpus plus a fixed
+#     number of deterministic mutations of each input;
+#   - build/fuzz/NAME_lf, libFuzzer on the target (the sanitizer build, and VUX_LIBFUZZER, which
+#     builds only the libraries and the fuzz programs): scripts/fuzz.sh, the list of targets
+#     and their corpora in build/fuzz_targets.txt.
 # A fuzz target states its invariants with assert: they are checked in every build type (the
 # replay test of the default build included), not only in the sanitizer build.
 function(vux_fuzz name)
@@ -81,37 +183,99 @@ function(vux_fuzz name)
   if(NOT A_CORPUS)
     set(A_CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/tests/corpus/${name})
   endif()
-  if(VUX_LIBFUZZER)
-    add_executable(${name} ${A_SOURCE})
-    target_compile_options(${name} PRIVATE -UNDEBUG)
-    target_link_libraries(${name} PRIVATE ${A_LIBS})
-    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
-    file(APPEND ${CMAKE_BINARY_DIR}/fuzz_targets.txt "${name} ${A_CORPUS}\n")
-    return()
+  if(NOT TARGET vux_fuzzmain)
+    add_library(vux_fuzzmain STATIC ${CMAKE_SOURCE_DIR}/cmake/fuzz_main.cpp)
+    target_include_directories(vux_fuzzmain PUBLIC ${CMAKE_SOURCE_DIR}/cmake)
   endif()
-  if(VUX_FUZZ_INLINE)
-    # The libFuzzer program of the same sources, beside the replay test (see CMakeLists.txt):
-    # build/fuzz/<name>_lf.
-    add_executable(${name}_lf ${A_SOURCE})
-    target_compile_options(${name}_lf PRIVATE -UNDEBUG)
-    target_link_libraries(${name}_lf PRIVATE ${A_LIBS})
-    target_link_options(${name}_lf PRIVATE -fsanitize=fuzzer)
-    set_target_properties(${name}_lf PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
-    file(APPEND ${CMAKE_BINARY_DIR}/fuzz_targets.txt "${name} ${A_CORPUS}\n")
-  endif()
-  add_executable(${name} ${A_SOURCE} ${CMAKE_SOURCE_DIR}/cmake/fuzz_replay_main.cpp)
+  add_library(${name} OBJECT ${A_SOURCE})
+  target_compile_definitions(${name} PRIVATE LLVMFuzzerTestOneInput=vuxfz_one_${name})
   target_compile_options(${name} PRIVATE -UNDEBUG)
   target_link_libraries(${name} PRIVATE ${A_LIBS})
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  add_test(NAME ${name} COMMAND ${name} ${A_CORPUS})
-  set_tests_properties(${name} PROPERTIES LABELS "${A_LABEL};fuzz" TIMEOUT 600
-    ENVIRONMENT "VUX_BIN_DIR=${CMAKE_BINARY_DIR}/bin;VUX_SOURCE_DIR=${CMAKE_SOURCE_DIR};QT_QPA_PLATFORM=offscreen")
+  get_property(names DIRECTORY PROPERTY VUX_FUZZERS)
+  if(NOT names)
+    cmake_language(DEFER CALL _vux_fuzz_finish)
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY VUX_FUZZERS ${name})
+  if(VUX_LIBFUZZER OR VUX_FUZZ_INLINE)
+    file(APPEND ${CMAKE_BINARY_DIR}/fuzz_targets.txt "${name} ${A_CORPUS}\n")
+  endif()
+  if(NOT VUX_LIBFUZZER)
+    add_test(NAME ${name} COMMAND ${CMAKE_BINARY_DIR}/tests/${name} ${A_CORPUS})
+    set_tests_properties(${name} PROPERTIES LABELS "${A_LABEL};fuzz" TIMEOUT 600
+      ENVIRONMENT "VUX_BIN_DIR=${CMAKE_BINARY_DIR}/bin;VUX_SOURCE_DIR=${CMAKE_SOURCE_DIR};QT_QPA_PLATFORM=offscreen")
+  endif()
+endfunction()
+
+# libFuzzer's driver without its main (LLVMFuzzerRunDriver), for the fuzz programs of the builds
+# that fuzz.
+if((VUX_LIBFUZZER OR VUX_FUZZ_INLINE) AND NOT VUX_FUZZER_NO_MAIN)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libclang_rt.fuzzer_no_main-${CMAKE_SYSTEM_PROCESSOR}.a
+    OUTPUT_VARIABLE lib OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT EXISTS "${lib}")
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-resource-dir
+      OUTPUT_VARIABLE res OUTPUT_STRIP_TRAILING_WHITESPACE)
+    set(lib ${res}/lib/linux/libclang_rt.fuzzer_no_main-${CMAKE_SYSTEM_PROCESSOR}.a)
+  endif()
+  if(NOT EXISTS "${lib}")
+    message(FATAL_ERROR "libFuzzer without its main (libclang_rt.fuzzer_no_main) not found")
+  endif()
+  set(VUX_FUZZER_NO_MAIN ${lib} CACHE FILEPATH "libFuzzer's driver without its main")
+endif()
+
+# _vux_fuzz_finish(): the folder's fuzz program (vux_fuzz), at the end of the folder: the table of
+# its targets, the program and the links that name the targets.
+function(_vux_fuzz_finish)
+  _vux_groupname(group fuzzers)
+  if(TARGET ${group})
+    message(FATAL_ERROR "${group}: the name of the folder's fuzz program is taken")
+  endif()
+  get_property(names DIRECTORY PROPERTY VUX_FUZZERS)
+  set(decls "")
+  set(rows "")
+  foreach(name IN LISTS names)
+    string(APPEND decls "extern \"C\" int vuxfz_one_${name}(const uint8_t *data, size_t size);\n")
+    string(APPEND rows "    {\"${name}\", vuxfz_one_${name}},\n")
+  endforeach()
+  set(table ${CMAKE_CURRENT_BINARY_DIR}/${group}_table.cpp)
+  file(CONFIGURE OUTPUT ${table} CONTENT "// Written by the build (vux_fuzz): the targets of ${group}.
+#include \"fuzz_main.h\"
+
+@decls@
+const VuxFuzzTarget vux_fuzztargets[] = {
+@rows@};
+const size_t vux_nfuzztargets = sizeof vux_fuzztargets / sizeof vux_fuzztargets[0];
+" @ONLY)
+  add_executable(${group} ${table})
+  target_link_libraries(${group} PRIVATE ${names} vux_fuzzmain)
+  if(VUX_LIBFUZZER OR VUX_FUZZ_INLINE)
+    file(APPEND ${CMAKE_BINARY_DIR}/fuzz_programs.txt "${group}\n")
+  endif()
+  target_include_directories(${group} PRIVATE ${CMAKE_SOURCE_DIR}/cmake)
+  set(lfnames)
+  foreach(name IN LISTS names)
+    list(APPEND lfnames ${name}_lf)
+  endforeach()
+  if(VUX_LIBFUZZER)
+    set_target_properties(${group} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+    _vux_linkas(${group} ${CMAKE_BINARY_DIR}/fuzz ${group} ${lfnames})
+  else()
+    set_target_properties(${group} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    _vux_linkas(${group} ${CMAKE_BINARY_DIR}/tests ${group} ${names})
+    if(VUX_FUZZ_INLINE)
+      file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+      _vux_linkas(${group} ${CMAKE_BINARY_DIR}/fuzz ../tests/${group} ${lfnames})
+    endif()
+  endif()
+  if(VUX_LIBFUZZER OR VUX_FUZZ_INLINE)
+    target_link_libraries(${group} PRIVATE
+      -Wl,--whole-archive ${VUX_FUZZER_NO_MAIN} -Wl,--no-whole-archive)
+  endif()
 endfunction()
 
 # Start the list of libFuzzer targets afresh at every configure.
 if(VUX_LIBFUZZER OR VUX_FUZZ_INLINE)
   file(WRITE ${CMAKE_BINARY_DIR}/fuzz_targets.txt "")
+  file(WRITE ${CMAKE_BINARY_DIR}/fuzz_programs.txt "")
 endif()
 
 # vux_link_closure(TARGET OUTVAR)

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "utl_text.h"
@@ -188,8 +189,11 @@ TEST(Versions, TextsAndNumbers) {
 }
 
 TEST(Paths, ModulePathIsThisProgram) {
-  std::string p = utl_modulepath();
-  EXPECT_EQ(p.substr(p.rfind('/') + 1), "base_text_test");
+  const std::string p = utl_modulepath();
+  ASSERT_FALSE(p.empty());
+  EXPECT_EQ(p[0], '/') << p;
+  std::error_code ec;
+  EXPECT_TRUE(std::filesystem::equivalent(p, "/proc/self/exe", ec)) << p;
 }
 
 }  // namespace

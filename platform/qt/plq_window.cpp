@@ -428,6 +428,8 @@ void plq_destroywindow() {
 
 int plq_haswindow() { return g.win != nullptr; }
 
+int plq_hasapp() { return g.app != nullptr; }
+
 int plq_offscreen() { return QGuiApplication::platformName() == "offscreen" ? 1 : 0; }
 
 void plq_settitle(const char *title) {

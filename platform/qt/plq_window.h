@@ -104,6 +104,9 @@ struct PlqRect {
 // plq_init: creates the application object once (later calls do nothing). argc/argv are the
 // process arguments; Qt may take its own options out of them. Returns 0.
 int plq_init(int *argc, char **argv);
+// plq_hasapp: 1 once plq_init made the application object; without it no window, box or key
+// of the window system can reach the process.
+int plq_hasapp();
 
 // plq_registerclipboard: registers the desktop clipboard with the platform layer's clipboard
 // (plq_init does it).

@@ -279,9 +279,9 @@ int rtp_layerclass(int layer) {
   if (layer >= 0 && layer <= kMaxLayer) return RTP_LC_SIGNAL;
   if (layer == -1 || layer == -5 || layer == -6) return RTP_LC_SPECIAL;
   if (layer >= 768 && layer <= 779) return RTP_LC_POWER;
-  const int off = layer - 1024;
-  if (off >= 0 && off < 1600 && off % 16 <= 2) return RTP_LC_DOC;
-  return RTP_LC_NONE;
+  // Compared before the subtraction: a code near INT_MIN would overflow it.
+  if (layer < 1024 || layer >= 1024 + 1600) return RTP_LC_NONE;
+  return (layer - 1024) % 16 <= 2 ? RTP_LC_DOC : RTP_LC_NONE;
 }
 
 const UliFuncDef rtp_arparfuncs[] = {

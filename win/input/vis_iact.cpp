@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "plq_mbox.h"
+#include "plq_window.h"
 #include "vis_noanswer.h"
 #include "vis_view.h"
 
@@ -14,7 +15,9 @@ int vis_noanswers = 0;
 void (*vis_noanswerend)() = nullptr;
 
 int vis_noanswer(const char *asked) {
-  if (!vis_unattended) return 0;
+  // Without the application object nothing can ever deliver an answer (library code run without
+  // the process entry: tools, fuzz targets), so that is as headless as the offscreen platform.
+  if (!vis_unattended && plq_hasapp()) return 0;
   ++vis_noanswers;
   plq_headlessline(nullptr, asked, "Abbrechen");
   if (vis_noanswerend) vis_noanswerend();  // the command loop's own wait: the program ends

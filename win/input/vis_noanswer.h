@@ -1,7 +1,9 @@
 // Headless runs: nobody answers.
 //
 // Headless (the offscreen platform, or no display: plq_init takes the offscreen platform then)
-// nobody can answer a question. The process entry (vis_winmain) sets vis_unattended there, and
+// nobody can answer a question; nor can anybody before plq_init made the application object
+// (library code run without the process entry). The process entry (vis_winmain) sets
+// vis_unattended on the offscreen platform, and
 // every wait for an answer that the interaction queue did not give asks vis_noanswer before it
 // waits; when told so it takes its cancel answer at once, as Esc or the cancel button gives it:
 //   - the key wait (vis_waitkey: 0) and the key read (vis_getchr: 27), the text input
@@ -35,9 +37,9 @@ extern int vis_fileerrors;
 // vis_emptyreads: pointer reads in a row that found nothing (vis_getinput; a queued answer resets
 // it).
 extern int vis_emptyreads;
-// vis_noanswer: 1 when nobody can answer (vis_unattended): the question is written to standard
-// error as "module: asked (Abbrechen)" (plq_headlessline), vis_noanswerend runs, and the caller
-// takes its cancel answer; else 0 and the caller waits.
+// vis_noanswer: 1 when nobody can answer (vis_unattended, or no application object): the question
+// is written to standard error as "module: asked (Abbrechen)" (plq_headlessline), vis_noanswerend
+// runs, and the caller takes its cancel answer; else 0 and the caller waits.
 int vis_noanswer(const char *asked);
 // vis_noanswerend: the program's end when an unattended run waits in its command loop with
 // nothing left to run (the end command's clean-up, exit code 1). It returns when the wait is not

@@ -62,9 +62,6 @@ void drive(int slot, int dlg, uint8_t seed) {
 
 }  // namespace
 
-// The font configuration library keeps its caches for the process (not a leak of ours).
-extern "C" const char *__lsan_default_suppressions() { return "leak:libfontconfig\n"; }
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   start();
   if (size < 1) return 0;

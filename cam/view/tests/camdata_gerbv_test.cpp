@@ -99,7 +99,7 @@ TEST(Gerbv, OurDrillOutputDrawsLikeTheFileWeRead) {
   EXPECT_LT(d, kBound) << d;
 }
 
-TEST(Oracle, GeneratedExcellonReadsBackAsItsHoles) {
+TEST(GerbvOracle, GeneratedExcellonReadsBackAsItsHoles) {
   for (bool inch : {false, true}) {
     std::mt19937 rng(inch ? 5 : 6);
     cvwfx::reset();

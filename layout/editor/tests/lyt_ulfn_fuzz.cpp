@@ -337,8 +337,6 @@ void setpoints(Reader &r) {
 
 }  // namespace
 
-extern "C" const char *__lsan_default_suppressions() { return "leak:libfontconfig\n"; }
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static bool started = false;
   if (!started) {

@@ -132,9 +132,6 @@ UliCell argument(Reader &r, const OpkParam &prm, std::string &keep) {
 
 }  // namespace
 
-// The font configuration library keeps its allocations for the life of the process.
-extern "C" const char *__lsan_default_suppressions() { return "leak:libfontconfig\n"; }
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const Setup &s = setup();
   static const std::vector<int> funcs = callable();

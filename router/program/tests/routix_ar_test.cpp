@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 
 #include "ldm_airline.h"
@@ -330,6 +331,26 @@ TEST_F(ArFuncs, AnotherProgramsFunctionStopsTheProgram) {
   EXPECT_EQ(got.count("before"), 1u);
   EXPECT_EQ(got.count("lyt"), 0u);
   EXPECT_EQ(got.count("after"), 0u);
+}
+
+// The class of every layer code range at its edges, down to the ends of the int range (a code
+// near INT_MIN once overflowed the document layer test).
+TEST(ArLayerClass, EveryRangeAtItsEdgesAndTheEndsOfTheIntRange) {
+  constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+  const struct {
+    int layer, cls;
+  } cases[] = {
+      {0, RTP_LC_SIGNAL},         {99, RTP_LC_SIGNAL},        {100, RTP_LC_NONE},
+      {-1, RTP_LC_SPECIAL},       {-5, RTP_LC_SPECIAL},       {-6, RTP_LC_SPECIAL},
+      {-2, RTP_LC_NONE},          {-7, RTP_LC_NONE},          {767, RTP_LC_NONE},
+      {768, RTP_LC_POWER},        {779, RTP_LC_POWER},        {780, RTP_LC_NONE},
+      {1023, RTP_LC_NONE},        {1024, RTP_LC_DOC},         {1026, RTP_LC_DOC},
+      {1027, RTP_LC_NONE},        {2608, RTP_LC_DOC},         {2610, RTP_LC_DOC},
+      {2611, RTP_LC_NONE},        {2624, RTP_LC_NONE},        {kMin, RTP_LC_NONE},
+      {kMin + 1, RTP_LC_NONE},    {kMin + 1024, RTP_LC_NONE}, {kMax, RTP_LC_NONE},
+      {kMax - 1023, RTP_LC_NONE},
+  };
+  for (const auto &c : cases) EXPECT_EQ(rtp_layerclass(c.layer), c.cls) << "layer " << c.layer;
 }
 
 }  // namespace

@@ -48,9 +48,6 @@ void check(bool ok) {
 
 }  // namespace
 
-// The font configuration library keeps its allocations for the life of the process.
-extern "C" const char *__lsan_default_suppressions() { return "leak:libfontconfig\n"; }
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const Setup &s = setup();
   ldmtok::Toks toks = ldmtok::decode(data, size);

@@ -66,9 +66,6 @@ int idle() {
 
 }  // namespace
 
-// The font configuration library keeps its allocations for the life of the process.
-extern "C" const char *__lsan_default_suppressions() { return "leak:libfontconfig\n"; }
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   [[maybe_unused]] static const bool ready = [] {
     ddbi_setsync(0);  // durability is not under test
