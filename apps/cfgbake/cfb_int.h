@@ -7,6 +7,11 @@
 // Layers and menu lines count from 0 here; the text counts from 1.
 #pragma once
 
+// Private to vux_cfgbake: built only in its folder (VUX_OWN_vux_cfgbake, cmake/vux.cmake).
+#ifndef VUX_OWN_vux_cfgbake
+#error "cfb_int.h is private to vux_cfgbake: include its public header"
+#endif
+
 #include "cfb_setup.h"
 #include "ctl_desc.h"
 #include "ctl_frame.h"

@@ -17,6 +17,11 @@
 // outside the table (comment elements of class + 8192 among them) are not listed.
 #pragma once
 
+// Private to vux_dumpel: built only in its folder (VUX_OWN_vux_dumpel, cmake/vux.cmake).
+#ifndef VUX_OWN_vux_dumpel
+#error "dme_int.h is private to vux_dumpel: include its public header"
+#endif
+
 #include <cstdio>
 
 #include "ctl_frame.h"

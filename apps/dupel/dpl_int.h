@@ -17,6 +17,11 @@
 // temporary file and copies the "-a" set from it (dpl_raw.cpp).
 #pragma once
 
+// Private to vux_dupel: built only in its folder (VUX_OWN_vux_dupel, cmake/vux.cmake).
+#ifndef VUX_OWN_vux_dupel
+#error "dpl_int.h is private to vux_dupel: include its public header"
+#endif
+
 #include <cstdio>
 #include <vector>
 

@@ -21,6 +21,11 @@
 // (default 40 per inch). Everything is held in internal units of 1/960 inch.
 #pragma once
 
+// Private to vux_fremdin: built only in its folder (VUX_OWN_vux_fremdin, cmake/vux.cmake).
+#ifndef VUX_OWN_vux_fremdin
+#error "fdi_int.h is private to vux_fremdin: include its public header"
+#endif
+
 #include <cstdio>
 #include <string>
 #include <vector>

@@ -13,6 +13,11 @@
 // A character holds at most 32 points; one defined twice keeps its last definition.
 #pragma once
 
+// Private to vux_glyphin: built only in its folder (VUX_OWN_vux_glyphin, cmake/vux.cmake).
+#ifndef VUX_OWN_vux_glyphin
+#error "gli_int.h is private to vux_glyphin: include its public header"
+#endif
+
 #include "ctl_desc.h"
 #include "ctl_frame.h"
 #include "gli_font.h"

@@ -11,6 +11,11 @@
 // last code is written even without points, so that glyphin gives the same code count back.
 #pragma once
 
+// Private to vux_glyphout: built only in its folder (VUX_OWN_vux_glyphout, cmake/vux.cmake).
+#ifndef VUX_OWN_vux_glyphout
+#error "glo_int.h is private to vux_glyphout: include its public header"
+#endif
+
 #include <cstdio>
 
 #include "ctl_frame.h"

@@ -9,6 +9,11 @@
 // list is millimetres, or inches when "$" follows it.
 #pragma once
 
+// Private to vux_linkport: built only in its folder (VUX_OWN_vux_linkport, cmake/vux.cmake).
+#ifndef VUX_OWN_vux_linkport
+#error "lkp_int.h is private to vux_linkport: include its public header"
+#endif
+
 #include <map>
 #include <string>
 #include <vector>

@@ -5,6 +5,11 @@
 // error are written, as one plan named "valid", by the shared writers.
 #pragma once
 
+// Private to vux_qmorph: built only in its folder (VUX_OWN_vux_qmorph, cmake/vux.cmake).
+#ifndef VUX_OWN_vux_qmorph
+#error "qmp_int.h is private to vux_qmorph: include its public header"
+#endif
+
 #include <string>
 
 #include "ctl_desc.h"

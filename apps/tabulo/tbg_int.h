@@ -10,6 +10,11 @@
 // owned by the compiler's arena (tbg_comp) until the next compile.
 #pragma once
 
+// Private to vux_tabulo: built only in its folder (VUX_OWN_vux_tabulo, cmake/vux.cmake).
+#ifndef VUX_OWN_vux_tabulo
+#error "tbg_int.h is private to vux_tabulo: include its public header"
+#endif
+
 #include <cstdio>
 #include <deque>
 #include <map>

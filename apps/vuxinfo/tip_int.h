@@ -1,6 +1,11 @@
 // Info tip: private interface of the core's source files.
 #pragma once
 
+// Private to vux_infotip: built only in its folder (VUX_OWN_vux_infotip, cmake/vux.cmake).
+#ifndef VUX_OWN_vux_infotip
+#error "tip_int.h is private to vux_infotip: include its public header"
+#endif
+
 #include <cstdio>
 #include <mutex>
 #include <string>
