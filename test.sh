@@ -75,18 +75,18 @@ phase tsan
 # restored under a window manager, and the view menus paged on 1024 x 768 (pictures in
 # build-asan/xvfb/).
 if [ $# -eq 0 ]; then
-  step "shell under Xvfb" "$b"/xvfb-shell.log launch/vuxshell/tests/shell_xvfb_check.sh "$b"
-  step "layout editor under Xvfb" "$b"/xvfb-lyt.log layout/editor/tests/lyt_xvfb_check.sh "$b"
-  step "demo board under Xvfb" "$b"/xvfb-board.log layout/editor/tests/lyt_board_xvfb_check.sh "$b"
-  step "schematic editor under Xvfb" "$b"/xvfb-dgr.log schematic/editor/tests/dgr_xvfb_check.sh "$b"
-  step "new schematic elements under Xvfb" "$b"/xvfb-dgrnew.log schematic/editor/tests/dgr_newelem_xvfb_check.sh "$b"
+  step "shell under Xvfb" "$b"/xvfb-shell.log apps/vuxshell/tests/shell_xvfb_check.sh "$b"
+  step "layout editor under Xvfb" "$b"/xvfb-lyt.log apps/lyt/tests/lyt_xvfb_check.sh "$b"
+  step "demo board under Xvfb" "$b"/xvfb-board.log apps/lyt/tests/lyt_board_xvfb_check.sh "$b"
+  step "schematic editor under Xvfb" "$b"/xvfb-dgr.log apps/dgr/tests/dgr_xvfb_check.sh "$b"
+  step "new schematic elements under Xvfb" "$b"/xvfb-dgrnew.log apps/dgr/tests/dgr_newelem_xvfb_check.sh "$b"
   step "schematic clipboard under Xvfb" "$b"/xvfb-clip.log schematic/output/tests/schout_clip_xvfb.sh "$b"
-  step "autorouter under Xvfb" "$b"/xvfb-routix.log router/program/tests/routix_xvfb_check.sh "$b"
-  step "packager under Xvfb" "$b"/xvfb-partmap.log packager/partmap/tests/partmap_xvfb_check.sh "$b"
-  step "CAM processor under Xvfb" "$b"/xvfb-cam.log cam/processor/tests/cam_xvfb_check.sh "$b"
-  step "CAM view under Xvfb" "$b"/xvfb-artscope.log cam/view/tests/artscope_xvfb_check.sh "$b"
+  step "autorouter under Xvfb" "$b"/xvfb-routix.log apps/routix/tests/routix_xvfb_check.sh "$b"
+  step "packager under Xvfb" "$b"/xvfb-partmap.log apps/partmap/tests/partmap_xvfb_check.sh "$b"
+  step "CAM processor under Xvfb" "$b"/xvfb-cam.log apps/cam/tests/cam_xvfb_check.sh "$b"
+  step "CAM view under Xvfb" "$b"/xvfb-artscope.log apps/artscope/tests/artscope_xvfb_check.sh "$b"
   step "boxes and dialogs under Xvfb" "$b"/xvfb-boxes.log win/tests/vis_boxes_xvfb_check.sh "$b"
-  step "setup editor under Xvfb" "$b"/xvfb-vuxconf.log launch/vuxconf/tests/vuxconf_xvfb_check.sh "$b"
+  step "setup editor under Xvfb" "$b"/xvfb-vuxconf.log apps/vuxconf/tests/vuxconf_xvfb_check.sh "$b"
   step "questions answered by letters under Xvfb" "$b"/xvfb-letters.log win/tests/vis_letters_xvfb_check.sh "$b"
   step "windows resized and paged menus under Xvfb" "$b"/xvfb-resize.log win/tests/vis_resize_xvfb_check.sh "$b"
 fi

@@ -1,6 +1,11 @@
 // Private helpers shared by the files of the geometry kernel.
 #pragma once
 
+// Private to vux_geom: built only in its folder (VUX_OWN_vux_geom, cmake/vux.cmake).
+#ifndef VUX_OWN_vux_geom
+#error "geo_int.h is private to vux_geom: include its public header"
+#endif
+
 #include <cfloat>
 #include <cmath>
 #include <utility>

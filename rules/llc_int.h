@@ -7,6 +7,11 @@
 // was.
 #pragma once
 
+// Private to vux_rules: built only in its folder (VUX_OWN_vux_rules, cmake/vux.cmake).
+#ifndef VUX_OWN_vux_rules
+#error "llc_int.h is private to vux_rules: include its public header"
+#endif
+
 #include <cstdint>
 #include <cstdio>
 #include <map>

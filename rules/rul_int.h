@@ -13,6 +13,11 @@
 //     lmin/lmax/lexpr (child = expression), lcut, mmp.
 #pragma once
 
+// Private to vux_rules: built only in its folder (VUX_OWN_vux_rules, cmake/vux.cmake).
+#ifndef VUX_OWN_vux_rules
+#error "rul_int.h is private to vux_rules: include its public header"
+#endif
+
 #include <deque>
 #include <map>
 #include <set>

@@ -2,18 +2,20 @@
 # Test of the docs check (readme-check.sh) on small READMEs: commands that work pass, a file
 # block is written byte for byte before the commands after it; a command that fails, a skipped
 # block other than the set-up commands, a file named outside the folder, an unknown marker and
-# an unclosed block fail it with the exit code and the README line named. Usage: readme-check-test.sh BUILD_DIR
+# an unclosed block fail it with the exit code and the README line named; in the "tree" mode the
+# commands run in a committed copy of the tree, whose changes stay there, and an unknown mode is
+# refused. Usage: readme-check-test.sh BUILD_DIR
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$1"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 failures=0
-# case NAME CODE PATTERN TEXT: readme-check on TEXT ends with CODE and prints PATTERN.
+# case NAME CODE PATTERN TEXT [MODE]: readme-check on TEXT ends with CODE and prints PATTERN.
 case_() {
   local name=$1 code=$2 pattern=$3 rc=0 out
   printf '%s\n' "$4" >"$tmp/README.md"
-  out=$("$here/readme-check.sh" "$build" "$tmp/README.md" 2>&1) || rc=$?
+  out=$("$here/readme-check.sh" "$build" "$tmp/README.md" ${5:-} 2>&1) || rc=$?
   if [ $rc -ne "$code" ] || ! grep -q -- "$pattern" <<<"$out"; then
     echo "FAIL: $name: exit code $rc (want $code), output: $out"
     failures=$((failures + 1))
@@ -36,5 +38,10 @@ case_ "a file outside the folder" 2 'bad file name "/etc/x"' "$(printf '%s\n' \
 case_ "an unknown marker" 2 'unknown marker "shell"' "$(printf '%s\n' "$F"'shell' 'true' "$F")"
 case_ "an unclosed block" 2 "not closed" "$(printf '%s\n' "$F"'sh' 'true')"
 case_ "no command" 2 'no "sh" block' "$(printf '%s\n' 'text only')"
+case_ "the tree mode" 0 "every command" "$(printf '%s\n' "$F"'sh' 'test -f scripts/readme-check.sh' \
+  'test -z "$(git status --short)" && test -x build/bin/pngmark' \
+  'echo changed >>README.md' 'test -n "$(git diff -- README.md)"' "$F")" tree
+grep -q '^changed$' "$here/../README.md" && { echo "FAIL: the tree mode changed the tree"; failures=$((failures + 1)); }
+case_ "an unknown mode" 2 "unknown mode" "$(printf '%s\n' "$F"'sh' 'true' "$F")" forest
 [ $failures -eq 0 ] && echo "readme-check: every case as expected"
 exit $((failures > 0))

@@ -2,7 +2,10 @@
 # The docs check: runs every command README.md shows, as written, in a scratch folder that holds
 # the tree's demo/ and examples/ and a link build -> BUILD_DIR, as a user's checkout after
 # ./run.sh does. The same check runs the other documents that show commands (docs/*.md).
-# Usage: scripts/readme-check.sh BUILD_DIR [README]
+# Usage: scripts/readme-check.sh BUILD_DIR [README [tree]]
+# With "tree" the scratch folder is a checkout instead: a copy of the tree's files (tracked and
+# new, not ignored ones) committed into a git repository of its own, with the link build; for the
+# developer's recipes (docs/developing.md), which change the tree and build in it.
 #
 # Marker convention of README.md: a fenced code block whose info string is "sh" holds commands
 # that this check runs; "sh skip-check" marks the blocks it shows but does not run, which may
@@ -15,10 +18,12 @@
 # and files, as in the user's shell. Exit 0 when every command worked, 1 naming the README line
 # of the block that failed, 2 on usage or a malformed block.
 set -uo pipefail
-[ $# -ge 1 ] || { echo "usage: readme-check.sh BUILD_DIR [README]" >&2; exit 2; }
+[ $# -ge 1 ] || { echo "usage: readme-check.sh BUILD_DIR [README [tree]]" >&2; exit 2; }
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "$1" && pwd)" || exit 2
 readme="${2:-$root/README.md}"
+mode="${3:-}"
+[ -z "$mode" ] || [ "$mode" = tree ] || { echo "readme-check: unknown mode $mode" >&2; exit 2; }
 [ -f "$readme" ] || { echo "readme-check: $readme missing" >&2; exit 2; }
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -65,8 +70,17 @@ if ! awk -v script="$tmp/script.sh" '
   exit 2
 fi
 mkdir "$tmp/work"
-cp -r "$root/demo" "$tmp/work/demo"
-[ ! -d "$root/examples" ] || cp -r "$root/examples" "$tmp/work/examples"
+if [ "$mode" = tree ]; then
+  (cd "$root" && git ls-files -co --exclude-standard -z | xargs -0 cp --parents -t "$tmp/work" \
+    2>/dev/null) || true
+  rm -rf "$tmp/work/build"
+  (cd "$tmp/work" && git init -q && echo /build >>.git/info/exclude && git add -A &&
+    git -c user.name=check -c user.email=check@localhost commit -qm tree) ||
+    { echo "readme-check: no copy of the tree" >&2; exit 2; }
+else
+  cp -r "$root/demo" "$tmp/work/demo"
+  [ ! -d "$root/examples" ] || cp -r "$root/examples" "$tmp/work/examples"
+fi
 ln -s "$build" "$tmp/work/build"
 cd "$tmp/work"
 rc=0

@@ -16,11 +16,11 @@ ref="$root/docs/ul-reference.md"
 tmp=$(mktemp)
 trap 'rm -f "$tmp"' EXIT
 if ! "$uldoc" "$root/docs/ul-functions.txt" \
-  "lyt=$root/layout/editor/tests/golden/lyt_menus.txt" \
-  "routix=$root/router/program/tests/golden/routix_menus.txt" \
-  "dgr=$root/schematic/editor/tests/golden/dgr_menus.txt" \
-  "cam=$root/cam/processor/tests/golden/cam_menus.txt" \
-  "artscope=$root/cam/view/tests/golden/artscope_menus.txt" >"$tmp"; then
+  "lyt=$root/apps/lyt/tests/golden/lyt_menus.txt" \
+  "routix=$root/apps/routix/tests/golden/routix_menus.txt" \
+  "dgr=$root/apps/dgr/tests/golden/dgr_menus.txt" \
+  "cam=$root/apps/cam/tests/golden/cam_menus.txt" \
+  "artscope=$root/apps/artscope/tests/golden/artscope_menus.txt" >"$tmp"; then
   echo "ulref: uldoc failed, $ref not written" >&2
   exit 1
 fi

@@ -6,6 +6,11 @@
 // reentrant); ddb_reset() returns it to its start.
 #pragma once
 
+// Private to vux_base: built only in its folder (VUX_OWN_vux_base, cmake/vux.cmake).
+#ifndef VUX_OWN_vux_base
+#error "ddb_int.h is private to vux_base: include its public header"
+#endif
+
 #include <sys/types.h>
 
 #include <cassert>

@@ -42,6 +42,11 @@
 // it was written by insert (quickinsert leaves the indexes alone until "index table").
 #pragma once
 
+// Private to vux_base: built only in its folder (VUX_OWN_vux_base, cmake/vux.cmake).
+#ifndef VUX_OWN_vux_base
+#error "sql_int.h is private to vux_base: include its public header"
+#endif
+
 #include <cstdint>
 #include <map>
 #include <memory>

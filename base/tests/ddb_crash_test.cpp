@@ -6,7 +6,7 @@
 // and deletes elements, copies elements with their references from another file, and flushes.
 //
 // The SQL engine's loads are killed the same way in sql_crash_test, the copies of the dupel
-// program in tools/dupel/tests.
+// program in apps/dupel/tests.
 //
 // VUX_CRASH_ROUNDS (default 0) adds that many rounds killed at random writes with random
 // workload seeds: the long version of this test.

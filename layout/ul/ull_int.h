@@ -1,6 +1,11 @@
 // Private declarations shared by the source files of the User Language layout functions.
 #pragma once
 
+// Private to vux_ullayout: built only in its folder (VUX_OWN_vux_ullayout, cmake/vux.cmake).
+#ifndef VUX_OWN_vux_ullayout
+#error "ull_int.h is private to vux_ullayout: include its public header"
+#endif
+
 #include "geo_point.h"
 #include "ldm_net.h"
 #include "ldm_table.h"

@@ -2,6 +2,11 @@
 // layer's own sources include it.
 #pragma once
 
+// Private to vux_platform_qt: built only in its folder (VUX_OWN_vux_platform_qt, cmake/vux.cmake).
+#ifndef VUX_OWN_vux_platform_qt
+#error "plq_int.h is private to vux_platform_qt: include its public header"
+#endif
+
 #include <Qt>
 
 // Modifier keys. The layer's modifier bits (PlqMsg::mods): bit 0 Shift, bit 1 Ctrl, bit 2 left

@@ -23,6 +23,11 @@
 // index and object geometry). See README.md for what each holds.
 #pragma once
 
+// Private to vux_router: built only in its folder (VUX_OWN_vux_router, cmake/vux.cmake).
+#ifndef VUX_OWN_vux_router
+#error "rte_int.h is private to vux_router: include its public header"
+#endif
+
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>

@@ -8,6 +8,11 @@
 // length inside is in internal units of 1/960 inch.
 #pragma once
 
+// Private to vux_placer: built only in its folder (VUX_OWN_vux_placer, cmake/vux.cmake).
+#ifndef VUX_OWN_vux_placer
+#error "rte_plc_int.h is private to vux_placer: include its public header"
+#endif
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

@@ -1,6 +1,11 @@
 // Private declarations shared by the source files of the User Language schematic functions.
 #pragma once
 
+// Private to vux_ulschem: built only in its folder (VUX_OWN_vux_ulschem, cmake/vux.cmake).
+#ifndef VUX_OWN_vux_ulschem
+#error "ulsch_int.h is private to vux_ulschem: include its public header"
+#endif
+
 #include <string>
 
 #include "sed_types.h"

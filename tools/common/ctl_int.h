@@ -1,6 +1,11 @@
 // Private parts of the console tool frame shared by its source files.
 #pragma once
 
+// Private to vux_toolframe: built only in its folder (VUX_OWN_vux_toolframe, cmake/vux.cmake).
+#ifndef VUX_OWN_vux_toolframe
+#error "ctl_int.h is private to vux_toolframe: include its public header"
+#endif
+
 #include "ctl_frame.h"
 
 // ctl_bind: points the frame's print slots at the tool's texts (or the frame's built-ins).

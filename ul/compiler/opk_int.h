@@ -23,6 +23,11 @@
 // happen in pass 1 only, so table indexes are final after pass 1.
 #pragma once
 
+// Private to vux_opk: built only in its folder (VUX_OWN_vux_opk, cmake/vux.cmake).
+#ifndef VUX_OWN_vux_opk
+#error "opk_int.h is private to vux_opk: include its public header"
+#endif
+
 #include <cstdint>
 #include <cstdio>
 #include <string>

@@ -1,6 +1,11 @@
 // Private declarations shared by the editor function groups: argument access, result cells and
 // the process-wide state of the groups.
 #pragma once
+
+// Private to vux_uleditor: built only in its folder (VUX_OWN_vux_uleditor, cmake/vux.cmake).
+#ifndef VUX_OWN_vux_uleditor
+#error "ule_int.h is private to vux_uleditor: include its public header"
+#endif
 #include <string>
 #include <vector>
 

@@ -1,5 +1,10 @@
 // Private declarations shared by the interpreter's source files.
 #pragma once
+
+// Private to vux_ulruntime: built only in its folder (VUX_OWN_vux_ulruntime, cmake/vux.cmake).
+#ifndef VUX_OWN_vux_ulruntime
+#error "uli_int.h is private to vux_ulruntime: include its public header"
+#endif
 #include <cstdio>
 #include <string>
 #include <vector>

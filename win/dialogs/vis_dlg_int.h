@@ -3,6 +3,11 @@
 // the dialog procedure and the read-back).
 #pragma once
 
+// Private to vux_win: built only in its folder (VUX_OWN_vux_win, cmake/vux.cmake).
+#ifndef VUX_OWN_vux_win
+#error "vis_dlg_int.h is private to vux_win: include its public header"
+#endif
+
 #include <deque>
 #include <string>
 #include <utility>

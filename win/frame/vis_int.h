@@ -1,6 +1,11 @@
 // Private state of the window library core shared by its source files.
 #pragma once
 
+// Private to vux_win: built only in its folder (VUX_OWN_vux_win, cmake/vux.cmake).
+#ifndef VUX_OWN_vux_win
+#error "vis_int.h is private to vux_win: include its public header"
+#endif
+
 #include <cstdint>
 #include <vector>
 

@@ -1,6 +1,6 @@
 // The two readers of the suite's manufacturing data checks, gerbv and tracespace through
 // scripts/gerbread/gerbread.mjs (installed by scripts/deps.sh), for the tests that run them
-// (gerbread_artscope_test, cam/processor's gerbread_boards_test).
+// (gerbread_artscope_test, apps/cam's gerbread_boards_test).
 #pragma once
 
 #include <gtest/gtest.h>

@@ -6,6 +6,11 @@
 // checked-side callbacks (drc_copper*.cpp) and overwritten by the next run.
 #pragma once
 
+// Private to vux_layout: built only in its folder (VUX_OWN_vux_layout, cmake/vux.cmake).
+#ifndef VUX_OWN_vux_layout
+#error "drc_int.h is private to vux_layout: include its public header"
+#endif
+
 #include <cassert>
 #include <cstdint>
 #include <vector>

@@ -12,6 +12,11 @@
 // belongs to. A padstack instance is one point with several pieces (its pads and its drill).
 #pragma once
 
+// Private to vux_layout: built only in its folder (VUX_OWN_vux_layout, cmake/vux.cmake).
+#ifndef VUX_OWN_vux_layout
+#error "ldm_conn_int.h is private to vux_layout: include its public header"
+#endif
+
 #include <cstdint>
 #include <vector>
 

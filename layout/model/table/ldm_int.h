@@ -1,6 +1,11 @@
 // Layout data model: what the modules of the library share.
 #pragma once
 
+// Private to vux_layout: built only in its folder (VUX_OWN_vux_layout, cmake/vux.cmake).
+#ifndef VUX_OWN_vux_layout
+#error "ldm_int.h is private to vux_layout: include its public header"
+#endif
+
 #include "ddb.h"
 #include "geo_point.h"
 #include "ldm_table.h"

@@ -3,6 +3,11 @@
 // band lines.
 #pragma once
 
+// Private to vux_layview: built only in its folder (VUX_OWN_vux_layview, cmake/vux.cmake).
+#ifndef VUX_OWN_vux_layview
+#error "led_rubber_int.h is private to vux_layview: include its public header"
+#endif
+
 #include "led_state.h"
 #include "vis_entry.h"
 #include "vis_svc.h"

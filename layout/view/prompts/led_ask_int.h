@@ -2,6 +2,11 @@
 // the length dialogs and the popup read that is shown again after a bound program ran.
 #pragma once
 
+// Private to vux_layview: built only in its folder (VUX_OWN_vux_layview, cmake/vux.cmake).
+#ifndef VUX_OWN_vux_layview
+#error "led_ask_int.h is private to vux_layview: include its public header"
+#endif
+
 #include "ldm_types.h"
 
 constexpr double LED_UNITS_PER_MM = LDM_UNITS_PER_MM;  // internal units per millimetre

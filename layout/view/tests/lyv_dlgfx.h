@@ -3,7 +3,7 @@
 // the running dialog, the layout faults of the running dialog, and a fixture mixin over a program's
 // shell fixture with the dialog script played by the idle routine (lyv_askfx.h), message boxes
 // answered from a list and recorded, and the recording program iniedit
-// (layout/editor/tests/ul/iniedit.opk) compiled into the test's program database.
+// (apps/lyt/tests/ul/iniedit.opk) compiled into the test's program database.
 #pragma once
 
 #include <algorithm>
@@ -138,7 +138,7 @@ class DlgFixture : public Base {
     const std::string db = this->path("opkprog.vdb");
     TstRun cc = tst_runprogram(
         this->path(""), "opk",
-        {std::string(src) + "/layout/editor/tests/ul/iniedit.opk", "-cp", "iniedit", "-ulp", db});
+        {std::string(src) + "/apps/lyt/tests/ul/iniedit.opk", "-cp", "iniedit", "-ulp", db});
     ASSERT_EQ(cc.code, 0) << cc.out;
     setenv("VUX_OPKLIB", db.c_str(), 1);
     setenv("VUX_OPKNEW", this->path("opknew.vdb").c_str(), 1);
