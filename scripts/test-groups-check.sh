@@ -49,8 +49,16 @@ check() {
 export -f cases check
 export dir work
 groups=()
+# A program no file's link names is left from an earlier build of a folder that moved or went
+# (the build never removes it): it runs in no test, so it is passed over with a note.
+links=$(for l in "$dir"/*_test; do [ -L "$l" ] && readlink "$l"; done | sort -u)
 for prog in "$dir"/*_tests; do
-  [ -x "$prog" ] && [ ! -L "$prog" ] && groups+=("$(basename "$prog")")
+  [ -x "$prog" ] && [ ! -L "$prog" ] || continue
+  if ! grep -q -x -F "$(basename "$prog")" <<<"$links"; then
+    echo "$(basename "$prog"): no test file's program (left from an earlier build), passed over"
+    continue
+  fi
+  groups+=("$(basename "$prog")")
 done
 [ ${#groups[@]} -gt 0 ] || { echo "no grouped test program in $dir"; exit 1; }
 if printf '%s\n' "${groups[@]}" | xargs -d '\n' -P "${VUX_CHECK_JOBS:-4}" -I{} bash -c 'check "{}"'; then

@@ -2,7 +2,7 @@
 // and an argument vector in a case's folder, its standard output and standard error collected
 // in order; lyt and dgr themselves, `lyt "*runlyt*" <bin>/ FILE ELEMENT ARG5` on the offscreen
 // platform with every data file (window placement, program database, font, rules, temporary
-// files) inside the folder; the stored date of an element; and the fixture of a program's
+// files) inside the folder; and the fixture of a program's
 // end-to-end cases on the layout "board" that ullay writes (`ProgE2e`).
 #pragma once
 
@@ -20,7 +20,6 @@
 #include <utility>
 #include <vector>
 
-#include "ddb.h"
 #include "tst_files.h"
 #include "tst_run.h"
 
@@ -85,35 +84,6 @@ inline Child spawnin(const std::string &dir, const std::string &path,
   c.out = tst_readfile(outfile);
   std::remove(outfile.c_str());
   return c;
-}
-
-// The stored date of an element (second, minute, hour, day, month, year); empty when the file or
-// the element cannot be opened.
-inline std::vector<int> storeddate(const std::string &file, int cls, const char *name) {
-  DdbHandle h = ddb_open(file.c_str(), 0);
-  if (h < 0) return {};
-  std::vector<int> d(6, 0);
-  if (ddb_elemopen(h, cls, name) != 0 ||
-      ddb_elemdate(h, &d[0], &d[1], &d[2], &d[3], &d[4], &d[5]) != 0)
-    d.clear();
-  ddb_elemclose(h);
-  ddb_close(h);
-  return d;
-}
-
-// The elements of a design file as (class, name), comments (class + 8192) included; empty when
-// the file cannot be opened.
-inline std::set<std::pair<int, std::string>> elements(const std::string &file) {
-  std::set<std::pair<int, std::string>> all;
-  DdbHandle h = ddb_open(file.c_str(), 0);
-  if (h < 0) return all;
-  for (int cls = 0; cls < 16384; cls++)
-    for (int rc = ddb_elemfirst(h, cls); rc == 0; rc = ddb_elemnext(h)) {
-      all.emplace(cls, ddb_elemname(h));
-      ddb_elemclose(h);
-    }
-  ddb_close(h);
-  return all;
 }
 
 // What a failed-load program reports on element 'board' of fixture.ddb (lyt's e2e_failload,

@@ -13,6 +13,7 @@
 #include "tst_child.h"
 #include "tst_files.h"
 #include "tst_run.h"
+#include "tst_stored.h"
 
 namespace {
 

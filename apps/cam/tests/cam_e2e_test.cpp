@@ -16,6 +16,7 @@
 #include "tst_child.h"
 #include "tst_files.h"
 #include "tst_run.h"
+#include "tst_stored.h"
 #include "vis_testenv.h"
 
 namespace {

@@ -21,6 +21,7 @@
 #include "sch_design.h"
 #include "tst_child.h"
 #include "tst_files.h"
+#include "tst_stored.h"
 #include "vis_testenv.h"
 
 namespace {
