@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the info tip library and its stress test with ThreadSanitizer (clang, build-tsan) and
 # runs the stress test (build-tsan/tests/infotip_stress_test, a link to the folder's test program
-# infotip_tests): threads create, ask and release tips while others share the objects.
+# apps_vuxinfo_tests): threads create, ask and release tips while others share the objects.
 # Usage: scripts/tsan.sh. Exit 0 when the test passes without a report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,7 +10,7 @@ flags="-fsanitize=thread -fno-omit-frame-pointer"
 CC=clang CXX=clang++ cmake -S . -B "$bdir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVUX_BENCH=OFF \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread \
   -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread >/dev/null
-if ! cmake --build "$bdir" -j "$(nproc)" --target vuxinfo vuxinfo_com infotip_tests >"$bdir"/build.log 2>&1; then
+if ! cmake --build "$bdir" -j "$(nproc)" --target vuxinfo vuxinfo_com apps_vuxinfo_tests >"$bdir"/build.log 2>&1; then
   tail -n 30 "$bdir"/build.log
   exit 1
 fi
