@@ -145,10 +145,10 @@ int runhandler(int id) { return led_cmdrun(table(), id); }
 const char *notimpl() { return rtp_msg(RTP_M_NOTIMPL); }
 
 // The dispatcher's record: the end commands 900 and 9036, an id without a handler answers -1,
-// the close request is the shell's own (RtpShell::endreq).
+// the close request is the main window's (led_st().closemark, set by the idle routine).
 const LedDispatch &dispatchrec() {
-  static const LedDispatch d = {{900, 9036}, rtp_endcmd, runhandler,          rtp_aftercmd,
-                                -1,          notimpl,    &rtp_shell().endreq, 0};
+  static const LedDispatch d = {{900, 9036}, rtp_endcmd, runhandler, rtp_aftercmd,
+                                -1,          notimpl,    nullptr,    0};
   return d;
 }
 
@@ -239,7 +239,7 @@ int rtp_mainloop(int haselem, const char *file, const char *elem, const char *ar
   rtp_menubar();
   st.cmdlevel = 0;
   st.cmdid = -1;
-  sh.endreq = 0;
+  st.closemark = 0;
   vis_setmenudefault(50, 903);
   sh.sidemenu = 9;
   sh.confirmswitch = 0;

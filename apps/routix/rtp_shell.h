@@ -32,7 +32,6 @@ struct RtpShell {
   std::string library;                    // library file name (command 800)
   std::string lytdat, trkparam, trkalt;   // located "lyt.dat", "trkparam.dat", alternative path
   int sidemenu = 9;                       // pull-down shown in the side menu area (1..9)
-  int endreq = 0;                         // the main window was asked to close: loop gives 9036
   int repeat = 0;                         // integer parameter 34: dispatch lastid again
   int lastid = -1;                        // id dispatched last by the loop
   int confirmswitch = 0;                  // integer parameter 1: ask before a switch saves

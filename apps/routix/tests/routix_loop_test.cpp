@@ -33,7 +33,7 @@ int repeating(int, int, int) {
   EXPECT_EQ(vis_snap.off, 0) << "grid-free input left from the run before";
   setintpar(0, 1);
   setintpar(34, 1);
-  if (g_runs == g_repeats + 1) rtp_shell().endreq = 1;
+  if (g_runs == g_repeats + 1) led_st().closemark = 1;  // the window's close request
   return 0;
 }
 
@@ -58,7 +58,7 @@ class Loop : public Router {
   }
   void TearDown() override {
     rtp_cmdswire();  // the test command's own handler back
-    rtp_shell().repeat = rtp_shell().endreq = 0;
+    rtp_shell().repeat = led_st().closemark = 0;
     unsetenv("VUX_OPKLIB");
     utl_pathreset();
     Router::TearDown();
@@ -85,7 +85,7 @@ TEST_F(Loop, RepeatRequestRunsTheCommandAgainWithoutInput) {
     EXPECT_EQ(code, 0);
     EXPECT_EQ(g_runs, repeats + 1);
     EXPECT_EQ(rtp_shell().lastid, 9036);  // the end request became the end command
-    EXPECT_EQ(rtp_shell().endreq, 0);
+    EXPECT_EQ(led_st().closemark, 0);
   }
 }
 
