@@ -68,6 +68,24 @@ else
 fi
 
 # lyt itself with the jump dialog of askcoord, run by a start program.
+# Closed by the window manager at the main menu with the board unchanged, lyt and routix end
+# (cam's end command asks its question first, as its menu entry does).
+if [ "$prog" != cam ]; then
+  xvfb_needbuilt "$prog" "$build/bin/$prog"
+  xvfb_needtools openbox wmctrl xdotool
+  cp "$work/board.ddb" "$work/close.ddb"
+  start='*runlyt*'
+  [ "$prog" = routix ] && start='*runcr*'
+  if (cd "$work" && XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=xcb "$root/scripts/xvfb-run.sh" \
+    "-screen 0 1280x1024x24 -nolisten tcp" "$root/scripts/xvfb-close.sh" "$prog" "$work" \
+    "$build/bin/$prog" "$start" "$build/bin/" close.ddb board); then
+    echo "$name: $prog ends when its window is closed"
+  else
+    echo "$name: FAILED: $prog did not end when its window was closed (log in $work)"
+    rc=1
+  fi
+fi
+
 if [ "$prog" = lyt ]; then
   xvfb_needbuilt "lyt, opk and vis_xvfbpic" "$build/bin/lyt" "$build/bin/opk" \
     "$build/tests/vis_xvfbpic"
