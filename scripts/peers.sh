@@ -178,7 +178,10 @@ cam() {
   echo "$flashes flashes, ours read and fitted with its redraw (a user's load), gerbv reading and"
   echo "exporting PNG of the same size; each run of ours followed by one of gerbv's."
   echo
-  out=$(QT_QPA_PLATFORM=offscreen "$bin/artscope_bench" $draws $flashes $rounds 2>&1) || {
+  # A sanitizer build's leak check passes over what the system's font library keeps for the
+  # life of the process, as for the window tests.
+  out=$(QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=suppressions=$root/win/tests/lsan.supp \
+    "$bin/artscope_bench" $draws $flashes $rounds 2>&1) || {
     echo "FAILED: artscope_bench"
     return 1
   }
