@@ -75,6 +75,10 @@ phase tsan
 # restored under a window manager, and the view menus paged on 1024 x 768 (pictures in
 # build-asan/xvfb/).
 if [ $# -eq 0 ]; then
+  # The resize check (its programs on servers of their own, several at once) mostly waits for
+  # the programs to draw: it runs beside the other checks, its report shown after theirs.
+  win/tests/vis_resize_xvfb_check.sh "$b" >"$b"/xvfb-resize.log 2>&1 &
+  resize=$!
   step "shell under Xvfb" "$b"/xvfb-shell.log apps/vuxshell/tests/shell_xvfb_check.sh "$b"
   step "layout editor under Xvfb" "$b"/xvfb-lyt.log apps/lyt/tests/lyt_xvfb_check.sh "$b"
   step "demo board under Xvfb" "$b"/xvfb-board.log apps/lyt/tests/lyt_board_xvfb_check.sh "$b"
@@ -88,7 +92,12 @@ if [ $# -eq 0 ]; then
   step "boxes and dialogs under Xvfb" "$b"/xvfb-boxes.log win/tests/vis_boxes_xvfb_check.sh "$b"
   step "setup editor under Xvfb" "$b"/xvfb-vuxconf.log apps/vuxconf/tests/vuxconf_xvfb_check.sh "$b"
   step "questions answered by letters under Xvfb" "$b"/xvfb-letters.log win/tests/vis_letters_xvfb_check.sh "$b"
-  step "windows resized and paged menus under Xvfb" "$b"/xvfb-resize.log win/tests/vis_resize_xvfb_check.sh "$b"
+  wait $resize && rc=0 || rc=$?
+  cat "$b"/xvfb-resize.log
+  if [ $rc -ne 0 ]; then
+    status=1
+    failed+=("windows resized and paged menus under Xvfb|$b/xvfb-resize.log")
+  fi
 fi
 phase xvfb
 ctest --test-dir "$b" -j "$jobs" --output-on-failure --no-tests=error "$@" >"$b"/ctest.log 2>&1 || status=$?

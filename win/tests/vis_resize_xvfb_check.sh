@@ -27,6 +27,9 @@
 #    plan): the newest message must be the prompt, shown black on white on the message line
 #    (resize-<program>-pulldown.png).
 #
+# Each program of each screen runs on an X server of its own, in a folder of its own, and
+# VIS_RESIZE_JOBS (default 4) of them at once; the reports follow in a fixed order.
+#
 # Needs xvfb-run and xauth (xvfb, xauth), xwd (x11-apps), xwininfo (x11-utils), xdotool, wmctrl
 # and openbox (scripts/deps.sh installs them); without xvfb-run it is skipped.
 #
@@ -48,39 +51,92 @@ xvfb_needbuilt "lyt, dgr, routix, cam, artscope, partmap, vuxshell, fremdin, cfg
 work=$(mktemp -d)
 chmod 700 "$work"
 shots=$build/xvfb
-mkdir -p "$shots" "$work/fb"
+base=$work/base
+mkdir -p "$shots" "$base"
 export ASAN_OPTIONS=detect_leaks=0
 
-xvfb_demoboard "$work"
+xvfb_demoboard "$base"
 # A square of four lines drawn with D-code 10 and one flash, for artscope.
 printf '%s\n' 'G54D10*' 'X0Y0D02*' 'X2000Y0D01*' 'X2000Y2000D01*' 'X0Y2000D01*' 'X0Y0D01*' \
-  'X1000Y1000D03*' 'M02*' >"$work/data.gbr"
+  'X1000Y1000D03*' 'M02*' >"$base/data.gbr"
 
 # The menu-bar style's setup, and the start programs that run a command with a prompt.
 sed 's/WINMENUMODE (SIDEMENU);/WINMENUMODE (PULLDOWN);/' "$root/demo/setup/cfgbake.def" \
-  >"$work/pull.def"
-printf '%s\n' 'void main()' '{' '  vux_callmenu(301);' '}' >"$work/movepart.opk"
+  >"$base/pull.def"
+printf '%s\n' 'void main()' '{' '  vux_callmenu(301);' '}' >"$base/movepart.opk"
 # dgr's new plan "plan" of plan.ddb on an A4 sheet (class, file, name and sheet queued for "Neues
 # Element"), alone and then with a new graphic line.
 newplan="  vux_storemenuiact(1, 0, 1); vux_storetextiact(1, \"plan.ddb\");
   vux_storetextiact(1, \"plan\"); vux_storemenuiact(1, 9, 1); vux_callmenu(203);"
-printf '%s\n' 'void main()' '{' "$newplan" '}' >"$work/newplan.opk"
-printf '%s\n' 'void main()' '{' "$newplan" '  vux_callmenu(500);' '}' >"$work/newline.opk"
-if ! (cd "$work" && VUX_CFGBAKE="$work/pull.dat" "$bin/cfgbake" pull.def &&
-  for p in movepart newplan newline; do "$bin/opk" $p.opk -cp $p -ulp "$work/prog.vdb" || exit 1; done) \
+printf '%s\n' 'void main()' '{' "$newplan" '}' >"$base/newplan.opk"
+printf '%s\n' 'void main()' '{' "$newplan" '  vux_callmenu(500);' '}' >"$base/newline.opk"
+if ! (cd "$base" && VUX_CFGBAKE="$base/pull.dat" "$bin/cfgbake" pull.def &&
+  for p in movepart newplan newline; do "$bin/opk" $p.opk -cp $p -ulp "$base/prog.vdb" || exit 1; done) \
   >"$work/setup.log" 2>&1; then
   echo "$name: the menu-bar setup or the start programs could not be made:"
   cat "$work/setup.log"
   exit 1
 fi
 
+# The jobs, "SCREEN PROGRAM" (the longest first): each on a server of its own, in a folder of its
+# own with its own copies of the files, VIS_RESIZE_JOBS (default 4) at a time. They mostly wait for
+# the programs to draw, so that they overlap well even on two processors. The jobs' reports
+# follow in this order.
+menuprogs=${VIS_RESIZE_MENUPROGS:-lyt dgr cam artscope routix}
+sizeprogs=${VIS_RESIZE_PROGS:-lyt dgr routix cam artscope partmap vuxshell}
+: >"$work/jobs"
+for screen in ${VIS_RESIZE_SCREENS:-1024x768 1280x1024 pulldown}; do
+  case $screen in
+  pulldown) echo "pulldown -" >>"$work/jobs" ;;
+  1280x1024) for p in $sizeprogs; do echo "$screen $p" >>"$work/jobs"; done ;;
+  *) for p in $menuprogs; do echo "$screen $p" >>"$work/jobs"; done ;;
+  esac
+done
+njobs=$(wc -l <"$work/jobs")
+
+# job N: runs the job on line N of the jobs; its report in job-N.log, its exit code in job-N.rc.
+job() {
+  set -- "$1" $(sed -n "${1}p" "$work/jobs")
+  dir=$work/job-$1
+  mkdir -p "$dir/fb"
+  cp -R "$base/." "$dir/"
+  size=$2
+  [ "$2" = pulldown ] && size=1280x1024
+  jrc=0
+  VIS_RESIZE_PROGS=$3 VIS_RESIZE_MENUPROGS=$3 XVFB_FBDIR="$dir/fb" "$root/scripts/xvfb-run.sh" \
+    "-screen 0 ${size}x24 -dpi 100 -nolisten tcp -fbdir $dir/fb" \
+    sh "$here/vis_resize_steps.sh" "$2" "$bin" "$pic" "$dir" "$shots" >"$work/job-$1.log" 2>&1 ||
+    jrc=1
+  echo $jrc >"$work/job-$1.rc"
+}
+
+# lane: takes the next job nobody took (mkdir is the claim) until none is left.
+lane() {
+  n=1
+  while [ $n -le $njobs ]; do
+    if mkdir "$work/claim-$n" 2>/dev/null; then
+      job $n
+    fi
+    n=$((n + 1))
+  done
+}
+
+lanes=${VIS_RESIZE_JOBS:-4}
+pids=
+l=0
+while [ $l -lt "$lanes" ]; do
+  lane &
+  pids="$pids $!"
+  l=$((l + 1))
+done
+wait $pids || true
+
 rc=0
-for screen in ${VIS_RESIZE_SCREENS:-1280x1024 1024x768 pulldown}; do
-  size=$screen
-  [ "$screen" = pulldown ] && size=1280x1024
-  XVFB_FBDIR="$work/fb" "$root/scripts/xvfb-run.sh" \
-    "-screen 0 ${size}x24 -dpi 100 -nolisten tcp -fbdir $work/fb" \
-    sh "$here/vis_resize_steps.sh" "$screen" "$bin" "$pic" "$work" "$shots" || rc=1
+n=1
+while [ $n -le $njobs ]; do
+  cat "$work/job-$n.log" 2>/dev/null || true
+  [ "$(cat "$work/job-$n.rc" 2>/dev/null)" = 0 ] || rc=1
+  n=$((n + 1))
 done
 if [ $rc -eq 0 ]; then
   echo "$name: every program kept its drawing and its menus through every size, and the last" \
