@@ -216,10 +216,15 @@ void cachegrow(int i) {
       bigmem.push_back(static_cast<unsigned char *>(m));
     }
   }
-  // Room for all three first: a failing allocation leaves their sizes in step.
-  ddbg.cache.reserve(n);
-  hnext.reserve(n);
-  order.reserve(n);
+  // Room for all three first: a failing allocation leaves their sizes in step. Past
+  // DDB_CACHEBLOCKS the room doubles (up to the cache's largest size), so that a growing cache
+  // copies its entries a few times, not at every piece: room reserved is not touched.
+  size_t room = n;
+  if (n > static_cast<size_t>(DDB_CACHEBLOCKS) && n > ddbg.cache.capacity())
+    room = std::max(n, std::min(ddbg.cache.capacity() * 2, static_cast<size_t>(DDB_CACHEMAX)));
+  ddbg.cache.reserve(room);
+  hnext.reserve(room);
+  order.reserve(room);
   if (n <= static_cast<size_t>(DDB_CACHEBLOCKS)) ddbg.cachemem.reserve(n * DDB_BLOCKSIZE);
   ddbg.cache.resize(n);
   hnext.resize(n, -1);
@@ -338,12 +343,13 @@ void cacheremove(int i) {
 
 int writeout(int file, bool all = false);
 
-// Stores a copy of bytes for (file, block); hot or cold end; dirty: the block was changed and
-// the file does not have it yet. A dirty entry that must make room is written out first,
-// together with every other dirty block of its slot. 0 kept, 1 not kept (no memory to grow
-// the cache: the caller writes a changed block through), -1 the write-out failed (error 3).
-// entryset: entry i of file (out of the LRU list) took new bytes: the checks of its bytes are
-// forgotten, it is dirty (a change) or clean, and goes to the hot or the cold end of the list.
+// Stores a copy of bytes (nullptr: 512 zero bytes) for (file, block); hot or cold end; dirty:
+// the block was changed and the file does not have it yet. A dirty entry that must make room is
+// written out first, together with every other dirty block of its slot. 0 kept, 1 not kept (no
+// memory to grow the cache: the caller writes a changed block through), -1 the write-out failed
+// (error 3). entryset: entry i of file (out of the LRU list) took new bytes: the checks of its
+// bytes are forgotten, it is dirty (a change) or clean, and goes to the hot or the cold end of the
+// list.
 void entryset(int i, int file, bool hot, bool dirty) {
   ddbg.cache[i].nodeok = 0;
   ddbg.cache[i].headsok = 0;
@@ -389,7 +395,10 @@ int cacheput(int file, int block, const void *bytes, bool hot, bool dirty = fals
   } else {
     lruunlink(i);
   }
-  std::memcpy(cachebytes(i), bytes, DDB_BLOCKSIZE);
+  if (bytes)
+    std::memcpy(cachebytes(i), bytes, DDB_BLOCKSIZE);
+  else
+    std::memset(cachebytes(i), 0, DDB_BLOCKSIZE);
   entryset(i, file, hot, dirty);
   assert(cachefind(file, block) == i && ddbg.cacheused <= DDB_CACHEMAX);
   return 0;
@@ -536,11 +545,14 @@ int writeout(int file, bool all) {
   return 0;
 }
 
-// Keeps the changed content of (file, block) as a dirty entry; without room in the cache the
-// block is written through (its record first). 0, or -1 with the error set.
+// Keeps the changed content of (file, block) (nullptr: 512 zero bytes) as a dirty entry;
+// without room in the cache the block is written through (its record first). 0, or -1 with the
+// error set.
 int blkchange(int file, int block, const void *bytes) {
   int r = cacheput(file, block, bytes, true, true);
   if (r <= 0) return r;
+  static const unsigned char zeros[DDB_BLOCKSIZE] = {};
+  if (!bytes) bytes = zeros;
   DdbFile &f = ddbg.files[file];
   if (beforeblocks(file) < 0) return -1;
   f.synced = 0;
@@ -1816,8 +1828,7 @@ int ddb_blkalloc(int file) {
   }
   cacheinvalidate(file, block);
   // The zeros are a dirty entry: the caller's content replaces them before they reach the file.
-  std::memset(ddbg.scratch, 0, DDB_BLOCKSIZE);
-  if (blkchange(file, block, ddbg.scratch) < 0) {
+  if (blkchange(file, block, nullptr) < 0) {
     f->freehead = oldfree;
     f->blockcount = oldcount;
     return -1;
