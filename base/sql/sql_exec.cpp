@@ -121,6 +121,18 @@ static bool tabsettle(const SqlStmt &st, bool oncache) {
   }
   if (sqe_g.tabgen != sqe_g.stmtgen) {
     sqe_g.tabcache.clear();  // read before another change
+  } else if (inserting) {
+    // The insert's table came from the cache (valid when the statement began) when the cache
+    // holds it: the insert moved only its next row number.
+    assert(st.tables.size() == 1);
+    auto it = sqe_g.tabcache.find(st.tables[0].name);
+    if (it != sqe_g.tabcache.end()) {
+      it->second.nextrow = st.tables[0].nextrow;
+      it->second.hasrows = 1;
+      ++sqe_g.tabver;
+      sqe_g.tabgen = ddbg.blkgen;
+      return true;
+    }
   } else if (reading) {
     // A select of tables the cache holds as they are (the same row presence) leaves it as is.
     bool same = true;
@@ -235,9 +247,14 @@ int sqe_act_createcol(SqlStmt *st, const std::string &name, int type) {
   return 0;
 }
 
-static int opentable(SqlStmt *st, const std::string &name) {
+// opentable: the table name into the next slot of st; reuse: into the one slot a kept insert
+// has, whose room (column and cell lists) serves again.
+static int opentable(SqlStmt *st, const std::string &name, bool reuse = false) {
   assert(sqe_g.handle >= 0);  // the open action ran before
-  st->tables.emplace_back();
+  if (!reuse || st->tables.size() != 1) {
+    if (reuse) st->tables.clear();
+    st->tables.emplace_back();
+  }
   std::string n = sqe_name(name);
   if (!sqe_g.opened && sqe_g.tabgen == ddbg.blkgen) {
     auto it = sqe_g.tabcache.find(n);
@@ -249,8 +266,9 @@ static int opentable(SqlStmt *st, const std::string &name) {
   return sqe_opentable(sqe_g.handle, n, &st->tables.back());
 }
 
-int sqe_act_table(SqlStmt *st, const std::string &name) {
-  if (opentable(st, name) < 0) return -1;
+// instable: the table of an insert (reuse: of a kept insert run again).
+static int instable(SqlStmt *st, const std::string &name, bool reuse) {
+  if (opentable(st, name, reuse) < 0) return -1;
   if (st->kind == SQL_KINSERT || st->kind == SQL_KQUICK) {
     st->insslot = 0;
     st->inscol = 0;
@@ -258,6 +276,8 @@ int sqe_act_table(SqlStmt *st, const std::string &name) {
   }
   return 0;
 }
+
+int sqe_act_table(SqlStmt *st, const std::string &name) { return instable(st, name, false); }
 
 int sqe_act_from(SqlStmt *st, const std::string &name) {
   if (opentable(st, name) < 0) return -1;
@@ -285,7 +305,7 @@ int sqe_act_value(SqlStmt *st, const SqlValue &v) {
     return sqe_fail(SQL_E_TYPE);
   }
   cell.type = c.type;
-  st->insrow[st->inscol++] = cell;
+  st->insrow[st->inscol++] = std::move(cell);
   return 0;
 }
 
@@ -1099,8 +1119,7 @@ static int replay(SqlPrepared *prep, const std::vector<std::string> &lits) {
   }
   if (st.kind != SQL_KSELECT) {  // insert, quickinsert
     assert(prep->tabnames.size() == 1);
-    st.tables.clear();
-    bool failed = sqe_act_open(&st, 1) < 0 || sqe_act_table(&st, prep->tabnames[0]) < 0;
+    bool failed = sqe_act_open(&st, 1) < 0 || instable(&st, prep->tabnames[0], true) < 0;
     for (size_t i = 0; !failed && i < st.ivals.size(); ++i)
       failed = sqe_act_value(&st, st.ivals[i] < 0 ? SqlValue() : st.exprs[st.ivals[i]]->val) < 0;
     if (!failed) failed = sqe_run(&st) < 0;
