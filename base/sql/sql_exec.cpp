@@ -818,9 +818,18 @@ struct IndexEdit {
   // through the journal (an empty list removes the entry). Entries are taken in (class, key)
   // order, an entry's references in the order noted.
   int apply(bool remove, SqlJournal *j) {
-    std::stable_sort(refs.begin(), refs.end(), [](const Ref &a, const Ref &b) {
+    auto before = [](const Ref &a, const Ref &b) {
       return a.cls != b.cls ? a.cls < b.cls : a.key < b.key;
-    });
+    };
+    if (refs.size() <= 16) {
+      // A row's references (one per column): sorted in place, as stably, without the room
+      // stable_sort takes.
+      for (size_t i = 1; i < refs.size(); ++i)
+        for (size_t k = i; k > 0 && before(refs[k], refs[k - 1]); --k)
+          std::swap(refs[k], refs[k - 1]);
+    } else {
+      std::stable_sort(refs.begin(), refs.end(), before);
+    }
     if (!remove) return add(j);
     struct Entry {
       size_t first;  // its first reference in refs
@@ -866,8 +875,9 @@ struct IndexEdit {
   // references alone (one directory descent); only when it exists is its list read and
   // rewritten.
   int add(SqlJournal *j) {
-    std::vector<int> list, cur;
-    std::string bytes;
+    // Their room serves every statement (one statement at a time).
+    static std::vector<int> list, cur;
+    static std::string bytes;
     for (size_t i = 0; i < refs.size();) {
       const Ref &e = refs[i];
       list.clear();
@@ -909,6 +919,7 @@ static int runinsert(SqlStmt *st, int h) {
   if (j.write(t.cls, name, sqe_rowbytes(t, rownum, st->insrow), -2) < 0) return -1;
   if (st->kind == SQL_KINSERT) {
     IndexEdit ed{h, {}};
+    ed.refs.reserve(t.cols.size());
     assert(j.swaps.size() == 1);  // the row's entry, just written
     int addr = j.swaps.back().newaddr;
     for (size_t c = 0; c < t.cols.size(); ++c)
