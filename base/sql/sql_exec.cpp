@@ -267,13 +267,17 @@ static int opentable(SqlStmt *st, const std::string &name, bool reuse = false) {
 }
 
 // instable: the table of an insert (reuse: of a kept insert run again).
-static int instable(SqlStmt *st, const std::string &name, bool reuse) {
-  if (opentable(st, name, reuse) < 0) return -1;
+static void insstart(SqlStmt *st) {
   if (st->kind == SQL_KINSERT || st->kind == SQL_KQUICK) {
     st->insslot = 0;
     st->inscol = 0;
     st->insrow.assign(st->tables[0].cols.size(), SqlValue());
   }
+}
+
+static int instable(SqlStmt *st, const std::string &name, bool reuse) {
+  if (opentable(st, name, reuse) < 0) return -1;
+  insstart(st);
   return 0;
 }
 
@@ -1130,7 +1134,18 @@ static int replay(SqlPrepared *prep, const std::vector<std::string> &lits) {
   }
   if (st.kind != SQL_KSELECT) {  // insert, quickinsert
     assert(prep->tabnames.size() == 1);
-    bool failed = sqe_act_open(&st, 1) < 0 || instable(&st, prep->tabnames[0], true) < 0;
+    bool failed = sqe_act_open(&st, 1) < 0;
+    if (!failed && prep->tabver == sqe_g.tabver && !sqe_g.opened && sqe_g.tabgen == ddbg.blkgen &&
+        st.tables.size() == 1) {
+      // The table as the last run left it is the one the table cache holds, which it would copy.
+      SqlTable &t = st.tables[0];
+      t.rowaddr = -1;
+      t.rownum = 0;
+      t.hasrows = 1;
+      insstart(&st);
+    } else if (!failed) {
+      failed = instable(&st, prep->tabnames[0], true) < 0;
+    }
     for (size_t i = 0; !failed && i < st.ivals.size(); ++i)
       failed = sqe_act_value(&st, st.ivals[i] < 0 ? SqlValue() : st.exprs[st.ivals[i]]->val) < 0;
     if (!failed) failed = sqe_run(&st) < 0;
@@ -1240,7 +1255,7 @@ int sqe_exec(const char *file, const char *text, SqlResultFn fn) {
     sqe_g.stmt = nullptr;
     sqe_mapclose(ok && ownwork(st));
     bool settled = tabsettle(st, ok && sqe_g.handle >= 0 && !sqe_g.opened);
-    prep->tabver = settled && st.kind == SQL_KSELECT ? sqe_g.tabver : -1;
+    prep->tabver = settled ? sqe_g.tabver : -1;
     int r = finish(st, ok);
     // A failed run may have left the kept statement half set up: it is parsed again next time.
     if (!ok) sqe_g.stmtcache.erase(sqe_g.stmtkey);
