@@ -232,9 +232,14 @@ void cachegrow(int i) {
   rehash(n);
 }
 
+// The last close empties the cache but keeps the room of its tables (entries, the first
+// DDB_CACHEBLOCKS entries' bytes, chains, work list: at most DDB_CACHEMAX entries' worth, about
+// 9 MB) and its pieces for the next cache, as the pieces are kept: their pages would be faulted
+// and zeroed again by the next large file (a twentieth of a large load's CPU time). A cache
+// that stayed small keeps only as much.
 void cachefreeall() {
-  std::vector<DdbCacheEntry>().swap(ddbg.cache);
-  std::vector<unsigned char>().swap(ddbg.cachemem);
+  ddbg.cache.clear();
+  ddbg.cachemem.clear();
   for (unsigned char *m : bigmem) {
     try {
       spare.pieces.push_back(m);  // at most as many as the cache has pieces
@@ -242,10 +247,10 @@ void cachefreeall() {
       std::free(m);
     }
   }
-  std::vector<unsigned char *>().swap(bigmem);
-  std::vector<int>().swap(ddbg.hash);
-  std::vector<int>().swap(hnext);
-  std::vector<uint64_t>().swap(order);
+  bigmem.clear();
+  ddbg.hash.clear();  // cacheready: no cache
+  hnext.clear();
+  order.clear();
   ddbg.lruhead = ddbg.lrutail = -1;
   ddbg.cacheused = 0;
   capseen = 0;
