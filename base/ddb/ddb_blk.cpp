@@ -132,6 +132,9 @@ int hashof(int file, int block) {
 
 bool cacheready() { return !ddbg.hash.empty(); }
 
+// Byte changes of cache entries in the process (DdbCacheEntry::change).
+uint64_t changeclock = 0;
+
 // The entries and their buffers grow with use up to the cache's size (cachecap), so that opening
 // a small file does not cost a megabyte.
 void cachealloc() {
@@ -321,6 +324,16 @@ int cachefind(int file, int block) {
   return -1;
 }
 
+// The entry of (file, block), trying entry hint first (any value); -1 none.
+int cachefindat(int file, int block, int hint) {
+  if (hint >= 0 && hint < ddbg.cacheused && ddbg.cache[hint].block == block &&
+      ddbg.cache[hint].file == file) {
+    assert(cacheready() && cachefind(file, block) == hint);  // one entry per block of a slot
+    return hint;
+  }
+  return cachefind(file, block);
+}
+
 void hashremove(int i) {
   DdbCacheEntry &e = ddbg.cache[i];
   int *link = &ddbg.hash[hashof(e.file, e.block)];
@@ -338,6 +351,7 @@ void cacheremove(int i) {
     assert(ddbg.files[e.file].ndirty >= 0);
     ++ddbg.blkgen;  // reads return the file's content again
   }
+  e.change = ++changeclock;
   e.nodeok = 0;
   e.headsok = 0;
   hashremove(i);
@@ -356,6 +370,7 @@ int writeout(int file, bool all = false);
 // bytes are forgotten, it is dirty (a change) or clean, and goes to the hot or the cold end of the
 // list.
 void entryset(int i, int file, bool hot, bool dirty) {
+  ddbg.cache[i].change = ++changeclock;
   ddbg.cache[i].nodeok = 0;
   ddbg.cache[i].headsok = 0;
   if (dirty) ++ddbg.blkgen;
@@ -1552,6 +1567,23 @@ const unsigned char *ddbi_blkpeeknode(int file, int block, DdbCacheEntry **entry
   cachetouch(i);
   if (entry) *entry = &ddbg.cache[i];
   return cachebytes(i);
+}
+
+const unsigned char *ddbi_blkpeeknodeat(int file, int block, int *hint, uint64_t *change) {
+  DdbFile *f = ddbi_file(file);
+  if (!f || block <= 0 || block >= f->blockcount) return nullptr;
+  int i = *hint = cachefindat(file, block, *hint);
+  if (i < 0 || !ddbg.cache[i].nodeok) return nullptr;
+  cachetouch(i);
+  if (change) *change = ddbg.cache[i].change;
+  return cachebytes(i);
+}
+
+uint64_t ddbi_blknodechange(int file, int block, int *hint) {
+  DdbFile *f = ddbi_file(file);
+  if (!f || block <= 0 || block >= f->blockcount) return 0;
+  int i = *hint = cachefindat(file, block, *hint);
+  return i >= 0 && ddbg.cache[i].nodeok ? ddbg.cache[i].change : 0;
 }
 
 void ddbi_blknodeok(int file, int block) {

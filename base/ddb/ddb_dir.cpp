@@ -326,6 +326,11 @@ struct Tail {
   DdbGlobals::Level path[kMaxLevels];
   int offset = 0;  // of the entry entered last, in leaf
   Node leaf;
+  // Per level the cache entry that held the path's node at the last look (-1 none), and the
+  // change number of the leaf's cache entry when leaf was copied from it: while the entry has
+  // that number it holds leaf's bytes (0: none known).
+  int hint[kMaxLevels];
+  uint64_t leafchange = 0;
   bool bounded = false;  // bound holds the entry above the leaf (else it ends the tree)
   unsigned char bound[64];
   unsigned long used = 0;  // tailclock at its last keep or start
@@ -392,11 +397,16 @@ void tailkeep(int file, const unsigned char *n, Tail *from) {
     t->bounded = descentbounded;
     if (descentbounded) std::memcpy(t->bound, descentbound, sizeof t->bound);
   }
-  // n is the tail's own leaf when the insert started there (ddb_dirinsert).
+  // n is the tail's own leaf when the insert started there (ddb_dirinsert). A level keeps its
+  // entry hint while its node stays.
+  for (int d = 0; d < ddbg.depth; ++d)
+    if (t != from || d >= t->depth || t->path[d].block != ddbg.path[d].block) t->hint[d] = -1;
   t->depth = ddbg.depth;
   std::memcpy(t->path, ddbg.path, sizeof(ddbg.path[0]) * static_cast<size_t>(ddbg.depth));
   t->offset = ddbg.path[ddbg.depth - 1].offset;
   if (n != t->leaf) std::memcpy(t->leaf, n, sizeof t->leaf);
+  // The leaf as written is the cache's checked copy, unless the cache did not keep it.
+  t->leafchange = ddbi_blknodechange(file, t->path[t->depth - 1].block, &t->hint[t->depth - 1]);
   t->stamp = f.treewrites;
   t->change = ddbg.jstats.begun;
   t->used = ++tailclock;
@@ -433,9 +443,12 @@ Tail *tailstart(int file, const char *name, int *prev) {
     int o, p;
     if (!tailvalid(t, file) || !tailfits(t, f.dirclass, name, &o, &p)) continue;
     const unsigned char *cached = nullptr;
+    uint64_t change = 0;
     for (int d = 0; d < t.depth; ++d)
-      if (!(cached = ddbi_blkpeeknode(file, t.path[d].block))) return nullptr;
-    if (std::memcmp(cached, t.leaf, DDB_BLOCKSIZE) != 0) return nullptr;
+      if (!(cached = ddbi_blkpeeknodeat(file, t.path[d].block, &t.hint[d], &change)))
+        return nullptr;
+    if (change == 0 || change != t.leafchange) return nullptr;
+    assert(std::memcmp(cached, t.leaf, DDB_BLOCKSIZE) == 0);
     ddbg.depth = t.depth;
     std::memcpy(ddbg.path, t.path, sizeof(ddbg.path[0]) * static_cast<size_t>(t.depth));
     ddbg.path[t.depth - 1].offset = o;
