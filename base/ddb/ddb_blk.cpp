@@ -238,8 +238,8 @@ void cachegrow(int i) {
 // The last close empties the cache but keeps the room of its tables (entries, the first
 // DDB_CACHEBLOCKS entries' bytes, chains, work list: at most DDB_CACHEMAX entries' worth, about
 // 9 MB) and its pieces for the next cache, as the pieces are kept: their pages would be faulted
-// and zeroed again by the next large file (a twentieth of a large load's CPU time). A cache
-// that stayed small keeps only as much.
+// and zeroed again by the next large file (about 2,000 page faults for a file of 100,000 SQL
+// rows). A cache that stayed small keeps only as much.
 void cachefreeall() {
   ddbg.cache.clear();
   ddbg.cachemem.clear();
