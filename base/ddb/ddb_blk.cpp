@@ -132,6 +132,9 @@ int hashof(int file, int block) {
 
 bool cacheready() { return !ddbg.hash.empty(); }
 
+// Byte changes of cache entries in the process (DdbCacheEntry::change).
+uint64_t changeclock = 0;
+
 // The entries and their buffers grow with use up to the cache's size (cachecap), so that opening
 // a small file does not cost a megabyte.
 void cachealloc() {
@@ -216,10 +219,15 @@ void cachegrow(int i) {
       bigmem.push_back(static_cast<unsigned char *>(m));
     }
   }
-  // Room for all three first: a failing allocation leaves their sizes in step.
-  ddbg.cache.reserve(n);
-  hnext.reserve(n);
-  order.reserve(n);
+  // Room for all three first: a failing allocation leaves their sizes in step. Past
+  // DDB_CACHEBLOCKS the room doubles (up to the cache's largest size), so that a growing cache
+  // copies its entries a few times, not at every piece: room reserved is not touched.
+  size_t room = n;
+  if (n > static_cast<size_t>(DDB_CACHEBLOCKS) && n > ddbg.cache.capacity())
+    room = std::max(n, std::min(ddbg.cache.capacity() * 2, static_cast<size_t>(DDB_CACHEMAX)));
+  ddbg.cache.reserve(room);
+  hnext.reserve(room);
+  order.reserve(room);
   if (n <= static_cast<size_t>(DDB_CACHEBLOCKS)) ddbg.cachemem.reserve(n * DDB_BLOCKSIZE);
   ddbg.cache.resize(n);
   hnext.resize(n, -1);
@@ -227,9 +235,14 @@ void cachegrow(int i) {
   rehash(n);
 }
 
+// The last close empties the cache but keeps the room of its tables (entries, the first
+// DDB_CACHEBLOCKS entries' bytes, chains, work list: at most DDB_CACHEMAX entries' worth, about
+// 9 MB) and its pieces for the next cache, as the pieces are kept: their pages would be faulted
+// and zeroed again by the next large file (about 2,000 page faults for a file of 100,000 SQL
+// rows). A cache that stayed small keeps only as much.
 void cachefreeall() {
-  std::vector<DdbCacheEntry>().swap(ddbg.cache);
-  std::vector<unsigned char>().swap(ddbg.cachemem);
+  ddbg.cache.clear();
+  ddbg.cachemem.clear();
   for (unsigned char *m : bigmem) {
     try {
       spare.pieces.push_back(m);  // at most as many as the cache has pieces
@@ -237,10 +250,10 @@ void cachefreeall() {
       std::free(m);
     }
   }
-  std::vector<unsigned char *>().swap(bigmem);
-  std::vector<int>().swap(ddbg.hash);
-  std::vector<int>().swap(hnext);
-  std::vector<uint64_t>().swap(order);
+  bigmem.clear();
+  ddbg.hash.clear();  // cacheready: no cache
+  hnext.clear();
+  order.clear();
   ddbg.lruhead = ddbg.lrutail = -1;
   ddbg.cacheused = 0;
   capseen = 0;
@@ -311,6 +324,16 @@ int cachefind(int file, int block) {
   return -1;
 }
 
+// The entry of (file, block), trying entry hint first (any value); -1 none.
+int cachefindat(int file, int block, int hint) {
+  if (hint >= 0 && hint < ddbg.cacheused && ddbg.cache[hint].block == block &&
+      ddbg.cache[hint].file == file) {
+    assert(cacheready() && cachefind(file, block) == hint);  // one entry per block of a slot
+    return hint;
+  }
+  return cachefind(file, block);
+}
+
 void hashremove(int i) {
   DdbCacheEntry &e = ddbg.cache[i];
   int *link = &ddbg.hash[hashof(e.file, e.block)];
@@ -328,6 +351,7 @@ void cacheremove(int i) {
     assert(ddbg.files[e.file].ndirty >= 0);
     ++ddbg.blkgen;  // reads return the file's content again
   }
+  e.change = ++changeclock;
   e.nodeok = 0;
   e.headsok = 0;
   hashremove(i);
@@ -338,13 +362,15 @@ void cacheremove(int i) {
 
 int writeout(int file, bool all = false);
 
-// Stores a copy of bytes for (file, block); hot or cold end; dirty: the block was changed and
-// the file does not have it yet. A dirty entry that must make room is written out first,
-// together with every other dirty block of its slot. 0 kept, 1 not kept (no memory to grow
-// the cache: the caller writes a changed block through), -1 the write-out failed (error 3).
-// entryset: entry i of file (out of the LRU list) took new bytes: the checks of its bytes are
-// forgotten, it is dirty (a change) or clean, and goes to the hot or the cold end of the list.
+// Stores a copy of bytes (nullptr: 512 zero bytes) for (file, block); hot or cold end; dirty:
+// the block was changed and the file does not have it yet. A dirty entry that must make room is
+// written out first, together with every other dirty block of its slot. 0 kept, 1 not kept (no
+// memory to grow the cache: the caller writes a changed block through), -1 the write-out failed
+// (error 3). entryset: entry i of file (out of the LRU list) took new bytes: the checks of its
+// bytes are forgotten, it is dirty (a change) or clean, and goes to the hot or the cold end of the
+// list.
 void entryset(int i, int file, bool hot, bool dirty) {
+  ddbg.cache[i].change = ++changeclock;
   ddbg.cache[i].nodeok = 0;
   ddbg.cache[i].headsok = 0;
   if (dirty) ++ddbg.blkgen;
@@ -389,7 +415,10 @@ int cacheput(int file, int block, const void *bytes, bool hot, bool dirty = fals
   } else {
     lruunlink(i);
   }
-  std::memcpy(cachebytes(i), bytes, DDB_BLOCKSIZE);
+  if (bytes)
+    std::memcpy(cachebytes(i), bytes, DDB_BLOCKSIZE);
+  else
+    std::memset(cachebytes(i), 0, DDB_BLOCKSIZE);
   entryset(i, file, hot, dirty);
   assert(cachefind(file, block) == i && ddbg.cacheused <= DDB_CACHEMAX);
   return 0;
@@ -536,11 +565,14 @@ int writeout(int file, bool all) {
   return 0;
 }
 
-// Keeps the changed content of (file, block) as a dirty entry; without room in the cache the
-// block is written through (its record first). 0, or -1 with the error set.
+// Keeps the changed content of (file, block) (nullptr: 512 zero bytes) as a dirty entry;
+// without room in the cache the block is written through (its record first). 0, or -1 with the
+// error set.
 int blkchange(int file, int block, const void *bytes) {
   int r = cacheput(file, block, bytes, true, true);
   if (r <= 0) return r;
+  static const unsigned char zeros[DDB_BLOCKSIZE] = {};
+  if (!bytes) bytes = zeros;
   DdbFile &f = ddbg.files[file];
   if (beforeblocks(file) < 0) return -1;
   f.synced = 0;
@@ -1537,6 +1569,23 @@ const unsigned char *ddbi_blkpeeknode(int file, int block, DdbCacheEntry **entry
   return cachebytes(i);
 }
 
+const unsigned char *ddbi_blkpeeknodeat(int file, int block, int *hint, uint64_t *change) {
+  DdbFile *f = ddbi_file(file);
+  if (!f || block <= 0 || block >= f->blockcount) return nullptr;
+  int i = *hint = cachefindat(file, block, *hint);
+  if (i < 0 || !ddbg.cache[i].nodeok) return nullptr;
+  cachetouch(i);
+  if (change) *change = ddbg.cache[i].change;
+  return cachebytes(i);
+}
+
+uint64_t ddbi_blknodechange(int file, int block, int *hint) {
+  DdbFile *f = ddbi_file(file);
+  if (!f || block <= 0 || block >= f->blockcount) return 0;
+  int i = *hint = cachefindat(file, block, *hint);
+  return i >= 0 && ddbg.cache[i].nodeok ? ddbg.cache[i].change : 0;
+}
+
 void ddbi_blknodeok(int file, int block) {
   int i = cachefind(file, block);
   if (i < 0) return;
@@ -1816,8 +1865,7 @@ int ddb_blkalloc(int file) {
   }
   cacheinvalidate(file, block);
   // The zeros are a dirty entry: the caller's content replaces them before they reach the file.
-  std::memset(ddbg.scratch, 0, DDB_BLOCKSIZE);
-  if (blkchange(file, block, ddbg.scratch) < 0) {
+  if (blkchange(file, block, nullptr) < 0) {
     f->freehead = oldfree;
     f->blockcount = oldcount;
     return -1;

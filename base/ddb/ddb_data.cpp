@@ -215,8 +215,7 @@ int nextpiece(int file, DdbDataStream &ds) {
   ++ds.nblocks;
   ds.curblock = b;
   ds.cur = 1 - ds.cur;
-  std::memset(ds.buf[ds.cur], 0, DDB_BLOCKSIZE);
-  ds.pos = 0;
+  ds.pos = 0;  // the piece's bytes are set as they are written (closeblock zeros its rest)
   return 0;
 }
 
@@ -368,6 +367,7 @@ int closeblock(int file, DdbDataStream &ds) {
   unsigned char *piece = ds.buf[ds.cur];
   ddbi_put32(piece, -1);
   piece[4] = ds.nblocks == 0 ? 1 : 0;
+  std::memset(piece + 5 + ds.pos, 0, static_cast<size_t>(DDB_DATABYTES - ds.pos));
   piece[DDB_BLOCKSIZE - 1] = DDB_BLK_DATA;
   if (ds.nblocks == 0) ddbi_put32(piece + 5, static_cast<int32_t>(ds.length));
   return ddb_blkwrite(b, file, piece);
@@ -386,7 +386,11 @@ int ddb_datacreate(int file) {
   if (!f->writable) return ddb_seterror(DDB_ERR_ARG);
   DdbDataStream &ds = f->ds;
   if (allocbuffers(ds) < 0) return -1;
-  std::memset(ds.buf[0], 0, DDB_BLOCKSIZE);
+  // The piece buffers' bytes are set as a piece is filled and written: a full piece's data
+  // bytes are all written, its header and type byte set, a last piece's rest is zeroed
+  // (closeblock), and a slot chain takes only the bytes written. The first piece's length
+  // (data bytes 0..3) is set at the close; until then it is 0.
+  std::memset(ds.buf[0] + 5, 0, 4);
   ds.cur = 0;
   ds.pos = 4;
   ds.length = 0;

@@ -110,6 +110,8 @@ long treestamp = 0;
 unsigned char descentbound[64];
 bool descentbounded = false;
 
+void tailscarry(int file, int block, long before);
+
 // Writes a node; fresh = a block just allocated by this operation, which nothing references
 // yet. Every other successful write changes the tree and is counted. whole: the caller has
 // shown that n is whole and passes entriesok (insertat: a checked node with one entry put
@@ -123,7 +125,11 @@ int writenode(int file, int block, unsigned char *n, bool fresh = false, bool wh
   std::memset(n + kEntries + used, 0, DDB_BLOCKSIZE - kEntries - used);
   n[DDB_BLOCKSIZE - 1] = DDB_BLK_DIR;
   if (ddb_blkwrite(block, file, n) < 0) return -1;
-  if (!fresh) ddbg.files[file].treewrites = ++treestamp;
+  if (!fresh) {
+    long before = ddbg.files[file].treewrites;
+    ddbg.files[file].treewrites = ++treestamp;
+    tailscarry(file, block, before);
+  }
   // The cached copy is the node just checked whole: the next read need not check it again.
   if (whole || entriesok(n)) ddbi_blknodeok(file, block);
   return 0;
@@ -294,7 +300,7 @@ int cursornext(int file, const char *name, int *addr) {
 }
 
 // Ascending inserts (row numbers, and the keys of an index built in order) go one after the
-// other into the same leaf. The tail is the leaf that the slot's last insert went into (without
+// other into the same leaf. A tail is the leaf that an insert of the slot went into (without
 // a split, or one that split it alone and left the entry in its block with the upper part),
 // with the search path to it and the entry that bounds it from above (the stop entry
 // of the deepest inner level that did not descend through its rightmost child; none: the leaf
@@ -307,7 +313,12 @@ int cursornext(int file, const char *name, int *addr) {
 // while no tree of the process was rewritten since (treestamp, with the slot's treewrites: a
 // slot opened since starts at 0), the file's change under way is the one the tail was taken in
 // (a roll-back ends it; the next change is counted by ddbg.jstats.begun), no other slot of the
-// process writes the file, and the cache holds the leaf as it was written.
+// process writes the file, and the cache holds the leaf as it was written. A tree write since
+// (writenode) leaves a tail valid when it went to another node of the same slot's tree than the
+// nodes of the tail's path (tailscarry: the path, its offsets and the bound are then as they
+// were); a node freed (freenode) ends every tail whose path holds it.
+// Several tails (kTails, the least recently used one replaced) serve inserts that alternate
+// between ascending runs in places of the tree, as a table's rows and its index entries do.
 struct Tail {
   int file = -1;
   long stamp = 0, change = 0;
@@ -315,50 +326,98 @@ struct Tail {
   DdbGlobals::Level path[kMaxLevels];
   int offset = 0;  // of the entry entered last, in leaf
   Node leaf;
+  // Per level the cache entry that held the path's node at the last look (-1 none), and the
+  // change number of the leaf's cache entry when leaf was copied from it: while the entry has
+  // that number it holds leaf's bytes (0: none known).
+  int hint[kMaxLevels];
+  uint64_t leafchange = 0;
   bool bounded = false;  // bound holds the entry above the leaf (else it ends the tree)
   unsigned char bound[64];
+  unsigned long used = 0;  // tailclock at its last keep or start
 };
-Tail tail;
+const int kTails = 8;
+Tail tails[kTails];
+unsigned long tailclock = 0;
 bool tailon = true;
 long tailstarts = 0;
+
+void tailsdrop() {
+  for (Tail &t : tails) t.file = -1;
+}
+
+// freenode: frees node block of file's tree, ending the tails through it. 0 or -1.
+int freenode(int file, int block) {
+  for (Tail &t : tails)
+    for (int d = 0; d < t.depth && t.file == file; ++d)
+      if (t.path[d].block == block) t.file = -1;
+  return ddb_blkfree(file, block);
+}
+
+// tailscarry: node block of file was written, taking the slot's treewrites from before: every
+// tail of the slot valid until then whose path does not hold the block stays valid.
+void tailscarry(int file, int block, long before) {
+  if (before + 1 != treestamp) return;  // another write came between: those tails are stale
+  for (Tail &t : tails) {
+    if (t.file != file || t.stamp != before) continue;
+    bool onpath = false;
+    for (int d = 0; d < t.depth && !onpath; ++d) onpath = t.path[d].block == block;
+    if (!onpath) t.stamp = treestamp;
+  }
+}
 
 bool solewriter(const DdbFile &f) {
   return f.writable && f.modified && f.lock >= 0 && ddbg.locks[f.lock].writers == 1;
 }
 
-// tailkeep: the insert just made put its entry into the leaf n (as written) at the deepest
-// level of the path, which leads to it; fromtail: it started at the tail, whose bound stays,
-// else the descent's bound is the leaf's (a split of the leaf alone keeps the upper part's
-// bound).
-void tailkeep(int file, const unsigned char *n, bool fromtail) {
+// tailvalid: t serves inserts of slot file (see Tail).
+bool tailvalid(const Tail &t, int file) {
   const DdbFile &f = ddbg.files[file];
-  tail.file = -1;
-  if (!tailon || !solewriter(f) || rightmost(n) != -1 || ddbg.depth < 1) return;
-  if (!fromtail) {
-    tail.bounded = descentbounded;
-    if (descentbounded) std::memcpy(tail.bound, descentbound, sizeof tail.bound);
-  }
-  // n is the tail's own leaf when the insert started there (ddb_dirinsert).
-  tail.depth = ddbg.depth;
-  std::memcpy(tail.path, ddbg.path, sizeof(ddbg.path[0]) * static_cast<size_t>(ddbg.depth));
-  tail.offset = ddbg.path[ddbg.depth - 1].offset;
-  if (n != tail.leaf) std::memcpy(tail.leaf, n, sizeof tail.leaf);
-  tail.stamp = f.treewrites;
-  tail.change = ddbg.jstats.begun;
-  tail.file = file;
+  return t.file == file && t.stamp == f.treewrites && t.stamp == treestamp &&
+         t.change == ddbg.jstats.begun;
 }
 
-// tailstart: sets up the search state of an insert of name at the slot's tail; false when the
-// tail cannot serve (the caller descends from the root). The nodes of the path are looked at
-// in the cache from the root down, as the descent would (so the cache keeps them as warm).
-// *prev: the offset in the leaf of the entry the new one goes behind.
-bool tailstart(int file, const char *name, int *prev) {
+// tailkeep: the insert just made put its entry into the leaf n (as written) at the deepest
+// level of the path, which leads to it; from: the tail it started at, whose bound stays (it
+// keeps that tail), else null: the descent's bound is the leaf's (a split of the leaf alone
+// keeps the upper part's bound) and a tail no longer valid, else the least recently used one,
+// takes it.
+void tailkeep(int file, const unsigned char *n, Tail *from) {
   const DdbFile &f = ddbg.files[file];
-  if (!tailon || tail.file != file || tail.stamp != f.treewrites || tail.stamp != treestamp ||
-      tail.change != ddbg.jstats.begun || f.dirupdate || !solewriter(f))
-    return false;
-  const unsigned char *n = tail.leaf;
-  int used = usedof(n), cls = f.dirclass, o = tail.offset;
+  if (!tailon || !solewriter(f) || rightmost(n) != -1 || ddbg.depth < 1) return;
+  Tail *t = from;
+  if (!t) {
+    t = &tails[0];
+    for (Tail &o : tails) {
+      if (!tailvalid(o, file)) {
+        t = &o;
+        break;
+      }
+      if (o.used < t->used) t = &o;
+    }
+    t->bounded = descentbounded;
+    if (descentbounded) std::memcpy(t->bound, descentbound, sizeof t->bound);
+  }
+  // n is the tail's own leaf when the insert started there (ddb_dirinsert). A level keeps its
+  // entry hint while its node stays.
+  for (int d = 0; d < ddbg.depth; ++d)
+    if (t != from || d >= t->depth || t->path[d].block != ddbg.path[d].block) t->hint[d] = -1;
+  t->depth = ddbg.depth;
+  std::memcpy(t->path, ddbg.path, sizeof(ddbg.path[0]) * static_cast<size_t>(ddbg.depth));
+  t->offset = ddbg.path[ddbg.depth - 1].offset;
+  if (n != t->leaf) std::memcpy(t->leaf, n, sizeof t->leaf);
+  // The leaf as written is the cache's checked copy, unless the cache did not keep it.
+  t->leafchange = ddbi_blknodechange(file, t->path[t->depth - 1].block, &t->hint[t->depth - 1]);
+  t->stamp = f.treewrites;
+  t->change = ddbg.jstats.begun;
+  t->used = ++tailclock;
+  t->file = file;
+}
+
+// tailfits: name goes into t's leaf after the entry entered there last, and no entry of the
+// tree lies between them; *o its offset in the leaf, *prev that of the entry it goes behind.
+bool tailfits(const Tail &t, int cls, const char *name, int *at, int *prev) {
+  const unsigned char *n = t.leaf;
+  int used = usedof(n), o = t.offset;
   if (o >= used || compare(cls, name, 0, entryat(n, o)) <= 0) return false;
   int p = o;
   for (o += elen(entryat(n, o)); o < used; o += elen(entryat(n, o))) {
@@ -367,18 +426,39 @@ bool tailstart(int file, const char *name, int *prev) {
     if (c < 0) break;
     p = o;
   }
-  if (o == used && tail.bounded && compare(cls, name, 0, tail.bound) >= 0) return false;
-  const unsigned char *cached = nullptr;
-  for (int d = 0; d < tail.depth; ++d)
-    if (!(cached = ddbi_blkpeeknode(file, tail.path[d].block))) return false;
-  if (std::memcmp(cached, n, DDB_BLOCKSIZE) != 0) return false;
-  ddbg.depth = tail.depth;
-  std::memcpy(ddbg.path, tail.path, sizeof(ddbg.path[0]) * static_cast<size_t>(tail.depth));
-  ddbg.path[tail.depth - 1].offset = o;
-  ddbg.found = 0;
+  if (o == used && t.bounded && compare(cls, name, 0, t.bound) >= 0) return false;
+  *at = o;
   *prev = p;
-  ++tailstarts;
   return true;
+}
+
+// tailstart: sets up the search state of an insert of name at a tail of the slot; the tail, or
+// null when none can serve (the caller descends from the root). The nodes of the path are
+// looked at in the cache from the root down, as the descent would (so the cache keeps them as
+// warm). *prev: the offset in the leaf of the entry the new one goes behind.
+Tail *tailstart(int file, const char *name, int *prev) {
+  const DdbFile &f = ddbg.files[file];
+  if (!tailon || f.dirupdate || !solewriter(f)) return nullptr;
+  for (Tail &t : tails) {
+    int o, p;
+    if (!tailvalid(t, file) || !tailfits(t, f.dirclass, name, &o, &p)) continue;
+    const unsigned char *cached = nullptr;
+    uint64_t change = 0;
+    for (int d = 0; d < t.depth; ++d)
+      if (!(cached = ddbi_blkpeeknodeat(file, t.path[d].block, &t.hint[d], &change)))
+        return nullptr;
+    if (change == 0 || change != t.leafchange) return nullptr;
+    assert(std::memcmp(cached, t.leaf, DDB_BLOCKSIZE) == 0);
+    ddbg.depth = t.depth;
+    std::memcpy(ddbg.path, t.path, sizeof(ddbg.path[0]) * static_cast<size_t>(t.depth));
+    ddbg.path[t.depth - 1].offset = o;
+    ddbg.found = 0;
+    *prev = p;
+    t.used = ++tailclock;
+    ++tailstarts;
+    return &t;
+  }
+  return nullptr;
 }
 
 // Climbs the path for the successor of the search position: the entry at the offset of the
@@ -570,7 +650,7 @@ int rebalance(int file, int lv, int remembered) {
       if (usedof(nn) == 0) {
         int old = ddbg.path[0].block;
         f.dirroot = rightmost(nn);
-        if (ddb_blkfree(file, old) < 0) return -1;
+        if (freenode(file, old) < 0) return -1;
       }
       return 0;
     }
@@ -618,7 +698,7 @@ int rebalance(int file, int lv, int remembered) {
       std::memcpy(entryat(rn, 0), work, static_cast<size_t>(t));
       setused(rn, t);
       if (writenode(file, rb, rn) < 0 || writenode(file, pl.block, pn) < 0) return -1;
-      if (ddb_blkfree(file, lb) < 0) return -1;
+      if (freenode(file, lb) < 0) return -1;
       pl.used = usedof(pn);
       pl.offset = soff;
       --lv;
@@ -821,8 +901,8 @@ int ddb_dirfindle(int file, const char *name) {
 int ddb_dirinsert(int file, const char *name, int addr) {
   if (!dirfile(file, name, false)) return -1;
   int prev = -1;
-  bool fromtail = tailstart(file, name, &prev);
-  if (!fromtail && ddb_dirsearch(file, name, 0) < 0) return -1;
+  Tail *from = tailstart(file, name, &prev);
+  if (!from && ddb_dirsearch(file, name, 0) < 0) return -1;
   DdbFile &f = ddbg.files[file];
   if (ddbg.found) {
     ddbg.foundaddr = eaddr(entryat(ddbg.node[0], ddbg.path[ddbg.depth - 1].offset));
@@ -849,9 +929,9 @@ int ddb_dirinsert(int file, const char *name, int addr) {
     // From the tail the insert changes the tail's copy of the leaf (it is dropped first, so a
     // failure leaves no tail); else a copy of the leaf the descent read.
     Node own;
-    unsigned char *n = fromtail ? tail.leaf : own;
-    if (!fromtail) std::memcpy(own, ddbg.node[0], sizeof own);
-    tail.file = -1;
+    unsigned char *n = from ? from->leaf : own;
+    if (!from) std::memcpy(own, ddbg.node[0], sizeof own);
+    if (from) from->file = -1;
     int leaf = lv.block, depth = ddbg.depth;
     long splits = nodesplits;
     int r = insertat(file, ddbg.depth - 1, lv.offset, e, n, &split, prev);
@@ -860,7 +940,7 @@ int ddb_dirinsert(int file, const char *name, int addr) {
     // took the separator without splitting) and its upper bound is the one it had.
     if (r >= 0 && (!split || (nodesplits == splits + 1 && ddbg.depth == depth &&
                               ddbg.path[depth - 1].block == leaf)))
-      tailkeep(file, n, fromtail);
+      tailkeep(file, n, from);
     return r;
   });
 }
@@ -869,7 +949,7 @@ int ddb_dirinsert(int file, const char *name, int addr) {
 long ddbi_dirtail(int on) {
   if (on >= 0) {
     tailon = on != 0;
-    tail.file = -1;
+    tailsdrop();
   }
   return tailstarts;
 }

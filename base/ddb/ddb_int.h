@@ -294,6 +294,9 @@ struct DdbCacheEntry {
   uint32_t heads = 0;
   uint32_t stamp = 0;        // the cache's count of moves to the hot end at its last one
   int prev = -1, next = -1;  // LRU list (head = most recently used)
+  // The cache's count of byte changes at the entry's last one (new bytes, removal): no other
+  // state of any entry of the process had the same number; 0 for an entry never filled.
+  uint64_t change = 0;
   // The offsets of the entries of the bytes as a directory node (at most 504 / 16 of them),
   // for the directory's searches (ddbi_blkpeeknode): nodecount -1 until filled; valid while
   // nodeok, which ddbi_blknodeok sets anew. Last: the fields above share a cache line.
@@ -512,6 +515,15 @@ long ddbi_slotsinplace(int on);
 // changed, in place (valid until the next call of the block layer), else null. entry (may be
 // null): the cache entry holding it, whose entry offsets memo the directory fills and reads.
 const unsigned char *ddbi_blkpeeknode(int file, int block, DdbCacheEntry **entry = nullptr);
+// ddbi_blkpeeknodeat: ddbi_blkpeeknode (the same look-up and move in the LRU list) that looks at
+// cache entry *hint first (one an earlier call gave, or -1; any value is safe) and sets *hint to
+// the entry holding the block, -1 none. *change (may be null): that entry's change number
+// (DdbCacheEntry::change): the same number later means the same bytes.
+const unsigned char *ddbi_blkpeeknodeat(int file, int block, int *hint, uint64_t *change);
+// ddbi_blknodechange: the change number of the slot's cached copy of block that passed the node
+// checks since it last changed, without a move in the LRU list; 0 when there is none. *hint as
+// for ddbi_blkpeeknodeat.
+uint64_t ddbi_blknodechange(int file, int block, int *hint);
 // Drops the file slot's cache entries.
 void ddbi_cachedrop(int file);
 // Writes the header of a writable slot (and refreshes read-only slots of the same name).

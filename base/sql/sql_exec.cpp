@@ -121,6 +121,18 @@ static bool tabsettle(const SqlStmt &st, bool oncache) {
   }
   if (sqe_g.tabgen != sqe_g.stmtgen) {
     sqe_g.tabcache.clear();  // read before another change
+  } else if (inserting) {
+    // The insert's table came from the cache (valid when the statement began) when the cache
+    // holds it: the insert moved only its next row number.
+    assert(st.tables.size() == 1);
+    auto it = sqe_g.tabcache.find(st.tables[0].name);
+    if (it != sqe_g.tabcache.end()) {
+      it->second.nextrow = st.tables[0].nextrow;
+      it->second.hasrows = 1;
+      ++sqe_g.tabver;
+      sqe_g.tabgen = ddbg.blkgen;
+      return true;
+    }
   } else if (reading) {
     // A select of tables the cache holds as they are (the same row presence) leaves it as is.
     bool same = true;
@@ -235,9 +247,14 @@ int sqe_act_createcol(SqlStmt *st, const std::string &name, int type) {
   return 0;
 }
 
-static int opentable(SqlStmt *st, const std::string &name) {
+// opentable: the table name into the next slot of st; reuse: into the one slot a kept insert
+// has, whose room (column and cell lists) serves again.
+static int opentable(SqlStmt *st, const std::string &name, bool reuse = false) {
   assert(sqe_g.handle >= 0);  // the open action ran before
-  st->tables.emplace_back();
+  if (!reuse || st->tables.size() != 1) {
+    if (reuse) st->tables.clear();
+    st->tables.emplace_back();
+  }
   std::string n = sqe_name(name);
   if (!sqe_g.opened && sqe_g.tabgen == ddbg.blkgen) {
     auto it = sqe_g.tabcache.find(n);
@@ -249,15 +266,22 @@ static int opentable(SqlStmt *st, const std::string &name) {
   return sqe_opentable(sqe_g.handle, n, &st->tables.back());
 }
 
-int sqe_act_table(SqlStmt *st, const std::string &name) {
-  if (opentable(st, name) < 0) return -1;
+// instable: the table of an insert (reuse: of a kept insert run again).
+static void insstart(SqlStmt *st) {
   if (st->kind == SQL_KINSERT || st->kind == SQL_KQUICK) {
     st->insslot = 0;
     st->inscol = 0;
     st->insrow.assign(st->tables[0].cols.size(), SqlValue());
   }
+}
+
+static int instable(SqlStmt *st, const std::string &name, bool reuse) {
+  if (opentable(st, name, reuse) < 0) return -1;
+  insstart(st);
   return 0;
 }
+
+int sqe_act_table(SqlStmt *st, const std::string &name) { return instable(st, name, false); }
 
 int sqe_act_from(SqlStmt *st, const std::string &name) {
   if (opentable(st, name) < 0) return -1;
@@ -285,7 +309,7 @@ int sqe_act_value(SqlStmt *st, const SqlValue &v) {
     return sqe_fail(SQL_E_TYPE);
   }
   cell.type = c.type;
-  st->insrow[st->inscol++] = cell;
+  st->insrow[st->inscol++] = std::move(cell);
   return 0;
 }
 
@@ -798,9 +822,18 @@ struct IndexEdit {
   // through the journal (an empty list removes the entry). Entries are taken in (class, key)
   // order, an entry's references in the order noted.
   int apply(bool remove, SqlJournal *j) {
-    std::stable_sort(refs.begin(), refs.end(), [](const Ref &a, const Ref &b) {
+    auto before = [](const Ref &a, const Ref &b) {
       return a.cls != b.cls ? a.cls < b.cls : a.key < b.key;
-    });
+    };
+    if (refs.size() <= 16) {
+      // A row's references (one per column): sorted in place, as stably, without the room
+      // stable_sort takes.
+      for (size_t i = 1; i < refs.size(); ++i)
+        for (size_t k = i; k > 0 && before(refs[k], refs[k - 1]); --k)
+          std::swap(refs[k], refs[k - 1]);
+    } else {
+      std::stable_sort(refs.begin(), refs.end(), before);
+    }
     if (!remove) return add(j);
     struct Entry {
       size_t first;  // its first reference in refs
@@ -846,8 +879,9 @@ struct IndexEdit {
   // references alone (one directory descent); only when it exists is its list read and
   // rewritten.
   int add(SqlJournal *j) {
-    std::vector<int> list, cur;
-    std::string bytes;
+    // Their room serves every statement (one statement at a time).
+    static std::vector<int> list, cur;
+    static std::string bytes;
     for (size_t i = 0; i < refs.size();) {
       const Ref &e = refs[i];
       list.clear();
@@ -889,6 +923,7 @@ static int runinsert(SqlStmt *st, int h) {
   if (j.write(t.cls, name, sqe_rowbytes(t, rownum, st->insrow), -2) < 0) return -1;
   if (st->kind == SQL_KINSERT) {
     IndexEdit ed{h, {}};
+    ed.refs.reserve(t.cols.size());
     assert(j.swaps.size() == 1);  // the row's entry, just written
     int addr = j.swaps.back().newaddr;
     for (size_t c = 0; c < t.cols.size(); ++c)
@@ -1099,8 +1134,18 @@ static int replay(SqlPrepared *prep, const std::vector<std::string> &lits) {
   }
   if (st.kind != SQL_KSELECT) {  // insert, quickinsert
     assert(prep->tabnames.size() == 1);
-    st.tables.clear();
-    bool failed = sqe_act_open(&st, 1) < 0 || sqe_act_table(&st, prep->tabnames[0]) < 0;
+    bool failed = sqe_act_open(&st, 1) < 0;
+    if (!failed && prep->tabver == sqe_g.tabver && !sqe_g.opened && sqe_g.tabgen == ddbg.blkgen &&
+        st.tables.size() == 1) {
+      // The table as the last run left it is the one the table cache holds, which it would copy.
+      SqlTable &t = st.tables[0];
+      t.rowaddr = -1;
+      t.rownum = 0;
+      t.hasrows = 1;
+      insstart(&st);
+    } else if (!failed) {
+      failed = instable(&st, prep->tabnames[0], true) < 0;
+    }
     for (size_t i = 0; !failed && i < st.ivals.size(); ++i)
       failed = sqe_act_value(&st, st.ivals[i] < 0 ? SqlValue() : st.exprs[st.ivals[i]]->val) < 0;
     if (!failed) failed = sqe_run(&st) < 0;
@@ -1210,7 +1255,7 @@ int sqe_exec(const char *file, const char *text, SqlResultFn fn) {
     sqe_g.stmt = nullptr;
     sqe_mapclose(ok && ownwork(st));
     bool settled = tabsettle(st, ok && sqe_g.handle >= 0 && !sqe_g.opened);
-    prep->tabver = settled && st.kind == SQL_KSELECT ? sqe_g.tabver : -1;
+    prep->tabver = settled ? sqe_g.tabver : -1;
     int r = finish(st, ok);
     // A failed run may have left the kept statement half set up: it is parsed again next time.
     if (!ok) sqe_g.stmtcache.erase(sqe_g.stmtkey);

@@ -194,19 +194,31 @@ int sqe_stmtkey(const char *text, size_t len, std::string *key, std::vector<std:
       case 2:
       case 3: {
         key->append(reinterpret_cast<const char *>(run), static_cast<size_t>(p - run));
+        // The literal token's text is from .. to - 1; the next byte is after.
+        const unsigned char *from = p, *to = nullptr, *after = nullptr;
         if (cls.c[*p] == 2) {
-          // Digits that no letter, digit or "." follows are the whole number token.
+          // Digits, with at most one "." and digits after it, that no letter, digit or "."
+          // follows are the whole number token.
           const unsigned char *e = p;
           while (isdigit_(*e)) ++e;
-          if (cls.c[*e] != 1 && *e != '.') {
-            if (static_cast<size_t>(e - p) > SQL_TOKENMAX) return -1;
-            key->push_back('\x80');
-            if (*nlits == lits->size()) lits->emplace_back();
-            (*lits)[(*nlits)++].assign(reinterpret_cast<const char *>(p),
-                                       static_cast<size_t>(e - p));
-            p = run = e;
-            break;
-          }
+          if (*e == '.')
+            for (++e; isdigit_(*e);) ++e;
+          if (cls.c[*e] != 1 && *e != '.') to = after = e;
+        } else {
+          // A text without "\\", control characters or a doubled quote is the bytes between
+          // its quotes.
+          const unsigned char q = *p, *e = p + 1;
+          while (e < end && *e != q && *e != '\\' && *e >= ' ' && *e != 0x7F) ++e;
+          if (e < end && *e == q && e[1] != q) from = p + 1, to = e, after = e + 1;
+        }
+        if (to) {
+          if (static_cast<size_t>(to - from) > SQL_TOKENMAX) return -1;
+          key->push_back(cls.c[*p] == 2 ? '\x80' : '\x81');
+          if (*nlits == lits->size()) lits->emplace_back();
+          (*lits)[(*nlits)++].assign(reinterpret_cast<const char *>(from),
+                                     static_cast<size_t>(to - from));
+          p = run = after;
+          break;
         }
         sc.src = text;
         sc.len = len;

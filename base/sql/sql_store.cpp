@@ -201,6 +201,18 @@ static void roomforedit(SqlJournal *j) {
     j->edits.reserve(std::max<size_t>(16, 2 * j->edits.size()));
 }
 
+// The room of a journal's records, handed from one statement's journal to the next (a small
+// one only: a large statement's room is given back to the system).
+static std::vector<SqlJournal::Swap> spareswaps;
+enum { SQL_SPARESWAPS = 256 };
+
+// roomforswap: room for one more record in j (the room a journal before left, or more).
+static void roomforswap(SqlJournal *j) {
+  if (j->swaps.capacity() == 0) j->swaps.swap(spareswaps);
+  if (j->swaps.size() == j->swaps.capacity())
+    j->swaps.reserve(std::max<size_t>(16, 2 * j->swaps.size()));
+}
+
 int SqlJournal::point(int cls, std::string name, int addr, int old) {
   if (old == SQL_UNKNOWN) old = sqe_findentry(h, cls, name);
   if (old == -1 || ddb_dirclass(h, cls) < 0) return -1;
@@ -208,7 +220,7 @@ int SqlJournal::point(int cls, std::string name, int addr, int old) {
   // Room for the record first: a change the journal does not know of could not be taken back.
   // The room grows geometrically (reserving one more each time would copy the whole journal on
   // every change of a statement that makes many).
-  if (swaps.size() == swaps.capacity()) swaps.reserve(std::max<size_t>(16, 2 * swaps.size()));
+  roomforswap(this);
   // So is the key map's edit (a stream pointed at is one the journal does not know; write
   // tells it).
   SqlColMap *map = sqe_maptracks(cls);
@@ -273,7 +285,7 @@ int SqlJournal::insertnew(int cls, const std::string &name, const std::string &b
   int addr = sqe_writestream(h, bytes);
   if (addr < 0) return -1;
   // The record (room and name) before the change: it cannot fail after it.
-  if (swaps.size() == swaps.capacity()) swaps.reserve(std::max<size_t>(16, 2 * swaps.size()));
+  roomforswap(this);
   std::string kept = name;
   SqlColMap *map = sqe_maptracks(cls);
   bool tracked = map != nullptr;
@@ -338,6 +350,9 @@ void SqlJournal::undo() {
 }
 
 void SqlJournal::release() {
+  assert(swaps.empty());  // committed or undone
+  if (swaps.capacity() <= SQL_SPARESWAPS && swaps.capacity() > spareswaps.capacity())
+    swaps.swap(spareswaps);
   edits.clear();
   editrows.clear();
   if (edits.capacity() > sqe_g.spareedits.capacity()) edits.swap(sqe_g.spareedits);

@@ -55,8 +55,21 @@ SqlValue sqe_number(const std::string &t) {
     v.rval = static_cast<double>(whole);
     return v;
   }
-  if (i < t.size() && t[i] == '.')
-    for (++i; i < t.size() && t[i] >= '0' && t[i] <= '9';) ++i;
+  if (i < t.size() && t[i] == '.') {
+    size_t dot = i;
+    int64_t m = whole;  // the digits before and after the point, while at most 15
+    for (++i; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
+      if (i - 1 < 15) m = m * 10 + (t[i] - '0');
+    size_t frac = i - dot - 1;
+    if (i == t.size() && dot + frac <= 15) {
+      // m < 10^15 and 10^frac are exact doubles, and their quotient is rounded once: the
+      // correctly rounded value of the text, as strtod reads it.
+      static const double tens[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+      v.rval = static_cast<double>(m) / tens[frac];
+      return v;
+    }
+  }
   if (i < t.size() && t[i] == 'E') {
     size_t e = i + 1;
     if (e < t.size() && (t[e] == '+' || t[e] == '-')) ++e;

@@ -121,7 +121,7 @@ TEST_F(DdbDirTail, EveryScriptGivesTheTreeOfInsertsFromTheRoot) {
     Script s;
     for (int i = 0; i < 800; ++i)
       for (int cls : {100, 101, 99}) ins(s, cls, key(i));
-    cases.push_back({"three classes interleaved", s, false});
+    cases.push_back({"three classes interleaved", s, true});
   }
   {
     Script s;

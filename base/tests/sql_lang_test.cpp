@@ -1,5 +1,6 @@
 // SQL engine: tokens, literals, limits of the parser and of where-clauses, and the quoting
 // helper.
+#include <cstdlib>
 #include <cstring>
 
 #include "sql_fixture.h"
@@ -44,6 +45,37 @@ TEST_F(SqlLangTest, Numbers) {
   // The sign of an exponent belongs to the number, also in conditions.
   EXPECT_EQ(rows("select i from t where f > 1.5e-3 AND f < 1.5e+12;"), (SqlRows{{"2147483647"}}));
   EXPECT_EQ(rows("select i from t where i - 1 = 2147483646;").size(), 1u);
+}
+
+// The real reading of a decimal literal is the correctly rounded value of its text, as strtod
+// reads it, to the last bit: short fractions (computed directly), long ones and exponents.
+TEST(SqlNumber, RealReadingIsStrtods) {
+  const char *texts[] = {
+      "0.1",
+      "0.5",
+      "1.5",
+      "2.675",
+      "0.3",
+      "123456.5",
+      "99999999999999.9",
+      "1.",
+      "0.000000000000001",
+      "123456789012345.",
+      "0.123456789012345",
+      "9007199254740993.0",
+      "1234567890123456.7",
+      "0.1234567890123456",
+      "17.25E2",
+      "1.2.3",
+      "3.14159265358979",
+      "100000000000000.0",
+      "0.0",
+  };
+  for (const char *t : texts) {
+    double want = std::strtod(t, nullptr), got = sqe_number(t).rval;
+    EXPECT_EQ(std::memcmp(&want, &got, sizeof want), 0) << t << ": " << got << " " << want;
+  }
+  EXPECT_EQ(sqe_number("2.675").ival, 2);
 }
 
 TEST_F(SqlLangTest, Texts) {

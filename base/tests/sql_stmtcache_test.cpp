@@ -129,6 +129,46 @@ TEST_F(SqlStmtCacheTest, KeyKeepsEverythingButTheLiterals) {
   EXPECT_EQ(kept(), 3u);
 }
 
+// The literals of a key are the literal tokens the scanner reads from the text, in text order,
+// whichever way the key's scan takes them (short numbers and plain texts are read in place); a
+// text with a token over 200 bytes has no key.
+TEST(SqlStmtKey, LiteralsAreTheScannersTokens) {
+  const std::string longtext = "'" + std::string(SQL_TOKENMAX + 1, 'x') + "'";
+  const std::string longnum = std::string(SQL_TOKENMAX - 2, '1') + ".55";
+  const std::string texts[] = {
+      "insert into t values (12, 3.25, 'name0000012');",
+      "insert into t values (1., 0.5, \"dq\");",
+      "insert into t values (1.2.3, 1E+3, 12AB, 7e5);",
+      "insert into t values ('it''s', 'a\\'b', 'tab\there', '');",
+      "insert into t values ('open",
+      "select s from t where k = 0.000001 AND s = 'x' OR v = 3.;",
+      "select s from t where k = " + longnum + ";",
+      "select s from t where s = " + longtext + ";",
+  };
+  for (const std::string &text : texts) {
+    std::vector<std::string> want;
+    bool toolong = false;
+    SqlStmt sc;
+    sc.src = text.c_str();
+    sc.len = text.size();
+    for (int kind; (kind = sqe_scan(&sc)) != SQL_TEND;) {
+      if (kind == SQL_TLONG) {
+        toolong = true;
+        break;
+      }
+      if (kind == SQL_TNUMBER || kind == SQL_TSQUOTE || kind == SQL_TDQUOTE) want.push_back(sc.tok);
+    }
+    std::string key;
+    std::vector<std::string> lits;
+    size_t n = 0;
+    int r = sqe_stmtkey(text.c_str(), text.size(), &key, &lits, &n);
+    EXPECT_EQ(r, toolong ? -1 : 0) << text;
+    if (r < 0) continue;
+    lits.resize(n);
+    EXPECT_EQ(lits, want) << text;
+  }
+}
+
 // Inserts of one shape share a kept parse. The same statements run on two files, on one as the
 // parser runs them (nothing kept) and on the other through the cache, with tables dropped and
 // made anew with other columns in between: every outcome and the rows must agree.
