@@ -22,6 +22,7 @@
 #include "sed_undoring.h"
 #include "ul_tables.h"
 #include "ule.h"
+#include "uli_host.h"
 #include "uli_int.h"
 #include "ulsch.h"
 #include "utl_text.h"

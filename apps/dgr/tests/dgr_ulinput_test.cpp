@@ -13,6 +13,7 @@
 #include "sed_ul.h"
 #include "ul_tables.h"
 #include "ule.h"
+#include "uli_host.h"
 #include "uli_int.h"
 
 using namespace dgrtest;

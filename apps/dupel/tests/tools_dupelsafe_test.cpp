@@ -19,7 +19,9 @@
 
 #include "../../../tools/common/tests/ctl_testddb.h"
 #include "../../../tools/common/tests/ctl_testrun.h"
+#include "ddb.h"
 #include "ddb_check.h"
+#include "ddb_hooks.h"
 #include "ddb_int.h"
 #include "dupel.h"
 #include "sql.h"
@@ -173,8 +175,8 @@ CopyRun ForkedCopy(const std::string &run, long killat, long writefail, long siz
                    void (*atend)() = nullptr) {
   const std::string prog = programPath("dupel");
   TstRun r = tst_runforked(run, [&] {
-    ddbi_setfaults(0, writefail);
-    ddbi_setkill(killat);
+    ddb_setfaults(0, writefail);
+    ddb_setkill(killat);
     if (sizelimit > 0) {
       struct rlimit rl = {static_cast<rlim_t>(sizelimit), static_cast<rlim_t>(sizelimit)};
       setrlimit(RLIMIT_FSIZE, &rl);

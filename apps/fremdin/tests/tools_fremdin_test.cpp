@@ -15,6 +15,8 @@
 
 #include "ctl_testddb.h"
 #include "ctl_testrun.h"
+#include "ddb.h"
+#include "ddb_hooks.h"
 #include "ddb_int.h"
 #include "fdi_int.h"
 #include "ncv_dump.h"
@@ -291,7 +293,7 @@ bool writewithfault(const std::string &ddb, const std::string &log, int n, std::
   pid_t pid = fork();
   if (pid == 0) {
     if (std::freopen(log.c_str(), "w", stdout) == nullptr) _exit(2);
-    ddbi_setfaults(0, n);
+    ddb_setfaults(0, n);
     // -2: the step printed its error; -1: the file's open or close failed (printed here).
     int r = ctl_writedesign(ddb.c_str(),
                             [](DdbHandle h) { return fdi_writenetlist(h, "p") == 0 ? 0 : -2; });
@@ -345,10 +347,10 @@ TEST_F(FremdinTest, FailedNetlistWriteKeepsTheConnectivityCaches) {
 TEST_F(FremdinTest, WriteFailureOfTheRunPrintsTheClosingText) {
   writeFile(file("p.cdi"), ".PCB\n.ASS\nPAD 1 - 10 1\n.EOD\n");
   ASSERT_TRUE(ctltest::writeElems(file("p.ddb"), {}));
-  ddbi_setfaults(0, 1);
+  ddb_setfaults(0, 1);
   int code = 0;
   std::string out = runinprocess({"fremdin", file("p")}, &code);
-  ddbi_setfaults(0, 0);
+  ddb_setfaults(0, 0);
   EXPECT_EQ(code, -1);
   EXPECT_EQ(out, kBanner + lineerror(0, "Datenbank Schreib-/Lesefehler") +
                      "Schreibfehler, die Datenbank ist gestoert!\n");

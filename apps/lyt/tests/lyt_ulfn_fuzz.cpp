@@ -37,6 +37,7 @@
 #include "plq_window.h"
 #include "ul_tables.h"
 #include "ule.h"
+#include "uli_host.h"
 #include "uli_int.h"
 #include "utl_mem.h"
 #include "vis_mainwin.h"

@@ -17,6 +17,7 @@
 #include "ldm_table.h"
 #include "rul_rules.h"
 #include "ul_tables.h"
+#include "uli_host.h"
 #include "uli_int.h"
 #include "ull.h"
 #include "ullay_fixture.h"

@@ -10,10 +10,10 @@
 
 #include "../../common/ul_tables.h"
 #include "ddb.h"
+#include "ddb_hooks.h"
 #include "ule.h"
+#include "uli_host.h"
 #include "uli_int.h"
-
-void ddbi_setsync(int on);  // the design database layer's switch; the disk is not under test
 
 namespace {
 
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     char t[] = "/tmp/ulepackfuzzXXXXXX";
     return std::string(mkdtemp(t)) + "/p.ddb";
   }();
-  static bool started = (uli_init(0x40, nullptr), ule_install(), ddbi_setsync(0), true);
+  static bool started = (uli_init(0x40, nullptr), ule_install(), ddb_setsync(0), true);
   (void)started;
   DdbHandle h = ddb_open(file.c_str(), 1);
   if (h < 0) return 0;
