@@ -18,13 +18,13 @@
 #include <vector>
 
 #include "../../../tools/common/tests/ctl_testddb.h"
-#include "../../../tools/common/tests/ctl_testrun.h"
 #include "ddb.h"
 #include "ddb_check.h"
 #include "ddb_hooks.h"
 #include "ddb_int.h"
 #include "dupel.h"
 #include "sql.h"
+#include "tst_ctlrun.h"
 
 namespace {
 

@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "ctl_testddb.h"
-#include "ctl_testrun.h"
 #include "ddb.h"
 #include "ddb_hooks.h"
 #include "ddb_int.h"
 #include "fdi_int.h"
 #include "ncv_dump.h"
 #include "ncv_golden.h"
+#include "tst_ctlrun.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "../../../tools/common/tests/ctl_testddb.h"
-#include "../../../tools/common/tests/ctl_testrun.h"
 #include "ddb.h"
 #include "ddb_hooks.h"
 #include "gli_int.h"
+#include "tst_ctlrun.h"
 
 namespace {
 
