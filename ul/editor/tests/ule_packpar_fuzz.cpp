@@ -13,7 +13,7 @@
 #include "ddb_hooks.h"
 #include "ule.h"
 #include "uli_host.h"
-#include "uli_int.h"
+#include "uli_test.h"
 
 namespace {
 
@@ -60,17 +60,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (h < 0) return 0;
   writeelem(h, data, size);
   ddb_close(h);
-  UliProgram p;
+  UliTestProg p;
   std::vector<UliCell> args = {cell(ULI_STR, file.c_str()), cell(ULI_STR, "old text"),
                                cell(ULI_STR, "old name")};
-  for (auto it = args.rbegin(); it != args.rend(); ++it) uli_pushval(&p, &*it);
+  for (auto it = args.rbegin(); it != args.rend(); ++it) uli_pushval(p, &*it);
   UliCell *res = uli_cellalloc();
-  uli_gethandler(opk_findsysfunc("vux_getpackdata"))(&p, res);
-  size_t lt = std::strlen(uli_cellstr(uli_param(&p, 2)));
-  size_t ln = std::strlen(uli_cellstr(uli_param(&p, 3)));
+  uli_gethandler(opk_findsysfunc("vux_getpackdata"))(p, res);
+  size_t lt = std::strlen(uli_cellstr(uli_param(p, 2)));
+  size_t ln = std::strlen(uli_cellstr(uli_param(p, 3)));
   if (res->ival == 0 ? (lt > 200 || ln > 40) : (res->ival != -1 || lt || ln)) __builtin_trap();
   uli_cellfree(&res);
-  uli_popn(&p, uli_depth(&p));
+  uli_popn(p, uli_depth(p));
   ddb_closeall();
   return 0;
 }
