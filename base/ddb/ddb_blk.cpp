@@ -820,6 +820,18 @@ void ddb_setfaults(long readfail, long writefail) {
 
 long ddb_faultsfired() { return ddbg.faults.injected; }
 
+void ddb_faultcounts(long *killpoints, long *writes) {
+  if (killpoints) *killpoints = ddbg.faults.killwrites;
+  if (writes) *writes = ddbg.faults.writes;
+}
+
+long ddb_setlockwait(long ms) {
+  assert(ms >= 0);
+  long old = ddbg.lockwait;
+  ddbg.lockwait = ms;
+  return old;
+}
+
 // ---- Raw I/O ------------------------------------------------------------------------------------
 
 int ddbi_pread(int fd, void *buf, size_t n, off_t off) {

@@ -21,3 +21,12 @@ void ddb_setallocfail(long allocfail);
 // ddb_setsync: 0 turns forcing changes to disk off (fuzzing and benchmarks of throughput that
 // must not measure the disk), 1 on (the default; ddb_reset restores it).
 void ddb_setsync(int on);
+// ddb_faultcounts: what the fault hooks counted since they were armed: *killpoints the writes
+// and syncs of the layer met while a kill point (ddb_setkill) is armed, *writes the writes met
+// while a write failure (ddb_setfaults) is armed. A test arms either far beyond the end of a run
+// to learn how many points the run has. Either pointer may be null.
+void ddb_faultcounts(long *killpoints, long *writes);
+// ddb_setlockwait: how long an open waits for another program's lock on the file before it
+// fails with DDB_ERR_LOCKED, in milliseconds (DDB_LOCKWAIT by default; ddb_reset restores it).
+// Gives the wait it replaces.
+long ddb_setlockwait(long ms);

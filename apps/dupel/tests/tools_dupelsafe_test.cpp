@@ -21,7 +21,6 @@
 #include "ddb.h"
 #include "ddb_check.h"
 #include "ddb_hooks.h"
-#include "ddb_int.h"
 #include "dupel.h"
 #include "sql.h"
 #include "tst_ctlrun.h"
@@ -192,8 +191,9 @@ CopyRun ForkedCopy(const std::string &run, long killat, long writefail, long siz
 // Writes the file layer's count of writes and syncs (the kill points) and of writes (the points
 // a write can fail at) into "counts" of the working folder, at the end of a child's copy.
 void WriteCounts() {
-  std::string counts =
-      std::to_string(ddbg.faults.killwrites) + " " + std::to_string(ddbg.faults.writes);
+  long killpoints = 0, writes = 0;
+  ddb_faultcounts(&killpoints, &writes);
+  std::string counts = std::to_string(killpoints) + " " + std::to_string(writes);
   writeFile("counts", counts);
 }
 

@@ -16,7 +16,6 @@
 #include "ctl_testddb.h"
 #include "ddb.h"
 #include "ddb_hooks.h"
-#include "ddb_int.h"
 #include "fdi_int.h"
 #include "ncv_dump.h"
 #include "ncv_golden.h"
@@ -318,8 +317,7 @@ TEST_F(FremdinTest, FailedNetlistWriteKeepsTheConnectivityCaches) {
   std::filesystem::copy_file(ddb, saved);
   // Fail the first write of the step, then the second, ... until the step succeeds. A lock
   // that a failure leaves is not waited for.
-  long lockwait = ddbg.lockwait;
-  ddbg.lockwait = 50;
+  long lockwait = ddb_setlockwait(50);
   int failures = 0;
   for (int n = 1; n < 200; n++) {
     std::filesystem::copy_file(saved, ddb, std::filesystem::copy_options::overwrite_existing);
@@ -341,7 +339,7 @@ TEST_F(FremdinTest, FailedNetlistWriteKeepsTheConnectivityCaches) {
     }
   }
   EXPECT_GT(failures, 0);
-  ddbg.lockwait = lockwait;
+  ddb_setlockwait(lockwait);
 }
 
 TEST_F(FremdinTest, WriteFailureOfTheRunPrintsTheClosingText) {
