@@ -827,7 +827,7 @@ DdbFile *ddbi_fileslow(int file) {
 
 std::string ddbi_expand(const char *name) { return utl_expandpath(name); }
 
-void ddbi_setallocfail(long allocfail) {
+void ddb_setallocfail(long allocfail) {
   ddbg.faults.allocfail = allocfail;
   ddbg.faults.allocs = 0;
 }
@@ -839,15 +839,29 @@ bool ddbi_nomem() {
   return true;
 }
 
-void ddbi_setkill(long killat) {
+void ddb_setkill(long killat) {
   ddbg.faults.killat = killat;
   ddbg.faults.killwrites = 0;
 }
 
-void ddbi_setfaults(long readfail, long writefail) {
+void ddb_setfaults(long readfail, long writefail) {
   ddbg.faults = DdbFaults{};
   ddbg.faults.readfail = readfail;
   ddbg.faults.writefail = writefail;
+}
+
+long ddb_faultsfired() { return ddbg.faults.injected; }
+
+void ddb_faultcounts(long *killpoints, long *writes) {
+  if (killpoints) *killpoints = ddbg.faults.killwrites;
+  if (writes) *writes = ddbg.faults.writes;
+}
+
+long ddb_setlockwait(long ms) {
+  assert(ms >= 0);
+  long old = ddbg.lockwait;
+  ddbg.lockwait = ms;
+  return old;
 }
 
 // ---- Raw I/O ------------------------------------------------------------------------------------
@@ -902,7 +916,7 @@ int ddbi_pwritev(int fd, iovec *iov, int n, off_t off) {
   return 0;
 }
 
-void ddbi_setsync(int on) { ddbg.nosync = !on; }
+void ddb_setsync(int on) { ddbg.nosync = !on; }
 
 void ddbi_setcachemax(int n) { ddbg.cachemax = std::clamp(n, DDB_CACHEBLOCKS, DDB_CACHEMAX); }
 

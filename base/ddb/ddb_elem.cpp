@@ -58,7 +58,7 @@ int versionwritten() {
 // Appends the encoded header of e to out.
 void encodeheader(const DdbElement &e, std::vector<unsigned char> &out) {
   unsigned char b[5];
-  auto putint = [&](int32_t v) { out.insert(out.end(), b, b + ddbi_encint(b, v)); };
+  auto putint = [&](int32_t v) { out.insert(out.end(), b, b + ddb_encint(b, v)); };
   auto putstr = [&](const char *s) {
     out.push_back(DDB_TOK_STRING);
     out.insert(out.end(), s, s + std::strlen(s) + 1);

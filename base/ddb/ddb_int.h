@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "ddb.h"
+#include "ddb_hooks.h"
+#include "ddb_tok.h"
 
 // ---------------------------------------------------------------------------------------------
 // Byte order helpers (the block layer is little-endian)
@@ -200,17 +202,8 @@ struct DdbFaults {
   // element buffers, element headers, reference entries, journal records) fails as no memory.
   long allocfail = 0, allocs = 0;
 };
-// Debug builds also arm killat from the environment variable VUX_DDBKILL and writefail from
-// VUX_DDBFAILWRITE, and take ddbg.lockwait from VUX_DDBLOCKWAIT, when the layer starts (the
-// crash and lock tests of the programs).
-void ddbi_setfaults(long readfail, long writefail);
-void ddbi_setkill(long killat);
-void ddbi_setallocfail(long allocfail);
 // ddbi_nomem: true when this allocation is the one to fail (then the caller reports error 1).
 bool ddbi_nomem();
-// ddbi_setsync: 0 turns forcing changes to disk off (fuzzing and benchmarks of throughput that
-// must not measure the disk), 1 on (the default; ddb_reset restores it).
-void ddbi_setsync(int on);
 // ddbi_setcachemax (tests): the block cache grows to at most n entries (DDB_CACHEBLOCKS ..
 // DDB_CACHEMAX; ddb_reset restores DDB_CACHEMAX), so that a test can fill it.
 void ddbi_setcachemax(int n);
@@ -578,8 +571,6 @@ int ddbi_refadd(DdbElement &e, int cls, const char *name);
 void ddbi_refclear(DdbElement &e);
 
 // Token stream internals (ddb_token.cpp).
-// ddbi_encint: the shortest integer token for v into out (at most 5 bytes); returns its length.
-int ddbi_encint(unsigned char *out, int32_t v);
 // Integer tokens, first byte c:
 //   0xxxxxxx                      7-bit value
 //   10xxxxxx + 1 byte             14-bit value

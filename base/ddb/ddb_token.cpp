@@ -123,7 +123,7 @@ bool badname(const char *name) {
 
 }  // namespace
 
-int ddbi_encint(unsigned char *out, int32_t v) {
+int ddb_encint(unsigned char *out, int32_t v) {
   int64_t a = v < 0 ? -static_cast<int64_t>(v) : v;
   uint32_t u = static_cast<uint32_t>(v);
   if (a <= 63) {
@@ -375,7 +375,7 @@ int ddb_writeint(DdbHandle h, int32_t v) {
   DdbElement *e = writer(h);
   if (!e) return -1;
   unsigned char b[5];
-  return put(*e, b, static_cast<size_t>(ddbi_encint(b, v)));
+  return put(*e, b, static_cast<size_t>(ddb_encint(b, v)));
 }
 
 int ddb_writelong(DdbHandle h, int32_t v) { return ddb_writeint(h, v); }
@@ -467,7 +467,7 @@ int ddb_writerefidx(DdbHandle h, int index) {
   if (!e) return -1;
   if (index < 0 || index >= static_cast<int>(e->refs.size())) return ddb_seterror(DDB_ERR_ARG);
   unsigned char b[6] = {DDB_TOK_REF};
-  return put(*e, b, static_cast<size_t>(1 + ddbi_encint(b + 1, index)));
+  return put(*e, b, static_cast<size_t>(1 + ddb_encint(b + 1, index)));
 }
 
 int ddb_writeref(DdbHandle h, int cls, const char *name) {

@@ -16,7 +16,7 @@
 
 void sqe_putint(std::string &out, int32_t v) {
   unsigned char tok[5];
-  out.append(reinterpret_cast<const char *>(tok), static_cast<size_t>(ddbi_encint(tok, v)));
+  out.append(reinterpret_cast<const char *>(tok), static_cast<size_t>(ddb_encint(tok, v)));
 }
 
 static void putreal(std::string &out, double d) {

@@ -7,11 +7,8 @@
 #include <iterator>
 #include <tuple>
 
+#include "ddb_hooks.h"
 #include "ddb_svc_fixture.h"
-
-// Fault injection of the database layer (tests only): the readfail-th read and the
-// writefail-th write of the layer fail as I/O errors; 0 switches a kind off.
-void ddbi_setfaults(long readfail, long writefail);
 
 namespace ddbsvc {
 namespace {
@@ -338,9 +335,9 @@ TEST_F(CopyTest, FailedCopyLeavesOldElementsIntactUnderFaultInjection) {
       DdbHandle s = ddb_open(from.c_str(), 0), d = ddb_open(file.c_str(), 1);
       ASSERT_GE(s, 0);
       ASSERT_GE(d, 0);
-      kind == 0 ? ddbi_setfaults(0, n) : ddbi_setfaults(n, 0);
+      kind == 0 ? ddb_setfaults(0, n) : ddb_setfaults(n, 0);
       int r = ddb_elemcopy(d, s, kLayout, "L", 1);
-      ddbi_setfaults(0, 0);
+      ddb_setfaults(0, 0);
       completed = r == 0;
       failures += r != 0;
       ddb_closeall();

@@ -172,8 +172,8 @@ class DdbCrash : public DdbTest {
       writefile(work_[i], readfile(base_));
       pid_t pid = fork();
       if (pid == 0) {
-        ddbi_setsync(0);  // a killed process leaves its writes in the page cache all the same
-        ddbi_setkill(killat[i]);
+        ddb_setsync(0);  // a killed process leaves its writes in the page cache all the same
+        ddb_setkill(killat[i]);
         if (fsize) {
           struct rlimit rl = {fsize, fsize};
           setrlimit(RLIMIT_FSIZE, &rl);

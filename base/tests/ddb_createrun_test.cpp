@@ -115,10 +115,10 @@ TEST_F(DdbCreateRun, KilledInARunWithGapsLeavesBeforeOrAfter) {
     pid_t pid = fork();
     if (pid == 0) {
       ddb_reset();
-      ddbi_setsync(0);
+      ddb_setsync(0);
       int f = change(p, held, changed);
       if (f < 0) _exit(2);
-      ddbi_setkill(k);
+      ddb_setkill(k);
       _exit(ddb_blkclose(f) == 0 ? 0 : 2);
     }
     int status = 0;

@@ -198,10 +198,10 @@ TEST_F(DdbDir, FailedInsertIsRolledBackAtClose) {
     ASSERT_EQ(ddb_blkfree(f_, 2), 0);
     ddb_dirclass(f_, 100);
     ASSERT_EQ(ddb_dirinsert(f_, name40(9).c_str(), 9), 0);
-    ddbi_setfaults(0, failing);
+    ddb_setfaults(0, failing);
     int r = ddb_blkclose(f_);
     bool fired = ddbg.faults.injected > 0;
-    ddbi_setfaults(0, 0);
+    ddb_setfaults(0, 0);
     if (!fired) {
       EXPECT_EQ(r, 0);
       EXPECT_NE(readfile(p_), good);

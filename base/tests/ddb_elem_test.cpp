@@ -236,14 +236,14 @@ TEST_F(DdbElem, ErrorCodesWithRecordedNames) {
   ddb_reset();
   h = ddb_open(p_.c_str(), 0);
   ASSERT_EQ(ddb_elemopen(h, 100, "e"), 0);
-  ddbi_setfaults(1, 0);
+  ddb_setfaults(1, 0);
   EXPECT_EQ(ddb_readint(h, &v), 0);  // the first piece is in memory already
   ddb_reset();
   h = ddb_open(p_.c_str(), 0);
-  ddbi_setfaults(1, 0);
+  ddb_setfaults(1, 0);
   EXPECT_EQ(ddb_elemopen(h, 100, "e"), -1);
   expecterr(DDB_ERR_ACCESS, nullptr, p_);
-  ddbi_setfaults(0, 0);
+  ddb_setfaults(0, 0);
   // 130 file delete
   EXPECT_EQ(ddb_filedelete(path("missing").c_str()), -1);
   expecterr(DDB_ERR_NOFILE, nullptr, path("missing"));
@@ -294,10 +294,10 @@ TEST_F(DdbElem, FailedCloseLeavesHandleBusyUntilFileClose) {
   ASSERT_GE(h, 0);
   ASSERT_EQ(ddb_elemcreate(h, 100, "x", 0), 0);
   ASSERT_EQ(ddb_writeint(h, 1), 0);
-  ddbi_setfaults(0, 1);
+  ddb_setfaults(0, 1);
   EXPECT_EQ(ddb_elemclose(h), -1);
   EXPECT_EQ(ddb_error.code, DDB_ERR_ACCESS);
-  ddbi_setfaults(0, 0);
+  ddb_setfaults(0, 0);
   EXPECT_EQ(ddb_elemstate(h), DDB_ELEM_BUSY);
   EXPECT_EQ(ddb_elemopen(h, 100, "x"), -1);
   EXPECT_EQ(ddb_error.code, DDB_ERR_ARG);

@@ -52,8 +52,8 @@ class DdbFault : public DdbTest {
     Model model = before_;
     DdbHandle h = ddb_open(p.c_str(), 1);
     EXPECT_GE(h, 0);
-    ddbi_setfaults(readfail, writefail);
-    ddbi_setallocfail(allocfail);
+    ddb_setfaults(readfail, writefail);
+    ddb_setallocfail(allocfail);
     bool failed = false;
     for (const auto &op : ops_) {
       int r = 0;
@@ -79,7 +79,7 @@ class DdbFault : public DdbTest {
     }
     int closed = ddb_close(h);
     long fired = ddbg.faults.injected;
-    ddbi_setfaults(0, 0);
+    ddb_setfaults(0, 0);
     // A fault during the change rolls the whole change back at the close; a fault in the
     // close itself (or one that released the file) leaves the journal, and the next open rolls
     // back.

@@ -116,7 +116,7 @@ void change(const std::string &path, const std::set<int> &classes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  ddbi_setsync(0);  // the disk is not under test
+  ddb_setsync(0);  // the disk is not under test
   std::string path;
   int fd = plt_tmpcreate("ddbfuzz", &path);
   if (fd < 0) return 0;

@@ -91,7 +91,7 @@ TEST_F(DdbOutput, FailedWriteLeavesNoNewFile) {
   int failures = 0;
   for (long n = 1; n < 50; ++n) {
     ddb_reset();
-    ddbi_setfaults(0, n);
+    ddb_setfaults(0, n);
     DdbHandle h = ddb_open(p.c_str(), DDB_OPEN_NEW);
     int rc = h < 0 ? -1 : 0;
     for (int i = 0; rc == 0 && i < 40; ++i)
@@ -104,7 +104,7 @@ TEST_F(DdbOutput, FailedWriteLeavesNoNewFile) {
     } else if (h >= 0 && ddb_close(h) != 0) {
       rc = -1;
     }
-    ddbi_setfaults(0, 0);
+    ddb_setfaults(0, 0);
     if (rc == 0) {
       EXPECT_EQ(readone(p, 100, "e39"), 39);
       break;

@@ -322,11 +322,11 @@ TEST_F(DdbSafe, FailedCloseReleasesTheLockAndTheDescriptor) {
     SCOPED_TRACE("write " + std::to_string(n) + " failing");
     DdbHandle h = ddb_open(p_.c_str(), 1);
     ASSERT_GE(h, 0);
-    ddbi_setfaults(0, n);
+    ddb_setfaults(0, n);
     int rc = putelement(h, 100, "b", std::string(3000, 'x'));
     rc = ddb_close(h) < 0 || rc < 0 ? -1 : 0;
     fired = ddbg.faults.injected > 0;
-    ddbi_setfaults(0, 0);
+    ddb_setfaults(0, 0);
     EXPECT_EQ(rc, fired ? -1 : 0);
     if (fired) {
       EXPECT_EQ(ddb_error.code, DDB_ERR_ACCESS);

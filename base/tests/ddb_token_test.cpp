@@ -365,7 +365,7 @@ TEST_F(DdbToken, CheckValueAgreesBetweenWriterAndReader) {
   // The same value from the function itself, over the bytes written.
   auto c = content(100, "sum");
   unsigned char enc[5];
-  size_t tail = static_cast<size_t>(ddbi_encint(enc, static_cast<int32_t>(written)));
+  size_t tail = static_cast<size_t>(ddb_encint(enc, static_cast<int32_t>(written)));
   uint32_t direct = DDB_SUM_SEED;
   for (size_t i = 1; i + tail < c.size(); ++i) direct = ddb_sumstep(direct, c[i]);
   EXPECT_EQ(direct, written);

@@ -41,7 +41,7 @@ class DdbWriteBack : public DdbTest {
   // failure.
   int childwrite50(const std::string &p) {
     ddb_reset();
-    ddbi_setsync(0);
+    ddb_setsync(0);
     int f = ddb_blkopen(p.c_str(), 1);
     if (f < 0) _exit(2);
     for (int b = 1; b <= 50; ++b)
@@ -56,7 +56,7 @@ class DdbWriteBack : public DdbTest {
     pid_t pid = fork();
     if (pid == 0) {
       ddb_reset();
-      ddbi_setsync(0);
+      ddb_setsync(0);
       _exit(fn());
     }
     int status = 0;
@@ -171,7 +171,7 @@ TEST_F(DdbWriteBack, GrowingChangeSyncsTheJournalTwice) {
     std::filesystem::remove(p + "-journal");
     if (!killed([&] {
           int w = ddb_blkopen(p.c_str(), 1);
-          ddbi_setkill(k);
+          ddb_setkill(k);
           return w >= 0 && grow(w) ? 0 : 2;
         }))
       break;
@@ -222,10 +222,10 @@ TEST_F(DdbWriteBack, FailedWriteOutRollsBack) {
     ASSERT_EQ(ddb_blkalloc(f), 101);
     ASSERT_EQ(ddb_blkwrite(101, f, content(101, 2).data()), 0);
     // Writes of the close: the journal records, its sync, the runs of blocks 1..64 and 65..101.
-    ddbi_setfaults(0, n);
+    ddb_setfaults(0, n);
     EXPECT_EQ(ddb_blkclose(f), -1);
     EXPECT_EQ(ddb_error.code, DDB_ERR_ACCESS);
-    ddbi_setfaults(0, 0);
+    ddb_setfaults(0, 0);
     EXPECT_EQ(readfile(p), before);
     EXPECT_FALSE(std::filesystem::exists(p + "-journal"));
     std::filesystem::remove(p);
@@ -263,10 +263,10 @@ TEST_F(DdbWriteBack, ReaderSlotForgetsARolledBackChange) {
       EXPECT_EQ(ddb_blkflush(f), -1);
       EXPECT_EQ(ddb_error.code, DDB_ERR_DAMAGED);
     } else {
-      ddbi_setfaults(0, 2);
+      ddb_setfaults(0, 2);
       EXPECT_EQ(ddb_blkclose(f), -1);
       EXPECT_EQ(ddb_error.code, DDB_ERR_ACCESS);
-      ddbi_setfaults(0, 0);
+      ddb_setfaults(0, 0);
     }
     ASSERT_EQ(readfile(p), before);
     for (int b = 1; b <= 10; ++b) {
@@ -341,11 +341,11 @@ TEST_F(DdbWriteBack, KilledWritersOfKeptJournals) {
       int f = childwrite50(p);
       if (ddb_blkflush(f) < 0) _exit(2);
       if (c.at == 'b') raise(SIGKILL);
-      if (c.at == 's' || c.at == 'P') ddbi_setkill(c.kill);
+      if (c.at == 's' || c.at == 'P') ddb_setkill(c.kill);
       for (int b = 1; b <= 2; ++b)
         if (ddb_blkwrite(b, f, content(b, 2).data()) < 0) _exit(2);
       if (c.at == 'm') raise(SIGKILL);
-      if (c.at == 'f') ddbi_setkill(c.kill);
+      if (c.at == 'f') ddb_setkill(c.kill);
       _exit(ddb_blkflush(f) == 0 ? 0 : 2);
     }
     int status = 0;
@@ -391,7 +391,7 @@ TEST_F(DdbWriteBack, JournalOfACompletedChangeIsNotRolledBack) {
       // The flush: the journal's records and their sync, the flag's sync, one run of blocks,
       // the file's sync, the header, its sync (the flag went into the file at the first change:
       // the journal was created for it).
-      ddbi_setkill(c.kill);
+      ddb_setkill(c.kill);
       _exit(ddb_blkflush(f) == 0 ? 0 : 2);
     }
     int status = 0;
@@ -432,7 +432,7 @@ TEST_F(DdbWriteBack, PowerLossNeverRollsBackACompletedChange) {
   ASSERT_TRUE(killed([&] {
     int f = ddb_blkopen(p.c_str(), 1);
     if (f < 0 || !change(f, 1, 10)) return 2;
-    ddbi_setkill(7);
+    ddb_setkill(7);
     return ddb_blkflush(f) == 0 ? 0 : 2;
   }));
   const auto file1 = readfile(p), journal1 = readfile(j);
@@ -454,7 +454,7 @@ TEST_F(DdbWriteBack, PowerLossNeverRollsBackACompletedChange) {
                 if (f < 0 || !change(f, 1, 10)) return 2;
                 if (c.kill < 0) return ddb_blkclose(f) == 0 ? 0 : 2;
                 if (ddb_blkflush(f) < 0) return 2;
-                ddbi_setkill(c.kill);
+                ddb_setkill(c.kill);
                 if (!change(f, 2, 3)) return 2;
                 if (c.kill == 0) raise(SIGKILL);
                 return ddb_blkflush(f) == 0 ? 0 : 2;

@@ -81,9 +81,9 @@ class SqlCrash : public DdbTest {
       writefile(work_[i], readfile(base_));
       pid_t pid = fork();
       if (pid == 0) {
-        ddbi_setsync(0);
-        if (how == 'k') ddbi_setkill(arm[i]);
-        if (how == 'w') ddbi_setfaults(0, arm[i]);
+        ddb_setsync(0);
+        if (how == 'k') ddb_setkill(arm[i]);
+        if (how == 'w') ddb_setfaults(0, arm[i]);
         if (how == 'l') {
           struct rlimit rl = {static_cast<rlim_t>(arm[i]), static_cast<rlim_t>(arm[i])};
           setrlimit(RLIMIT_FSIZE, &rl);
@@ -149,7 +149,7 @@ TEST_F(SqlCrash, LoadKilledAtRandomWrites) {
   // One run without a kill counts the writes of the whole load.
   std::vector<int> status = children('k', {0});
   ASSERT_TRUE(WIFEXITED(status[0]) && WEXITSTATUS(status[0]) == 0);
-  ddbi_setfaults(0, 0);
+  ddb_setfaults(0, 0);
   ddb_reset();
   const char *env = std::getenv("VUX_CRASH_ROUNDS");
   long rounds = 60 + (env ? std::atol(env) / 10 : 0);
@@ -180,13 +180,13 @@ TEST_F(SqlCrash, LoadWithTheNthWriteFailing) {
     writefile(work_[0], readfile(base_));
     ddb_reset();
     sqe_reset();
-    ddbi_setsync(0);
-    ddbi_setfaults(0, n);
+    ddb_setsync(0);
+    ddb_setfaults(0, n);
     size_t done = 0;
     while (done < stmts_.size() && sqe_exec(work_[0].c_str(), stmts_[done].c_str(), nullptr) == 0)
       ++done;
     bool fired = ddbg.faults.injected > 0;
-    ddbi_setfaults(0, 0);
+    ddb_setfaults(0, 0);
     std::string what = "write " + std::to_string(n) + " failing";
     int state = verify(work_[0], what);  // "index table" leaves the rows: compare them
     EXPECT_TRUE(state >= 0 && states_[static_cast<size_t>(state)] == states_[done]) << what;

@@ -21,7 +21,7 @@ class SqlFaultTest : public SqlTest {
 
   void SetUp() override {
     SqlTest::SetUp();
-    ddbi_setsync(0);
+    ddb_setsync(0);
     ok({"create table t (k integer, s string);", "insert into t values (1, 'a');",
         "insert into t values (2, 'b');", "insert into t values (2, 'c');",
         "quickinsert into t values (3, 'd');", "index table t;"});
@@ -91,10 +91,10 @@ class SqlFaultTest : public SqlTest {
       }
       // Only the engine runs while armed (no result function).
       ddbg.faults.injected = 0;
-      inlayer ? ddbi_setallocfail(n) : tst_failalloc(n);
+      inlayer ? ddb_setallocfail(n) : tst_failalloc(n);
       int r = sqe_exec(db.c_str(), stmt, nullptr);
       bool fired = inlayer ? ddbg.faults.injected > 0 : tst_allocfired();
-      inlayer ? ddbi_setallocfail(0) : tst_failalloc(0);
+      inlayer ? ddb_setallocfail(0) : tst_failalloc(0);
       int failcode = code();
       std::string failitem = item();
       SqlRows bymaps = mapped ? state() : SqlRows();
@@ -141,10 +141,10 @@ TEST_F(SqlFaultTest, EveryFailureLeavesTheTableWhole) {
     for (long n = 1; n < 500; ++n) {
       SCOPED_TRACE(std::string(stmt) + " with write " + std::to_string(n) + " failing");
       fresh();
-      ddbi_setfaults(0, n);
+      ddb_setfaults(0, n);
       int r = run(stmt);
       long fired = ddbg.faults.injected;
-      ddbi_setfaults(0, 0);
+      ddb_setfaults(0, 0);
       if (!fired) {
         EXPECT_EQ(r, 0) << stmt;
         break;

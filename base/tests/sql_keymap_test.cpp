@@ -112,7 +112,7 @@ class SqlKeymapTest : public SqlTest {
  protected:
   void SetUp() override {
     SqlTest::SetUp();
-    ddbi_setsync(0);  // the statements without the cache each change the file durably
+    ddb_setsync(0);  // the statements without the cache each change the file durably
   }
   // runall: the steps on file (cached: on the cached handle); per step the result of every probe
   // (its rows sorted, or "failed" and the code).

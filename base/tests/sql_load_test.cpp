@@ -145,10 +145,10 @@ TEST_F(SqlLoadTest, AFailureLeavesEveryIndexAsItWas) {
           ASSERT_EQ(run("cache write on;"), 0);
         }
         long injected = ddbg.faults.injected;
-        ddbi_setallocfail(n);
+        ddb_setallocfail(n);
         int r = sqe_exec(db.c_str(), "index table t;", nullptr);
         bool fired = ddbg.faults.injected > injected;
-        ddbi_setallocfail(0);
+        ddb_setallocfail(0);
         if (cached) {
           EXPECT_EQ(sqe_cacheclose(), 0);
         }

@@ -180,7 +180,7 @@ TEST_F(SqlLoadOpen, CrashOrFailureLeavesNoFileOrTheWholeDatabase) {
     sqe_reset();
     pid_t pid = fork();
     if (pid == 0) {
-      ddbi_setkill(k);
+      ddb_setkill(k);
       _exit(sqe_open(file.c_str(), 1) == 0 ? 0 : 1);
     }
     int status = 0;
@@ -210,9 +210,9 @@ TEST_F(SqlLoadOpen, CrashOrFailureLeavesNoFileOrTheWholeDatabase) {
     std::filesystem::remove(file);
     ddb_reset();
     sqe_reset();
-    ddbi_setfaults(0, n);
+    ddb_setfaults(0, n);
     int r = sqe_open(file.c_str(), 1);
-    ddbi_setfaults(0, 0);
+    ddb_setfaults(0, 0);
     if (r < 0) {
       EXPECT_EQ(code(), SQL_E_ACCESS) << what;
     }

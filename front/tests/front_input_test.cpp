@@ -16,7 +16,6 @@
 #include "lyv_inputfx.h"
 #include "rtp_input.h"
 #include "vis_dlg.h"
-#include "vis_dlg_int.h"
 #include "vis_entry.h"
 #include "vis_getcmd.h"
 #include "vis_iact.h"
@@ -238,7 +237,7 @@ using lyvask::field;
 
 // A step that notes the key of the shown dialog.
 void notekey(std::vector<int> *keys) {
-  check([keys] { keys->push_back(vis_dlg.slots[0].key); });
+  check([keys] { keys->push_back(vis_dialslotkey(0)); });
 }
 
 class JumpDialog : public Input {

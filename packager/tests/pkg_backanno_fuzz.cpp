@@ -73,12 +73,12 @@ const Fixture &fixture() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size == 0) return 0;
-  ddbi_setsync(0);
+  ddb_setsync(0);
   pkg_hostreset();
   const Fixture &f = fixture();
   writefile(f.design, f.packaged);
   ddb_reset();
-  ddbi_setsync(0);
+  ddb_setsync(0);
   const int which = data[0] % 3;
   const int cls = which == 0   ? DDB_CLASS_PHYSASSIGN
                   : which == 1 ? DDB_CLASS_PHYSNETLIST

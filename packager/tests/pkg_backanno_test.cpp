@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "cfb_setup.h"
-#include "ddb_int.h"
+#include "ddb.h"
+#include "ddb_hooks.h"
 #include "ncv_dump.h"
 #include "netconv.h"
 #include "pkg_fixture.h"
@@ -598,10 +599,10 @@ TEST_F(Backanno, FailedWritePhaseLeavesTheFileAsItWas) {
     tst_writefile(d, before);
     ddb_reset();
     pkg_hostreset();
-    ddbi_setfaults(0, n);
+    ddb_setfaults(0, n);
     int r = run(d, "board");
-    bool fired = ddbg.faults.injected > 0;
-    ddbi_setfaults(0, 0);
+    bool fired = ddb_faultsfired() > 0;
+    ddb_setfaults(0, 0);
     if (r != 0) {
       ++failed;
       EXPECT_EQ(tst_readfile(d), before);

@@ -84,7 +84,7 @@ int design(const std::string &file, int fuzzed, const uint8_t *data, size_t size
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size == 0) return 0;
-  ddbi_setsync(0);
+  ddb_setsync(0);
   pkg_hostreset();
   pkg_runreset();
   pkg_tabreset();

@@ -147,7 +147,7 @@ void rows(const uint8_t *data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size == 0) return 0;
-  ddbi_setsync(0);
+  ddb_setsync(0);
   pkg_hostreset();
   pkgrun.errors = pkgrun.warnings = 0;
   int which = data[0] % 6;

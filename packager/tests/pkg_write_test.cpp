@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "ddb.h"
 #include "ddb_check.h"
-#include "ddb_int.h"
+#include "ddb_hooks.h"
 #include "ncv_dump.h"
 #include "pkg_boards.h"
 #include "tst_files.h"
@@ -50,8 +51,8 @@ class WritePhase : public PkgTest {
   }
   void TearDown() override {
     g_arm = nullptr;
-    ddbi_setfaults(0, 0);
-    ddbi_setkill(0);
+    ddb_setfaults(0, 0);
+    ddb_setkill(0);
     PkgTest::TearDown();
   }
   // The design file is whole, without journal, and either as before or as written.
@@ -77,11 +78,11 @@ TEST_F(WritePhase, FailedWriteAtEveryWriteLeavesTheDesign) {
   for (long n = 1;; ++n) {
     SCOPED_TRACE(n);
     tst_writefile(file("board.ddb"), before_);
-    g_arm = [n] { ddbi_setfaults(0, n); };
+    g_arm = [n] { ddb_setfaults(0, n); };
     pkg_hostreset();
     int r = pkg_run("board", "lib", "", "board", "", "", 0);
-    bool fired = ddbg.faults.injected > 0;
-    ddbi_setfaults(0, 0);
+    bool fired = ddb_faultsfired() > 0;
+    ddb_setfaults(0, 0);
     bool changed = false;
     expectoneset(&changed, "write " + std::to_string(n));
     if (r != 0) {
@@ -134,8 +135,8 @@ TEST_F(WritePhase, ProcessKilledAtEveryWriteLeavesOneSet) {
     ddb_reset();
     pid_t pid = fork();
     if (pid == 0) {
-      ddbi_setsync(0);  // a killed process leaves its writes in the page cache all the same
-      g_arm = [n] { ddbi_setkill(n); };
+      ddb_setsync(0);  // a killed process leaves its writes in the page cache all the same
+      g_arm = [n] { ddb_setkill(n); };
       _exit(pkg_run("board", "lib", "", "board", "", "", 0) == 0 ? 0 : 1);
     }
     int status = 0;

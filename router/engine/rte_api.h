@@ -81,6 +81,12 @@ struct RteProgress {
 // figures; it lives as long as the process (r_init resets it).
 const RteProgress *rte_progress();
 
+// Test hooks.
+// rte_paramreset: makes the defaults pending again (tests: a fresh program run).
+void rte_paramreset();
+// rte_failalloc: the n-th engine allocation from now fails as if memory ran out (0: none).
+void rte_failalloc(long n);
+
 // Host hooks: the host's functions that the engine calls by role. Lengths and coordinates are in
 // caller units; a point type is 0 for a corner, 1 or 2 for an arc centre of either sense. Every
 // hook answers 0 for success; any other answer (for the idle poll: any answer outside 0..3)

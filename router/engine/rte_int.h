@@ -175,8 +175,6 @@ extern RteParams rte_par;
 
 // rte_rdefaults: gives every parameter its default when they are pending (once per run).
 void rte_rdefaults();
-// rte_paramreset: makes the defaults pending again (tests: a fresh program run).
-void rte_paramreset();
 
 // ==== Memory, arrays, record tables (grid/rte_mem.cpp) ==========================================
 // Every engine allocation passes here: a request of 0 bytes is fatal 1240 (realloc 1241), a null
@@ -186,9 +184,7 @@ void *rte_malloc(size_t size);
 void *rte_zalloc(size_t size);  // rte_malloc, zero-filled
 void *rte_realloc(void *block, size_t size);
 void rte_free(void *block);
-// rte_failalloc: the n-th engine allocation from now fails as if memory ran out (0: none).
-void rte_failalloc(long n);
-// rte_allocfired: 1 when the armed failure has happened.
+// rte_allocfired: 1 when the failure armed by rte_failalloc (rte_api.h) has happened.
 int rte_allocfired();
 
 // A growable array of fixed-size elements (a push into an empty array allocates step

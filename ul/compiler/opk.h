@@ -13,6 +13,14 @@
 // anywhere in the run is the fatal error "Zu wenig Speicherplatz" (summary, exit 255).
 int opk_main(int argc, char **argv);
 
+// opk_compileone: compiles the source file src quietly (no messages, listing or log) with
+// optimisation level opt (0 none, 1 the optimizer's passes) into program name of the program
+// database db, as a run of the compiler on that one source does. 0 when stored; 1 when the
+// compiler's code checks refuse the program (a division by a constant zero at level 1); -1 for
+// any other error, memory failure included. The compiler's state is reset before and after.
+// For tests that compare programs compiled both ways.
+int opk_compileone(const char *src, const char *db, const char *name, int opt);
+
 // opk_error: reports the error text fmt (one "%s" taking arg) with the line prefix for line > 0.
 void opk_error(const char *fmt, int line, const char *arg);
 // opk_fatal: opk_error and the fatal flag, which ends the run at the driver's next check.

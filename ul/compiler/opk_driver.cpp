@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -648,4 +649,34 @@ int opk_main(int argc, char **argv) {
     opk_fatal(opk_msg(OPK_M_ERROUTOFMEM), -1, "");
     summary();
   }
+}
+
+int opk_compileone(const char *src, const char *db, const char *name, int opt) {
+  assert(src && db && name && opt >= 0);
+  int rc = -1;
+  try {
+    opk_resetstate();
+    opk_g.quiet = 1;
+    opk_g.optlevel = opt;
+    opk_g.errmode = 1;
+    opk_g.wrnlevel = 0;
+    opk_g.lstlevel = 0;
+    opk_g.progdb = db;
+    int k = opk_gcprog(OPK_U_PROGSRC, src);
+    if (k >= 0) {
+      OpkUnit *u = opk_g.units[k];
+      if (opk_progread(u) == 0 && opk_g.errors == 0) {
+        if (opt > 0) opk_optimize(u);
+        opk_accessmask(u);
+        if (opk_checkprog(u) < 0 || opk_g.errors)
+          rc = 1;
+        else
+          rc = opk_progstore(db, name, u) < 0 ? -1 : 0;
+      }
+    }
+  } catch (const std::bad_alloc &) {
+    rc = -1;
+  }
+  opk_resetstate();
+  return rc;
 }

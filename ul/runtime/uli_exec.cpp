@@ -25,8 +25,8 @@
 #include "uli_fuse.h"
 #include "uli_int.h"
 
-// Step budget for fuzzing and tests: -1 unlimited, else the number of opcodes that may still run
-// before the program stops with an internal error (it stays 0 after that stop).
+// Step budget for fuzzing and tests (uli_test.h): -1 unlimited, else the number of opcodes that
+// may still run before the program stops with an internal error (it stays 0 after that stop).
 long uli_stepbudget = -1;
 
 namespace {

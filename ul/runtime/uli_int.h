@@ -11,6 +11,7 @@
 
 #include "uli.h"
 #include "uli_host.h"
+#include "uli_test.h"
 
 // One code item: kind 0 = opcode (value 0..59), kinds 1..11 = the argument of the opcode before.
 struct UliInstr {
@@ -264,10 +265,8 @@ struct UliProgram {
 
 // Marks the load opcodes of the checked code with the fused sequence they start (uli_exec.cpp).
 void uli_fusehints(UliProgram *p);
-// Test switch, read by uli_fusehints: a program loaded while it is nonzero runs every opcode
-// alone (no fused sequences, statement forms or call forms), with the same results, errors and
-// step budget as the fused code is meant to give. Zero in every product.
-extern int uli_singleops;
+// uli_singleops (uli_test.h), read by uli_fusehints, turns off the fused sequences, statement
+// forms and call forms of the programs loaded while it is set.
 
 // Error helper: records a corrupt program element (error 4); one place for a breakpoint.
 int uli_corrupt();
@@ -364,7 +363,6 @@ int uli_fileclose(UliFile &f);
 enum { ULI_NFILES = 10 };
 extern UliFile uli_files[ULI_NFILES];
 extern int uli_fileerrmode;
-void uli_fcloseall(UliProgram *p);
 int uli_filecheck(int handle, UliProgram *p, int mode);
 int uli_fileerror(int code, const char *name);
 // Compressed output (uli_flzw.cpp): writes text through the compressor when it is on. 0 or -1.

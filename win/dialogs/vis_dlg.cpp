@@ -499,6 +499,10 @@ const char *vis_dialquestion(int slot) {
 
 int vis_dialwindow(int slot) { return slotok(slot) ? vis_dlg.slots[slot].window : 0; }
 
+int vis_dialslotkey(int slot) { return slotok(slot) ? vis_dlg.slots[slot].key : -1; }
+
+int vis_dialended() { return vis_dlg.done; }
+
 int vis_dlgslotof(int dlg) {
   if (dlg <= 0) return -1;
   if (slotok(vis_dlg.creating) && vis_dlg.slots[vis_dlg.creating].window == dlg)

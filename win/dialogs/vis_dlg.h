@@ -118,6 +118,11 @@ struct VisDialItem {
   char label[VIS_DLG_LABELLEN + 1];  // label, button text, entry or row text
 };
 
+// Kind of an item (VIS_DK_SKIP only for the whole flag word 14).
+inline unsigned vis_dlgkind(const VisDialItem &it) {
+  return it.flags == VIS_DK_SKIP ? unsigned(VIS_DK_SKIP) : (it.flags & VIS_DK_KINDMASK);
+}
+
 // Action callback: (slot, action, flag, value, text). Modal: selection reports only.
 typedef void (*VisDialCall)(int slot, int action, int flag, int value, const char *text);
 
@@ -218,6 +223,12 @@ void vis_dialmove(int slot, const VisPlacement &p);
 
 // Window of slot (platform dialog number), 0 when no dialog is open there.
 int vis_dialwindow(int slot);
+// vis_dialslotkey: the placement key (vis_dialkey at its vis_dialask) of the dialog of slot,
+// -1 when the slot has none or is out of range.
+int vis_dialslotkey(int slot);
+// vis_dialended: 1 once the dialog procedure has ended the modal dialog under way (a button, Enter
+// or Escape; the modal loop then closes it), 0 before and after the run.
+int vis_dialended();
 // vis_dialquestion: the question the open dialog of slot shows inside itself (its title's text,
 // as given, without the "!" and ":" marks); empty when none is open there or its title asks
 // nothing.

@@ -75,11 +75,6 @@ struct VisDialCtl {
   const char *text;
 };
 
-// Kind of an item (VIS_DK_SKIP only for the whole flag word 14).
-inline unsigned vis_dlgkind(const VisDialItem &it) {
-  return it.flags == VIS_DK_SKIP ? unsigned(VIS_DK_SKIP) : (it.flags & VIS_DK_KINDMASK);
-}
-
 // vis_dlgmetrics: the current geometry (C = 4, L = 8 before the main window exists).
 VisDialMetrics vis_dlgmetrics();
 // Dialog units to pixels.

@@ -240,6 +240,8 @@ int vis_textpicture(const char *text) {
   return 0;
 }
 
+const char *vis_textpicturetext() { return vis_disp.textptr; }
+
 void vis_textpicturetoggle(int x, int y) {
   VisImage &tp = vis_disp.textpic;
   if (tp.w <= 0 || !vis_disp.textptr) return;

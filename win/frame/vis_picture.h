@@ -62,6 +62,8 @@ int vis_backbuflevel();
 // vis_textpicture: prepares the text picture for text (null or empty: none; the pointer is kept,
 // not the text). Returns 0.
 int vis_textpicture(const char *text);
+// vis_textpicturetext: the text of the text picture prepared last, null when none.
+const char *vis_textpicturetext();
 // vis_textpicturetoggle: shows or hides the text picture next to the pointer at column x, row y.
 void vis_textpicturetoggle(int x, int y);
 

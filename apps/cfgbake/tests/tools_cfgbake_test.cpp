@@ -14,10 +14,10 @@
 
 #include "../../../base/tests/tools_cfb_dump.h"
 #include "../../../tools/common/tests/ctl_testddb.h"
-#include "../../../tools/common/tests/ctl_testrun.h"
 #include "cfb_int.h"
 #include "ddb.h"
 #include "opk_input.h"
+#include "tst_ctlrun.h"
 
 namespace {
 

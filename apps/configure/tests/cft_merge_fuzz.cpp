@@ -11,7 +11,7 @@
 
 #include "cft.h"
 #include "ddb.h"
-#include "ddb_int.h"
+#include "ddb_hooks.h"
 #include "plt_posix.h"
 
 namespace {
@@ -53,7 +53,7 @@ void checktarget(const std::string &path) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (workdir().empty()) return 0;
-  ddbi_setsync(0);  // the disk is not under test
+  ddb_setsync(0);  // the disk is not under test
   std::string src = workdir() + "/opknew.vdb", dst = workdir() + "/opkprog.vdb";
   maketarget(dst);
   std::FILE *f = std::fopen(src.c_str(), "wb");

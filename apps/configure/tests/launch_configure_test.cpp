@@ -13,7 +13,7 @@
 
 #include "cft.h"
 #include "ddb.h"
-#include "ddb_int.h"
+#include "ddb_hooks.h"
 #include "launch_stubdir.h"
 #include "test_env.h"
 #include "utl_path.h"
@@ -83,7 +83,7 @@ class Configure : public ::testing::Test {
     ddb_reset();
   }
   void TearDown() override {
-    ddbi_setfaults(0, 0);
+    ddb_setfaults(0, 0);
     ddb_reset();
     utl_pathreset();
   }
@@ -212,12 +212,12 @@ TEST_F(Configure, MergeFailingAtTheNthReadOrWriteChangesNothing) {
         if (!target) fs::remove(libfile());
         ddb_reset();
         std::string src = bytesof(newfile()), lib = bytesof(libfile());
-        reads ? ddbi_setfaults(n, 0) : ddbi_setfaults(0, n);
+        reads ? ddb_setfaults(n, 0) : ddb_setfaults(0, n);
         ::testing::internal::CaptureStderr();
         int rc = run(2);
         std::string said = ::testing::internal::GetCapturedStderr();
-        bool fired = ddbg.faults.injected > 0;
-        ddbi_setfaults(0, 0);
+        bool fired = ddb_faultsfired() > 0;
+        ddb_setfaults(0, 0);
         ddb_reset();
         if (!fired) {
           EXPECT_EQ(rc, 0);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "../../../rules/tests/rules_testutil.h"
-#include "../../../tools/common/tests/ctl_testrun.h"
+#include "tst_ctlrun.h"
 
 using namespace ctltest;
 

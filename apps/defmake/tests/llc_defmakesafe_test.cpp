@@ -5,8 +5,8 @@
 #include <chrono>
 #include <string>
 
-#include "../../../tools/common/tests/ctl_testrun.h"
 #include "ddb_check.h"
+#include "tst_ctlrun.h"
 
 using namespace ctltest;
 

@@ -178,7 +178,7 @@ TEST_F(MenuDlg, ReportInTheDialog) {
   check([&] {
     unsigned flags = 0;
     plq_dlginfo(win(), &title, &flags);
-    key = vis_dlg.slots[0].key;
+    key = vis_dialslotkey(0);
     faults = layoutfaults(1024, 768 - 64);
     report = plq_dlggettext(win(), idof(1));
     readonly = (it(1).flags & VIS_DF_READONLY) != 0;

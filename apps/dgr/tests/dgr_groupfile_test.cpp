@@ -8,7 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "ddb_int.h"
+#include "ddb.h"
+#include "ddb_hooks.h"
 #include "dgr_basefx.h"
 #include "ldm_elem.h"
 #include "ldm_text.h"
@@ -373,10 +374,10 @@ TEST_F(GroupFile, FailedReadsLeaveNothingHalfLoaded) {
     text(other_.c_str());
     text("g1");
     click(50 * MM, 50 * MM);
-    ddbi_setfaults(k, 0);
+    ddb_setfaults(k, 0);
     sed_grpload(0);
-    const long fired = ddbg.faults.injected;
-    ddbi_setfaults(0, 0);
+    const long fired = ddb_faultsfired();
+    ddb_setfaults(0, 0);
     vis_clriactqueue();
     const std::string now = placed();
     if (now.find("C1:cap") != std::string::npos) {

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "ddb_int.h"
+#include "ddb.h"
+#include "ddb_hooks.h"
 #include "dgr_placefx.h"
 #include "ldm_text.h"
 #include "sed_abort.h"
@@ -248,10 +249,10 @@ TEST_F(GroupMove, FailedReadsLeaveThePlanAsBefore) {
     r1_->flags |= SED_NODE_GROUP;
     placeclick(mm(100), mm(100));
     placeclick(mm(90), mm(100));
-    ddbi_setfaults(k, 0);
+    ddb_setfaults(k, 0);
     sed_groupmove(0);
-    const long fired = ddbg.faults.injected;
-    ddbi_setfaults(0, 0);
+    const long fired = ddb_faultsfired();
+    ddb_setfaults(0, 0);
     vis_clriactqueue();
     const std::string now = placements();
     EXPECT_TRUE(now == "L1@101,100 R1@90,100 " || now == "L1@101,100 R1@100,100 ") << now;

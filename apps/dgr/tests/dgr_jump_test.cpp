@@ -20,7 +20,6 @@
 #include "sed_input.h"
 #include "sed_jump.h"
 #include "vis_dlg.h"
-#include "vis_dlg_int.h"
 #include "vis_mbox.h"
 #include "vis_menu.h"
 #include "vis_msgline.h"
@@ -346,7 +345,7 @@ class JumpDlg : public Jump {
       Page p;
       unsigned flags = 0;
       plq_dlginfo(lyvask::win(), &p.title, &flags);
-      p.key = vis_dlg.slots[0].key;
+      p.key = vis_dialslotkey(0);
       int n = 0;
       VisDialItem *it = vis_dialitems(0, &n);
       for (int i = 0; it && i < n; ++i)

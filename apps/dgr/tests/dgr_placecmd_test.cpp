@@ -4,8 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "ddb.h"
 #include "ddb_freename.h"
-#include "ddb_int.h"
+#include "ddb_hooks.h"
 #include "dgr_basefx.h"
 #include "dgr_placefx.h"
 #include "ldm_rule.h"
@@ -140,9 +141,9 @@ TEST_F(PlaceCmd, FailedMacroCopyTakesThePlacementBack) {
   const int modified = sed_elem.modified;
   text("cap");
   click(2000, 2000);
-  ddbi_setfaults(0, 1);  // the first write of the file layer fails: the macro copy
+  ddb_setfaults(0, 1);  // the first write of the file layer fails: the macro copy
   EXPECT_EQ(sed_newsymbol(0), -1);
-  ddbi_setfaults(0, 0);
+  ddb_setfaults(0, 0);
   EXPECT_EQ(placed(), before);
   EXPECT_EQ(sed_elem.modified, modified);
   EXPECT_EQ(sed_st().cancelled, 1);

@@ -138,7 +138,7 @@ TEST_F(SetDlg, DependentItemsFollowTheirLists) {
     check([cp] {
       tab(cp->page);
       combo(cp->list, 1, cp->row);
-      if (!vis_dlg.done) press("mil");
+      if (!vis_dialended()) press("mil");
     });
     check([cp, &off] {
       off = disabled(cp->item, cp->offset);

@@ -117,144 +117,142 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   utl_copyname(sed_st().portmacro, "lab");
   utl_copyname(sed_st().tapmacro, "tap");
   Reader r{data, size};
-  UliProgram p;
+  UliTestProg p;
   while (r.more()) {
     const uint8_t op = r.byte();
     switch (op % 44) {
-      case 0: ulfuzz::call(&p, "dgr_elemposchg", {intarg(r, ULI_IDX), dblarg(r), dblarg(r)}); break;
-      case 1: ulfuzz::call(&p, "dgr_elemangchg", {intarg(r, ULI_IDX), dblarg(r)}); break;
-      case 2: ulfuzz::call(&p, "dgr_elemmirrchg", {intarg(r, ULI_IDX), intarg(r)}); break;
-      case 3: ulfuzz::call(&p, "dgr_elemsizechg", {intarg(r, ULI_IDX), dblarg(r)}); break;
-      case 4: ulfuzz::call(&p, "dgr_elemgrpchg", {intarg(r, ULI_IDX), intarg(r)}); break;
-      case 5: ulfuzz::call(&p, "dgr_conseggrpchg", {intarg(r, ULI_IDX), intarg(r)}); break;
-      case 6: ulfuzz::call(&p, "dgr_delelem", {intarg(r, ULI_IDX)}); break;
-      case 7: ulfuzz::call(&p, "dgr_delconseg", {intarg(r, ULI_IDX)}); break;
-      case 8: ulfuzz::call(&p, "dgr_selectgenericprinter", {dblarg(r), dblarg(r)}); break;
-      case 9: ulfuzz::call(&p, "vux_storepoint", {dblarg(r), dblarg(r), intarg(r)}); break;
-      case 11: ulfuzz::call(&p, "dgr_setpickelem", {intarg(r, ULI_IDX)}); break;
-      case 12: ulfuzz::call(&p, "dgr_setpickconseg", {intarg(r, ULI_IDX)}); break;
+      case 0: ulfuzz::call(p, "dgr_elemposchg", {intarg(r, ULI_IDX), dblarg(r), dblarg(r)}); break;
+      case 1: ulfuzz::call(p, "dgr_elemangchg", {intarg(r, ULI_IDX), dblarg(r)}); break;
+      case 2: ulfuzz::call(p, "dgr_elemmirrchg", {intarg(r, ULI_IDX), intarg(r)}); break;
+      case 3: ulfuzz::call(p, "dgr_elemsizechg", {intarg(r, ULI_IDX), dblarg(r)}); break;
+      case 4: ulfuzz::call(p, "dgr_elemgrpchg", {intarg(r, ULI_IDX), intarg(r)}); break;
+      case 5: ulfuzz::call(p, "dgr_conseggrpchg", {intarg(r, ULI_IDX), intarg(r)}); break;
+      case 6: ulfuzz::call(p, "dgr_delelem", {intarg(r, ULI_IDX)}); break;
+      case 7: ulfuzz::call(p, "dgr_delconseg", {intarg(r, ULI_IDX)}); break;
+      case 8: ulfuzz::call(p, "dgr_selectgenericprinter", {dblarg(r), dblarg(r)}); break;
+      case 9: ulfuzz::call(p, "vux_storepoint", {dblarg(r), dblarg(r), intarg(r)}); break;
+      case 11: ulfuzz::call(p, "dgr_setpickelem", {intarg(r, ULI_IDX)}); break;
+      case 12: ulfuzz::call(p, "dgr_setpickconseg", {intarg(r, ULI_IDX)}); break;
       case 13:
         click(r);
-        ulfuzz::call(&p, "dgr_pickelem", {intarg(r, ULI_IDX), intarg(r)});
+        ulfuzz::call(p, "dgr_pickelem", {intarg(r, ULI_IDX), intarg(r)});
         break;
       case 14:
         click(r);
         ulfuzz::call(
-            &p, "dgr_pickanyelem",
+            p, "dgr_pickanyelem",
             {intarg(r, ULI_IDX), intarg(r, ULI_IDX), intarg(r, ULI_IDX), intarg(r), intarg(r)});
         break;
       case 15:
         click(r);
-        ulfuzz::call(&p, "dgr_pickconseg", {intarg(r, ULI_IDX)});
+        ulfuzz::call(p, "dgr_pickconseg", {intarg(r, ULI_IDX)});
         break;
       case 16:
         click(r);
-        ulfuzz::call(&p, "dgr_pickbustap", {intarg(r, ULI_IDX)});
+        ulfuzz::call(p, "dgr_pickbustap", {intarg(r, ULI_IDX)});
         break;
       case 17: {
         std::vector<UliCell> refs;
         for (char t : std::string("dddidddiiddddiddddi"))
           refs.push_back(t == 'd' ? dblarg(r) : intarg(r));
-        ulfuzz::call(&p, "dgr_getinputdata", refs);
-        ulfuzz::call(&p, "dgr_getgroupdata",
+        ulfuzz::call(p, "dgr_getinputdata", refs);
+        ulfuzz::call(p, "dgr_getgroupdata",
                      {dblarg(r), dblarg(r), dblarg(r), dblarg(r), intarg(r), dblarg(r), dblarg(r),
                       intarg(r), intarg(r)});
         break;
       }
-      case 18: ulfuzz::call(&p, "dgr_storepoly", {intarg(r)}); break;
+      case 18: ulfuzz::call(p, "dgr_storepoly", {intarg(r)}); break;
       case 19: {
         std::vector<UliCell> a = {strarg(r), dblarg(r), dblarg(r), dblarg(r),
                                   dblarg(r), intarg(r), intarg(r)};
-        ulfuzz::call(&p, "dgr_storetext", a);
+        ulfuzz::call(p, "dgr_storetext", a);
         break;
       }
-      case 20: ulfuzz::call(&p, "dgr_storecon", {}); break;
-      case 21: ulfuzz::call(&p, "vux_clearpoints", {}); break;
-      case 22: ulfuzz::call(&p, "dgr_chkattrname", {strarg(r)}); break;
-      case 23: ulfuzz::call(&p, "dgr_checkjunctplot", {dblarg(r), dblarg(r)}); break;
+      case 20: ulfuzz::call(p, "dgr_storecon", {}); break;
+      case 21: ulfuzz::call(p, "vux_clearpoints", {}); break;
+      case 22: ulfuzz::call(p, "dgr_chkattrname", {strarg(r)}); break;
+      case 23: ulfuzz::call(p, "dgr_checkjunctplot", {dblarg(r), dblarg(r)}); break;
       case 24:
-        ulfuzz::call(&p, "zz0052_dgr_checkbustapplot", {intarg(r, ULI_IDX), intarg(r, ULI_IDX)});
+        ulfuzz::call(p, "zz0052_dgr_checkbustapplot", {intarg(r, ULI_IDX), intarg(r, ULI_IDX)});
         break;
-      case 25: ulfuzz::call(&p, "dgr_drawelem", {intarg(r, ULI_IDX), intarg(r)}); break;
-      case 26: ulfuzz::call(&p, "dgr_defsegbus", {intarg(r, ULI_IDX)}); break;
+      case 25: ulfuzz::call(p, "dgr_drawelem", {intarg(r, ULI_IDX), intarg(r)}); break;
+      case 26: ulfuzz::call(p, "dgr_defsegbus", {intarg(r, ULI_IDX)}); break;
       case 27: {
         UliCell answer = strarg(r);
         vis_clriactqueue();
         vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, static_cast<const char *>(answer.ptr), 0, 0, 0);
-        ulfuzz::call(&p, "dgr_askrefname", {strarg(r)});
+        ulfuzz::call(p, "dgr_askrefname", {strarg(r)});
         break;
       }
       case 28: {
         std::vector<UliCell> a = {strarg(r), strarg(r), strarg(r), intarg(r)};
-        ulfuzz::call(&p, "dgr_setpartattrib", a);
+        ulfuzz::call(p, "dgr_setpartattrib", a);
         break;
       }
       case 29: {
         std::vector<UliCell> a = {intarg(r, ULI_IDX), strarg(r), strarg(r), strarg(r)};
-        ulfuzz::call(&p, "dgr_settagdata", a);
+        ulfuzz::call(p, "dgr_settagdata", a);
         break;
       }
       case 30: {
         std::vector<UliCell> a = {intarg(r, ULI_IDX), strarg(r), dblarg(r), dblarg(r),
                                   dblarg(r),          dblarg(r), intarg(r)};
-        ulfuzz::call(&p, "dgr_attachtextpos", a);
+        ulfuzz::call(p, "dgr_attachtextpos", a);
         break;
       }
-      case 31: ulfuzz::call(&p, "dgr_highlnet", {intarg(r), intarg(r)}); break;
-      case 32: ulfuzz::call(&p, "dgr_gethighlnet", {intarg(r), intarg(r)}); break;
+      case 31: ulfuzz::call(p, "dgr_highlnet", {intarg(r), intarg(r)}); break;
+      case 32: ulfuzz::call(p, "dgr_gethighlnet", {intarg(r), intarg(r)}); break;
       case 34: {
         std::vector<UliCell> a = {namearg(r), namearg(r), dblarg(r),
                                   dblarg(r),  dblarg(r),  intarg(r)};
-        ulfuzz::call(&p, "dgr_storepart", a);
+        ulfuzz::call(p, "dgr_storepart", a);
         break;
       }
       case 35: {
         std::vector<UliCell> a = {namearg(r), intarg(r), dblarg(r),
                                   dblarg(r),  dblarg(r), intarg(r)};
-        ulfuzz::call(&p, "dgr_storelabel", a);
+        ulfuzz::call(p, "dgr_storelabel", a);
         break;
       }
       case 36: {
         UliCell answer = namearg(r);
         vis_clriactqueue();
         vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, static_cast<const char *>(answer.ptr), 0, 0, 0);
-        ulfuzz::call(&p, "dgr_asktreename", {namearg(r)});
+        ulfuzz::call(p, "dgr_asktreename", {namearg(r)});
         break;
       }
       case 37:
-        ulfuzz::call(&p, "dgr_defloglname", {});
-        ulfuzz::call(&p, "dgr_deflibname", {});
+        ulfuzz::call(p, "dgr_defloglname", {});
+        ulfuzz::call(p, "dgr_deflibname", {});
         break;
       // the redraw suppression and the element replacement switch
-      case 38: ulfuzz::call(&p, "vux_setintpar", {intarg(r), intarg(r)}); break;
-      case 39: ulfuzz::call(&p, "dgr_setintpar", {intarg(r), intarg(r)}); break;
+      case 38: ulfuzz::call(p, "vux_setintpar", {intarg(r), intarg(r)}); break;
+      case 39: ulfuzz::call(p, "dgr_setintpar", {intarg(r), intarg(r)}); break;
       case 40:
-        ulfuzz::call(&p, "dgr_getintpar", {intarg(r), intarg(r)});
-        ulfuzz::call(&p, "dgr_getdblpar", {intarg(r), dblarg(r)});
-        ulfuzz::call(&p, "dgr_getstrpar", {intarg(r), strarg(r)});
+        ulfuzz::call(p, "dgr_getintpar", {intarg(r), intarg(r)});
+        ulfuzz::call(p, "dgr_getdblpar", {intarg(r), dblarg(r)});
+        ulfuzz::call(p, "dgr_getstrpar", {intarg(r), strarg(r)});
         break;
-      case 41: ulfuzz::call(&p, "dgr_setdblpar", {intarg(r), dblarg(r)}); break;
-      case 42: ulfuzz::call(&p, "dgr_setstrpar", {intarg(r), strarg(r)}); break;
+      case 41: ulfuzz::call(p, "dgr_setdblpar", {intarg(r), dblarg(r)}); break;
+      case 42: ulfuzz::call(p, "dgr_setstrpar", {intarg(r), strarg(r)}); break;
       case 43:
-        ulfuzz::call(&p, "dgr_gethpglparam",
+        ulfuzz::call(p, "dgr_gethpglparam",
                      {strarg(r), dblarg(r), dblarg(r), dblarg(r), intarg(r), intarg(r)});
-        ulfuzz::call(&p, "dgr_findpartplc", {strarg(r)});
+        ulfuzz::call(p, "dgr_findpartplc", {strarg(r)});
         break;
-      default:
-        ulfuzz::call(&p, "dgr_elemposchg", {intarg(r, ULI_IDX)});
-        break;  // arguments missing
+      default: ulfuzz::call(p, "dgr_elemposchg", {intarg(r, ULI_IDX)}); break;  // arguments missing
     }
     uli_err.code = 0;
     sound();
   }
-  uli_stackfree(&p);
+  uli_stackfree(p);
   vis_clriactqueue();
-  ulfuzz::call(&p, "vux_storepoint", {cell(ULI_DBL), cell(ULI_DBL), [] {
-                                        UliCell c = cell(ULI_INT);
-                                        c.ival = 102;
-                                        return c;
-                                      }()});
-  uli_stackfree(&p);
+  ulfuzz::call(p, "vux_storepoint", {cell(ULI_DBL), cell(ULI_DBL), [] {
+                                       UliCell c = cell(ULI_INT);
+                                       c.ival = 102;
+                                       return c;
+                                     }()});
+  uli_stackfree(p);
   schfuzz::finish();
   return 0;
 }

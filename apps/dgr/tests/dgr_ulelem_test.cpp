@@ -22,7 +22,8 @@
 #include "sed_undoring.h"
 #include "ul_tables.h"
 #include "ule.h"
-#include "uli_int.h"
+#include "uli_host.h"
+#include "uli_test.h"
 #include "ulsch.h"
 #include "utl_text.h"
 
@@ -69,18 +70,18 @@ class UlElem : public BaseTest {
   }
   // Calls the handler with args; the int result, the first argument afterwards in *first.
   int call(const char *name, std::vector<UliCell> args, int *first = nullptr) {
-    UliProgram p;
+    UliTestProg p;
     for (auto it = args.rbegin(); it != args.rend(); ++it) {
       uli_cellnorm(&*it);
-      uli_pushval(&p, &*it);
+      uli_pushval(p, &*it);
     }
     UliCell *res = uli_cellalloc();
     uli_err.code = 0;
-    uli_gethandler(opk_findsysfunc(name))(&p, res);
-    if (first && uli_param(&p, 1)) *first = uli_param(&p, 1)->ival;
+    uli_gethandler(opk_findsysfunc(name))(p, res);
+    if (first && uli_param(p, 1)) *first = uli_param(p, 1)->ival;
     const int rc = res->ival;
     uli_cellfree(&res);
-    uli_stackfree(&p);
+    uli_stackfree(p);
     return rc;
   }
   // The object of the first live node of kind.
@@ -299,19 +300,19 @@ class UlPlace : public UlElem {
   // dgr_storepart (name, macro, x, y in metres, angle, mode); the name argument afterwards.
   int storepart(const char *name, const char *macro, double x, double y, int mode = 0,
                 std::string *after = nullptr) {
-    UliProgram p;
+    UliTestProg p;
     std::vector<UliCell> args = {scell(name), scell(macro), dcell(x),
                                  dcell(y),    dcell(0),     icell(mode)};
     for (auto it = args.rbegin(); it != args.rend(); ++it) {
       uli_cellnorm(&*it);
-      uli_pushval(&p, &*it);
+      uli_pushval(p, &*it);
     }
     UliCell *res = uli_cellalloc();
-    uli_gethandler(opk_findsysfunc("dgr_storepart"))(&p, res);
-    if (after) *after = static_cast<const char *>(uli_param(&p, 1)->ptr);
+    uli_gethandler(opk_findsysfunc("dgr_storepart"))(p, res);
+    if (after) *after = static_cast<const char *>(uli_param(p, 1)->ptr);
     const int rc = res->ival;
     uli_cellfree(&res);
-    uli_stackfree(&p);
+    uli_stackfree(p);
     return rc;
   }
   int storelabel(const char *name, int type, double x, double y) {
@@ -425,9 +426,9 @@ TEST_F(UlPlace, RedrawSuppressionAndTheLibraryNames) {
   sed_libname();
   for (const auto &[fn, want] :
        {std::pair{"dgr_deflibname", "sym.ddb"}, {"dgr_defloglname", "logic lib.ddb"}}) {
-    UliProgram p;
+    UliTestProg p;
     UliCell *res = uli_cellalloc();
-    uli_gethandler(opk_findsysfunc(fn))(&p, res);
+    uli_gethandler(opk_findsysfunc(fn))(p, res);
     EXPECT_STREQ(static_cast<const char *>(res->ptr), want) << fn;
     uli_cellfree(&res);
   }

@@ -13,7 +13,8 @@
 #include "sed_ul.h"
 #include "ul_tables.h"
 #include "ule.h"
-#include "uli_int.h"
+#include "uli_host.h"
+#include "uli_test.h"
 
 using namespace dgrtest;
 
@@ -31,22 +32,22 @@ struct Called {
   int i(int n) const { return cells[n - 1].ival; }
 };
 Called callrefs(const char *name, const std::string &types) {
-  UliProgram p;
+  UliTestProg p;
   for (auto it = types.rbegin(); it != types.rend(); ++it) {
     UliCell c;
     uli_celltemplate(&c);
     c.type = *it == 'd' ? ULI_DBL : ULI_INT;
     uli_cellnorm(&c);
-    uli_pushval(&p, &c);
+    uli_pushval(p, &c);
   }
   UliCell *res = uli_cellalloc();
-  uli_gethandler(opk_findsysfunc(name))(&p, res);
+  uli_gethandler(opk_findsysfunc(name))(p, res);
   Called out;
   out.rc = res->ival;
   for (size_t k = 1; k <= types.size(); k++)
-    out.cells.push_back(*uli_param(&p, static_cast<int>(k)));
+    out.cells.push_back(*uli_param(p, static_cast<int>(k)));
   uli_cellfree(&res);
-  uli_stackfree(&p);
+  uli_stackfree(p);
   return out;
 }
 

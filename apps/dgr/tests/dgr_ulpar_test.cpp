@@ -157,13 +157,13 @@ TEST_F(UlPar, InstalledIntoDgrsSlots) {
   for (const auto &[fn, error] : {std::pair{"dgr_getintpar", 0}, {"lyt_asklayer", 10}}) {
     SCOPED_TRACE(fn);
     uli_err.code = 0;
-    UliProgram p;
+    UliTestProg p;
     UliCell n, v;
     uli_celltemplate(&n);
     uli_celltemplate(&v);
     n.ival = 8;
-    ulfuzz::call(&p, fn, {n, v});
-    uli_stackfree(&p);
+    ulfuzz::call(p, fn, {n, v});
+    uli_stackfree(p);
     EXPECT_EQ(uli_err.code, error);
   }
   uli_reset();

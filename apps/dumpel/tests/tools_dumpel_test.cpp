@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../../../tools/common/tests/ctl_testddb.h"
-#include "../../../tools/common/tests/ctl_testrun.h"
+#include "tst_ctlrun.h"
 
 namespace {
 

@@ -18,11 +18,12 @@
 #include <vector>
 
 #include "../../../tools/common/tests/ctl_testddb.h"
-#include "../../../tools/common/tests/ctl_testrun.h"
+#include "ddb.h"
 #include "ddb_check.h"
-#include "ddb_int.h"
+#include "ddb_hooks.h"
 #include "dupel.h"
 #include "sql.h"
+#include "tst_ctlrun.h"
 
 namespace {
 
@@ -173,8 +174,8 @@ CopyRun ForkedCopy(const std::string &run, long killat, long writefail, long siz
                    void (*atend)() = nullptr) {
   const std::string prog = programPath("dupel");
   TstRun r = tst_runforked(run, [&] {
-    ddbi_setfaults(0, writefail);
-    ddbi_setkill(killat);
+    ddb_setfaults(0, writefail);
+    ddb_setkill(killat);
     if (sizelimit > 0) {
       struct rlimit rl = {static_cast<rlim_t>(sizelimit), static_cast<rlim_t>(sizelimit)};
       setrlimit(RLIMIT_FSIZE, &rl);
@@ -190,8 +191,9 @@ CopyRun ForkedCopy(const std::string &run, long killat, long writefail, long siz
 // Writes the file layer's count of writes and syncs (the kill points) and of writes (the points
 // a write can fail at) into "counts" of the working folder, at the end of a child's copy.
 void WriteCounts() {
-  std::string counts =
-      std::to_string(ddbg.faults.killwrites) + " " + std::to_string(ddbg.faults.writes);
+  long killpoints = 0, writes = 0;
+  ddb_faultcounts(&killpoints, &writes);
+  std::string counts = std::to_string(killpoints) + " " + std::to_string(writes);
   writeFile("counts", counts);
 }
 

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "ddb.h"
-#include "ddb_int.h"
 #include "fdi_int.h"
 #include "lkp_int.h"
 

@@ -14,11 +14,12 @@
 #include <vector>
 
 #include "ctl_testddb.h"
-#include "ctl_testrun.h"
-#include "ddb_int.h"
+#include "ddb.h"
+#include "ddb_hooks.h"
 #include "fdi_int.h"
 #include "ncv_dump.h"
 #include "ncv_golden.h"
+#include "tst_ctlrun.h"
 
 namespace {
 
@@ -291,7 +292,7 @@ bool writewithfault(const std::string &ddb, const std::string &log, int n, std::
   pid_t pid = fork();
   if (pid == 0) {
     if (std::freopen(log.c_str(), "w", stdout) == nullptr) _exit(2);
-    ddbi_setfaults(0, n);
+    ddb_setfaults(0, n);
     // -2: the step printed its error; -1: the file's open or close failed (printed here).
     int r = ctl_writedesign(ddb.c_str(),
                             [](DdbHandle h) { return fdi_writenetlist(h, "p") == 0 ? 0 : -2; });
@@ -316,8 +317,7 @@ TEST_F(FremdinTest, FailedNetlistWriteKeepsTheConnectivityCaches) {
   std::filesystem::copy_file(ddb, saved);
   // Fail the first write of the step, then the second, ... until the step succeeds. A lock
   // that a failure leaves is not waited for.
-  long lockwait = ddbg.lockwait;
-  ddbg.lockwait = 50;
+  long lockwait = ddb_setlockwait(50);
   int failures = 0;
   for (int n = 1; n < 200; n++) {
     std::filesystem::copy_file(saved, ddb, std::filesystem::copy_options::overwrite_existing);
@@ -339,16 +339,16 @@ TEST_F(FremdinTest, FailedNetlistWriteKeepsTheConnectivityCaches) {
     }
   }
   EXPECT_GT(failures, 0);
-  ddbg.lockwait = lockwait;
+  ddb_setlockwait(lockwait);
 }
 
 TEST_F(FremdinTest, WriteFailureOfTheRunPrintsTheClosingText) {
   writeFile(file("p.cdi"), ".PCB\n.ASS\nPAD 1 - 10 1\n.EOD\n");
   ASSERT_TRUE(ctltest::writeElems(file("p.ddb"), {}));
-  ddbi_setfaults(0, 1);
+  ddb_setfaults(0, 1);
   int code = 0;
   std::string out = runinprocess({"fremdin", file("p")}, &code);
-  ddbi_setfaults(0, 0);
+  ddb_setfaults(0, 0);
   EXPECT_EQ(code, -1);
   EXPECT_EQ(out, kBanner + lineerror(0, "Datenbank Schreib-/Lesefehler") +
                      "Schreibfehler, die Datenbank ist gestoert!\n");

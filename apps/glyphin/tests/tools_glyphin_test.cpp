@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "../../../tools/common/tests/ctl_testddb.h"
-#include "../../../tools/common/tests/ctl_testrun.h"
-#include "ddb_int.h"
+#include "ddb.h"
+#include "ddb_hooks.h"
 #include "gli_int.h"
+#include "tst_ctlrun.h"
 
 namespace {
 
@@ -225,8 +226,8 @@ TEST_F(GlyphinTest, AFailedWriteKeepsTheOldFont) {
       if (std::freopen(printed.c_str(), "w", stdout) == nullptr) _exit(3);
       ctl_reset();
       if (gli_readfont(dir_.file("new.fon").c_str()) != 0) _exit(2);
-      ddbi_setsync(0);
-      ddbi_setfaults(0, n);
+      ddb_setsync(0);
+      ddb_setfaults(0, n);
       int rc = gli_writefont(lib().c_str());
       std::fflush(stdout);
       _exit(rc == 0 ? 0 : 1);

@@ -7,7 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "ddb_int.h"
+#include "ddb.h"
+#include "ddb_hooks.h"
 #include "glo_int.h"
 
 namespace {
@@ -25,7 +26,7 @@ Scratch &scratch() {
     if (fd >= 0) close(fd);
     s.library = tmpl;
     s.sink = std::fopen("/dev/null", "w");
-    ddbi_setsync(0);
+    ddb_setsync(0);
   }
   return s;
 }

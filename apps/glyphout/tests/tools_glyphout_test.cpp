@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "../../../tools/common/tests/ctl_testddb.h"
-#include "../../../tools/common/tests/ctl_testrun.h"
 #include "gli_font.h"
+#include "tst_ctlrun.h"
 
 namespace {
 

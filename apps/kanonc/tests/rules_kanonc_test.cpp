@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "../../../tools/common/tests/ctl_testrun.h"
 #include "ddb.h"
+#include "tst_ctlrun.h"
 
 using namespace ctltest;
 

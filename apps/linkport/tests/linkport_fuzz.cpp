@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "../../../tools/common/tests/ctl_fuzzfile.h"
-#include "ddb_int.h"
+#include "ddb.h"
+#include "ddb_hooks.h"
 #include "lkp_int.h"
 
 namespace {
@@ -42,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static bool once = [] {
     ctlfuzz::quiet();
     for (const char *s : {".con", ".ddb", "lib.ddb"}) ctlfuzz::removeatexit(scratch(s));
-    ddbi_setsync(0);
+    ddb_setsync(0);
     makelibrary();
     return true;
   }();

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "ctl_testddb.h"
-#include "ctl_testrun.h"
 #include "ncv_dump.h"
 #include "ncv_golden.h"
 #include "netconv.h"
+#include "tst_ctlrun.h"
 
 namespace {
 

@@ -20,7 +20,6 @@
 #include "lyv_askfx.h"
 #include "plq_dialog.h"
 #include "vis_dlg.h"
-#include "vis_dlg_int.h"
 #include "vis_mbox.h"
 #include "vis_menu.h"
 #include "vis_msgline.h"
@@ -294,7 +293,7 @@ TEST_F(DispSet, DialogStoresTheChosenSettings) {
   led_setlaycolor(LDM_LAYER_WORK, 15);
   s.clearancedisp = 8;  // the editor's own bit stays
   check([] {
-    EXPECT_EQ(vis_dlg.slots[0].key, LYT_DISP_DIALOG);
+    EXPECT_EQ(vis_dialslotkey(0), LYT_DISP_DIALOG);
     std::string t;
     unsigned flags = 0;
     plq_dlginfo(win(), &t, &flags);

@@ -14,14 +14,14 @@
 #include <vector>
 
 #include "ddb.h"
-#include "ddb_int.h"
+#include "ddb_hooks.h"
 #include "ldm_tokens.h"
 #include "lyt_efiles.h"
 #include "vis_namelist.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static const std::string file = [] {
-    ddbi_setsync(0);  // durability is not under test
+    ddb_setsync(0);  // durability is not under test
     return "/tmp/lyt_efiles_fuzz_" + std::to_string(getpid()) + ".ddb";
   }();
   if (size == 0) return 0;

@@ -10,7 +10,7 @@
 #include "led_ask.h"
 #include "lyt_filesfx.h"
 #include "lyv_askfx.h"
-#include "vis_dlg_int.h"
+#include "vis_dlg.h"
 #include "vis_menu.h"
 #include "vis_menudisp.h"
 #include "vis_picture.h"
@@ -384,7 +384,7 @@ TEST_F(ElemDialog, LoadDialogPreviewsTheLayoutChosen) {
   });
   // The dialog built again with the preview switched on (not the ending one).
   std::function<void()> pick = [&] {
-    if (vis_dlg.done || lyvask::win() == ticked) {
+    if (vis_dialended() || lyvask::win() == ticked) {
       lyvask::g_dlgscript.push_front(pick);
       return;
     }

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "ddb_int.h"
+#include "ddb.h"
+#include "ddb_hooks.h"
 #include "ldm_elem.h"
 #include "ldm_loadsave.h"
 #include "ldm_table.h"
@@ -77,7 +78,7 @@ class FilesTest : public ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
-    ddbi_setsync(0);
+    ddb_setsync(0);
     ldm_discard();
     led_statereset();
     lyvtest::palette();
@@ -100,7 +101,7 @@ class FilesTest : public ShellTest {
     vis_clriactqueue();
     ldm_discard();
     led_statereset();
-    ddbi_setsync(1);
+    ddb_setsync(1);
     ShellTest::TearDown();
   }
   // The layout `name` with everything its load needs, in file f: the library, the layout with

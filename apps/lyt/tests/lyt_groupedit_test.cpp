@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "ddb_int.h"
+#include "ddb.h"
+#include "ddb_hooks.h"
 #include "ldm_net.h"
 #include "ldm_table.h"
 #include "led_undo.h"
@@ -54,7 +55,7 @@ class GroupEdit : public lyttest::FilesTest {
     vis_msgreset();
   }
   void TearDown() override {
-    ddbi_setfaults(0, 0);
+    ddb_setfaults(0, 0);
     vis_menureset();
     FilesTest::TearDown();
   }
@@ -237,9 +238,9 @@ TEST_F(GroupEdit, LibraryMacroCopiedFirstOrTheStepAborted) {
     SCOPED_TRACE(c.failwrite);
     via()->flags |= LDM_NODE_GROUP;
     answer("pad3");
-    ddbi_setfaults(0, c.failwrite);
+    ddb_setfaults(0, c.failwrite);
     ASSERT_EQ(led_dispatch(708, 0), 0);
-    ddbi_setfaults(0, 0);
+    ddb_setfaults(0, 0);
     vis_clriactqueue();
     EXPECT_EQ(std::string(lyt_defname(ldm_entry(via()->POOL)->REF)), c.changed ? "pad3" : "pad1");
     EXPECT_EQ(via() == pad0, !c.changed);

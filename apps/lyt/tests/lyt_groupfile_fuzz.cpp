@@ -19,7 +19,7 @@
 #include <string>
 
 #include "ddb.h"
-#include "ddb_int.h"
+#include "ddb_hooks.h"
 #include "ldm_elem.h"
 #include "ldm_table.h"
 #include "ldm_tokens.h"
@@ -121,7 +121,7 @@ void checkfinite() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static const std::string dir = [] {
-    ddbi_setsync(0);  // durability is not under test
+    ddb_setsync(0);  // durability is not under test
     return "/tmp/lyt_groupfile_fuzz_" + std::to_string(getpid());
   }();
   static const std::string design = dir + "_d.ddb", group = dir + "_g.ddb";

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "ddb.h"
-#include "ddb_int.h"
+#include "ddb_hooks.h"
 #include "ldm_net.h"
 #include "ldm_table.h"
 #include "led_undo.h"
@@ -50,7 +50,7 @@ class Matrix : public lyttest::FilesTest {
     vis_msgreset();
   }
   void TearDown() override {
-    ddbi_setfaults(0, 0);
+    ddb_setfaults(0, 0);
     vis_menureset();
     FilesTest::TearDown();
   }
@@ -169,9 +169,9 @@ TEST_F(Matrix, PlacePartFailuresKeepTheOldPlacement) {
   EXPECT_EQ(led_plcplace(ldm_net.nparts, 100, 100, 0, 0), -1);
   EXPECT_EQ(msg(), "Ungueltiger numerischer Wert!");
   // The library definition cannot be copied: nothing placed, nothing in the design file.
-  ddbi_setfaults(0, 1);
+  ddb_setfaults(0, 1);
   EXPECT_EQ(led_plcplace(part("x1"), 1000, 3000, 0, 0), -1);
-  ddbi_setfaults(0, 0);
+  ddb_setfaults(0, 0);
   EXPECT_EQ(msg().rfind("Dateizugriff fehlgeschlagen", 0), 0u) << msg();
   EXPECT_EQ(where("x1"), std::vector<std::string>{});
   EXPECT_FALSE(ldmls::exists(file_, 101, "libpart"));
@@ -185,9 +185,9 @@ TEST_F(Matrix, PlacePartFailuresKeepTheOldPlacement) {
   ASSERT_GE(h, 0);
   ASSERT_EQ(ddb_elemdelete(h, 101, "libpart"), 0);
   ASSERT_EQ(ddb_close(h), 0);
-  ddbi_setfaults(0, 1);
+  ddb_setfaults(0, 1);
   EXPECT_EQ(led_plcplace(part("x1"), 2000, 3000, 0, 0), -1);
-  ddbi_setfaults(0, 0);
+  ddb_setfaults(0, 0);
   EXPECT_EQ(where("x1"), std::vector<std::string>{"1000,3000"});
   // A package that neither file holds: the load's message, the old placement kept.
   lyt_set().library = "";
@@ -366,9 +366,9 @@ TEST_F(Matrix, AFailingPlacementEndsTheCommand) {
   led_st().matrix = LedPlaceMatrix{1, 2, 2, 400, 400, 500, 500};
   menu(1);
   menu(3);
-  ddbi_setfaults(0, 1);
+  ddb_setfaults(0, 1);
   EXPECT_EQ(led_dispatch(313, 0), 0);
-  ddbi_setfaults(0, 0);
+  ddb_setfaults(0, 0);
   EXPECT_EQ(vis_iactcount(), 1);  // "%Fertig" was not read: the command ended
   vis_clriactqueue();
   EXPECT_EQ(where("a1"), std::vector<std::string>{"500,500"});

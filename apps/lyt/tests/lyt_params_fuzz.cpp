@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "ddb.h"
-#include "ddb_int.h"
+#include "ddb_hooks.h"
 #include "ldm_layer.h"
 #include "lyt_cmd.h"
 #include "lyt_params.h"
@@ -111,7 +111,7 @@ std::vector<std::string> settings() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static const std::string file = "/tmp/lyt_params_fuzz_" + std::to_string(getpid()) + ".ddb";
-  ddbi_setsync(0);  // durability is not under test
+  ddb_setsync(0);  // durability is not under test
   unlink(file.c_str());
   const bool terminate = size == 0 || data[size - 1] != 0;
   if (writeset(file, Reader{data, size}, terminate) == 0) {

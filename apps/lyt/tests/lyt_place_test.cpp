@@ -9,7 +9,8 @@
 #include <cmath>
 #include <string>
 
-#include "ddb_int.h"
+#include "ddb.h"
+#include "ddb_hooks.h"
 #include "ldm_items.h"
 #include "ldm_net.h"
 #include "ldm_rule.h"
@@ -41,7 +42,7 @@ class Place : public lyttest::FilesTest {
     vis_msgreset();
   }
   void TearDown() override {
-    ddbi_setfaults(0, 0);
+    ddb_setfaults(0, 0);
     vis_menureset();
     FilesTest::TearDown();
   }
@@ -337,9 +338,9 @@ TEST_F(Place, LibraryViaIsCopiedOrThePlacementAborted) {
     SCOPED_TRACE(c.failwrite);
     answer("via2");
     mouse(2500, 3000);
-    ddbi_setfaults(0, c.failwrite);
+    ddb_setfaults(0, c.failwrite);
     ASSERT_EQ(led_dispatch(413, 0), 0);
-    ddbi_setfaults(0, 0);
+    ddb_setfaults(0, 0);
     vis_clriactqueue();
     bool found = false;
     for (LdmNode *n = ldm_tab.livehead; n; n = n->next) {

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "ddb.h"
-#include "ddb_int.h"
+#include "ddb_hooks.h"
 #include "lyt_cmd.h"
 #include "lyt_report.h"
 
@@ -61,7 +61,7 @@ void damage(const std::string &file, const uint8_t *data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static const std::string file = [] {
-    ddbi_setsync(0);
+    ddb_setsync(0);
     return "/tmp/lyt_report_fuzz_" + std::to_string(getpid()) + ".ddb";
   }();
   size_t patches = build(file, data, size);

@@ -24,7 +24,6 @@
 #include "plq_dialog.h"
 #include "tst_files.h"
 #include "vis_dlg.h"
-#include "vis_dlg_int.h"
 
 namespace {
 
@@ -38,7 +37,7 @@ class SetDlg : public lyttest::SetTest {
  protected:
   void SetUp() override {
     SetTest::SetUp();
-    ddbi_setsync(0);
+    ddb_setsync(0);
     ldm_discard();
     led_statereset();
     lyvtest::palette();
@@ -60,7 +59,7 @@ class SetDlg : public lyttest::SetTest {
     ldm_discard();
     led_statereset();
     ldm_mincondefaults();
-    ddbi_setsync(1);
+    ddb_setsync(1);
     SetTest::TearDown();
   }
   // The fixture layout "board" (nets n1 and n2 between two parts) with its library: part

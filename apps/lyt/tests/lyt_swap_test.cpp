@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "ddb_int.h"
+#include "ddb.h"
+#include "ddb_hooks.h"
 #include "ldm_conn.h"
 #include "ldm_items.h"
 #include "ldm_net.h"
@@ -322,11 +323,11 @@ TEST_F(Swaps, AlternativePackage) {
     const int entry = ldmitem::ref(c.part, 2000, 3000, 0, 0, 0, quad);
     ldm_entry(quad)->REFCNT++;  // the loop's hold
     if (c.entry >= 0) pick(c.entry);
-    ddbi_setfaults(0, c.writefail);
+    ddb_setfaults(0, c.writefail);
     std::string prompt = "p";
     LedLoopSwap st;
     EXPECT_EQ(led_loopaltpackage(&st, entry, c.part, &macro, &mirror, &prompt), c.result);
-    ddbi_setfaults(0, 0);
+    ddb_setfaults(0, 0);
     vis_clriactqueue();
     const bool changed = std::string(c.def) != "quad";
     const int want = changed ? ldm_findmacro(101, c.def) : quad;

@@ -37,7 +37,8 @@
 #include "plq_window.h"
 #include "ul_tables.h"
 #include "ule.h"
-#include "uli_int.h"
+#include "uli_host.h"
+#include "uli_test.h"
 #include "utl_mem.h"
 #include "vis_mainwin.h"
 
@@ -51,7 +52,7 @@ const char *const kPatterns[] = {"%d",       "%s%s%n", "%",   "tp%d_%d", "%%%d",
 
 std::string g_dir;
 std::vector<int> g_funcs;  // table numbers of the handlers called
-UliProgram g_prog;
+UliTestProg g_prog;
 UliCell *g_res = nullptr;  // the result cell, kept for the whole run: its cell slab stays mapped
 
 // ---- The layout -----------------------------------------------------------------------------
@@ -322,7 +323,7 @@ void pushargs(Reader &r, const OpkSysFunc &f) {
   for (int i = f.nparams - 1; i >= 0; i--) {
     UliCell c = cells[static_cast<size_t>(i)];
     if (c.type != ULI_STR) uli_cellnorm(&c);
-    uli_pushval(&g_prog, &c);
+    uli_pushval(g_prog, &c);
   }
 }
 
@@ -355,8 +356,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     pushargs(r, opk_sysfuncs[k]);
     uli_setint(g_res, 0);
     uli_err.code = 0;
-    uli_gethandler(k)(&g_prog, g_res);
-    uli_popn(&g_prog, uli_depth(&g_prog));
+    uli_gethandler(k)(g_prog, g_res);
+    uli_popn(g_prog, uli_depth(g_prog));
     led_st().cmdlevel = 0;  // a handler may leave a command open; the next call starts idle
   }
   geo_clearpoly(ule_points());

@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "ddb_int.h"
+#include "ddb.h"
+#include "ddb_hooks.h"
 #include "geo_point.h"
 #include "ldm_conn.h"
 #include "ldm_net.h"
@@ -64,7 +65,7 @@ class UlStore : public lyttest::FilesTest {
   }
   void TearDown() override {
     c.clear();
-    ddbi_setfaults(0, 0);
+    ddb_setfaults(0, 0);
     ule_reset();
     uli_reset();
     led_st().pickpreset = nullptr;
@@ -366,9 +367,9 @@ TEST_F(UlStore, LibraryDefinitionsAreCopiedBeforeTheLayoutRefersToThem) {
   for (const Case &k : cases) {
     SCOPED_TRACE(std::string(k.fn) + " " + std::to_string(k.failwrite));
     const std::vector<std::string> before = snapshot();
-    ddbi_setfaults(0, k.failwrite);
+    ddb_setfaults(0, k.failwrite);
     const int r = c.ri(k.fn, *k.args);
-    ddbi_setfaults(0, 0);
+    ddb_setfaults(0, 0);
     EXPECT_EQ(r, k.expected);
     EXPECT_EQ(snapshot() == before, k.expected != 0) << "a refusal leaves the layout unchanged";
     EXPECT_EQ(ldmls::exists(file_, k.cls, k.name), k.expected == 0 || k.failwrite == 0);

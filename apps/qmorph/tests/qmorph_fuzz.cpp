@@ -9,7 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "ddb_int.h"
+#include "ddb.h"
+#include "ddb_hooks.h"
 #include "qmp_int.h"
 
 namespace {
@@ -35,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static bool once = [] {
     std::freopen("/dev/null", "w", stdout);
     std::atexit(cleanup);
-    ddbi_setsync(0);
+    ddb_setsync(0);
     wmp_msgs = qmp_msgs;
     return true;
   }();

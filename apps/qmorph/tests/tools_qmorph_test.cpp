@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "ctl_testddb.h"
-#include "ctl_testrun.h"
 #include "ncv_dump.h"
 #include "ncv_golden.h"
+#include "tst_ctlrun.h"
 
 namespace {
 

@@ -20,13 +20,13 @@
 #include <string>
 #include <vector>
 
-#include "ddb_int.h"
+#include "ddb.h"
 #include "routix_routerfx.h"
 #include "rtp_ar.h"
 #include "rtp_runs.h"
 #include "tests/ul_call.h"
 #include "ule.h"
-#include "uli_int.h"
+#include "uli.h"
 #include "ull.h"
 
 namespace {

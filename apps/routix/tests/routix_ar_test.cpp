@@ -15,7 +15,7 @@
 #include "rte_param.h"
 #include "rtp_ar.h"
 #include "ule.h"
-#include "uli_int.h"
+#include "uli.h"
 #include "ull.h"
 
 namespace {

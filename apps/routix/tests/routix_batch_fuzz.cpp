@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "ddb_int.h"
+#include "ddb.h"
 #include "ldm_tokens.h"
 #include "routix_routerfx.h"
 #include "rte_cmds.h"

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "ddb.h"
-#include "ddb_int.h"
+#include "ddb_hooks.h"
 #include "ldm_tokens.h"
 #include "led_filecontents.h"
 #include "led_state.h"
@@ -68,7 +68,7 @@ int idle() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   [[maybe_unused]] static const bool ready = [] {
-    ddbi_setsync(0);  // durability is not under test
+    ddb_setsync(0);  // durability is not under test
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     static char arg0[] = "fuzz";
     static char *argv[] = {arg0, nullptr};

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ddb.h"
-#include "ddb_int.h"
+#include "ddb_hooks.h"
 #include "ldm_fixture.h"
 #include "ldm_loadsave.h"
 #include "ldm_net.h"
@@ -101,7 +101,7 @@ inline std::string fuzzsetup(const char *prefix) {
   setenv("VUX_TRKLIB", (dir + "/trkparam.dat").c_str(), 1);
   utl_pathreset();
   ddb_reset();
-  ddbi_setsync(0);  // durability is not under test
+  ddb_setsync(0);  // durability is not under test
   ldmfix::resetall();
   ldm_resetsetup();
   vistest::openwindow();

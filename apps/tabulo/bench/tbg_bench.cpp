@@ -11,7 +11,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "ddb_int.h"
+#include "ddb.h"
+#include "ddb_hooks.h"
 #include "netconv.h"
 #include "tbg_int.h"
 
@@ -43,7 +44,7 @@ int main() {
   std::string base =
       std::string(dir != nullptr ? dir : "/tmp") + "/tbgbench" + std::to_string(getpid());
   std::string design = base + ".ddb", script = base + ".usf";
-  ddbi_setsync(0);
+  ddb_setsync(0);
   NcvNetlist nl;
   for (int n = 0; n < 5000; n++)
     nl.nets.push_back(NcvNet{"N" + std::to_string(n), n + 1, 0, 0, 0, {}, {}});

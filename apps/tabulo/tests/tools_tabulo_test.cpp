@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "../../../tools/common/tests/ctl_testddb.h"
-#include "../../../tools/common/tests/ctl_testrun.h"
 #include "ddb.h"
 #include "tbg_int.h"
+#include "tst_ctlrun.h"
 
 namespace {
 

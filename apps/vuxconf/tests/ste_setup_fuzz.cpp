@@ -10,7 +10,7 @@
 #include <string>
 
 #include "ddb.h"
-#include "ddb_int.h"
+#include "ddb_hooks.h"
 #include "plq_window.h"
 #include "plt_posix.h"
 #include "ste.h"
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     return ok;
   }();
   if (!started) return 0;
-  ddbi_setsync(0);  // the disk is not under test
+  ddb_setsync(0);  // the disk is not under test
   std::string path;
   int fd = plt_tmpcreate("stefuzz", &path);
   if (fd < 0) return 0;

@@ -12,14 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "ddb_int.h"
+#include "ddb.h"
+#include "ddb_hooks.h"
 #include "tip_build.h"
 
 int main() {
   const char *dir = std::getenv("VUX_BENCH_DIR");
   std::string file =
       std::string(dir != nullptr ? dir : "/tmp") + "/tipbench" + std::to_string(getpid()) + ".ddb";
-  ddbi_setsync(0);
+  ddb_setsync(0);
   const int classes[] = {800, 801, 100, 101, 102, 103, 200, 900};
   DdbHandle h = ddb_open(file.c_str(), 1);
   bool ok = h >= 0;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "../../../tools/common/tests/ctl_fuzzfile.h"
-#include "ddb_int.h"
+#include "ddb.h"
 #include "tip_build.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {

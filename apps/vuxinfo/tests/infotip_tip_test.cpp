@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ddb_int.h"
+#include "ddb.h"
 #include "tip_build.h"
 #include "tip_int.h"
 #include "tip_testutil.h"

@@ -5,7 +5,8 @@
 #include <string>
 
 #include "../../../tools/common/tests/ctl_fuzzfile.h"
-#include "ddb_int.h"
+#include "ddb.h"
+#include "ddb_hooks.h"
 #include "wmp_int.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -15,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     ctlfuzz::quiet();
     ctlfuzz::removeatexit(net);
     ctlfuzz::removeatexit(ddb);
-    ddbi_setsync(0);
+    ddb_setsync(0);
     return true;
   }();
   (void)once;

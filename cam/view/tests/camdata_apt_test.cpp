@@ -11,7 +11,7 @@
 #include "cvw_fixture.h"
 #include "cvw_settings.h"
 #include "ddb.h"
-#include "ddb_int.h"
+#include "ddb_hooks.h"
 #include "tst_files.h"
 #include "utl_mem.h"
 #include "utl_path.h"
@@ -95,9 +95,9 @@ TEST_F(AptTable, FailedSaveKeepsTheStoredTable) {
   for (long n = 1; n < 100; n++) {
     SCOPED_TRACE(n);
     for (int i = 0; i < CMP_APTMAX; i++) t[i] = {1.0 * kMm, 1.0 * kMm, 10 + i % 990, 2, 1};
-    ddbi_setfaults(0, n);
+    ddb_setfaults(0, n);
     int r = cvw_aptsave("kept");
-    ddbi_setfaults(0, 0);
+    ddb_setfaults(0, 0);
     if (r == 0) break;
     failed++;
     ASSERT_EQ(cvw_aptload(1, "kept"), 0);

@@ -16,7 +16,7 @@
 //   pair search        the airline pair search alone for as many pins as the ground net has,
 //                      each on a level of its own, plain and indexed (the same pairs)
 //   without syncs      the load without cache and the save with the file layer's disk syncs
-//                      switched off (ddbi_setsync): the time besides waiting for the disk
+//                      switched off (ddb_setsync): the time besides waiting for the disk
 // and, for the name indexes and the release worklist, the load without cache and the
 // airlines with the plain linear searches and full release passes (ldm_setplainsearch).
 // Exit code 0, or 1 when a step fails.
@@ -33,7 +33,7 @@
 #include <vector>
 
 #include "ddb.h"
-#include "ddb_int.h"
+#include "ddb_hooks.h"
 #include "ldm_airline.h"
 #include "ldm_conn.h"
 #include "ldm_elem.h"
@@ -228,7 +228,7 @@ int run(double scale, int runs, const std::string &dir) {
 
   // The same load and save without the file layer's syncs: the work besides waiting for the
   // disk.
-  ddbi_setsync(0);
+  ddb_setsync(0);
   if (!timeit(runs, fresh, load, &s)) return 1;
   report("load, no cache, no disk syncs", s);
   if (!timeit(
@@ -236,7 +236,7 @@ int run(double scale, int runs, const std::string &dir) {
           [&] { return ldm_saveelem(file.c_str(), name, 0, 0, 0) == 0 || fail("save"); }, &s))
     return 1;
   report("save, no disk syncs", s);
-  ddbi_setsync(1);
+  ddb_setsync(1);
   return 0;
 }
 

@@ -12,7 +12,8 @@
 #include <filesystem>
 #include <string>
 
-#include "ddb_int.h"
+#include "ddb.h"
+#include "ddb_hooks.h"
 #include "drc.h"
 #include "ldm_elem.h"
 #include "ldm_fixture.h"
@@ -73,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::string dir = "/tmp/ldm_load_fuzz_" + std::to_string(getpid());
     Scratch() {
       std::filesystem::create_directories(dir);
-      ddbi_setsync(0);
+      ddb_setsync(0);
       library(dir);
     }
     ~Scratch() {

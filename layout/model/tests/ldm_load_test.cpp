@@ -4,7 +4,8 @@
 
 #include <cmath>
 
-#include "ddb_int.h"
+#include "ddb.h"
+#include "ddb_hooks.h"
 #include "ldm_layer.h"
 #include "ldm_loadsave.h"
 #include "tst_files.h"
@@ -547,9 +548,9 @@ TEST_F(LdmCache, SaveRefusesADamagedFile) {
 
 TEST_F(LdmCache, FailingAutoSaveKeepsTheLayoutLoaded) {
   // A write that fails as on a full disk, or a file opened read-only by permission.
-  ddbi_setfaults(0, 1);
+  ddb_setfaults(0, 1);
   int rc = loadL();
-  ddbi_setfaults(0, 0);
+  ddb_setfaults(0, 0);
   ASSERT_EQ(rc, 0);
   DdbError err{};
   ASSERT_EQ(ldm_autosaveerror(&err), 1);

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "ddb.h"
 #include "ddb_check.h"
-#include "ddb_int.h"
+#include "ddb_hooks.h"
 #include "ldm_conn.h"
 #include "ldm_elem.h"
 #include "ldm_testutil.h"
@@ -147,7 +148,7 @@ class LoadSaveTest : public LdmTest {
   void SetUp() override {
     LdmTest::SetUp();
     // Durability is not under test: no forced writes to disk.
-    ddbi_setsync(0);
+    ddb_setsync(0);
     setenv("VUX_FONTLIB", path("lyt.fnt").c_str(), 1);
     ASSERT_EQ(
         ldmfix::write(path("lyt.fnt"), 400, "standard", ldmfix::fontelem(ldmfix::samplefont())), 0);
@@ -155,7 +156,7 @@ class LoadSaveTest : public LdmTest {
   }
   void TearDown() override {
     ldm_discard();
-    ddbi_setsync(1);
+    ddb_setsync(1);
     unsetenv("VUX_FONTLIB");
     LdmTest::TearDown();
   }

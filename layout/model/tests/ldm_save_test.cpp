@@ -5,7 +5,8 @@
 #include <map>
 #include <sstream>
 
-#include "ddb_int.h"
+#include "ddb.h"
+#include "ddb_hooks.h"
 #include "ldm_items.h"
 #include "ldm_loadsave.h"
 #include "utl_text.h"
@@ -226,11 +227,10 @@ TEST_F(LdmSave, EveryWriteFails) {
     std::filesystem::remove(file_);
     std::filesystem::copy_file(oldfile, file_);
     ldm_elem.modified = 3;
-    ddbg.faults.injected = 0;
-    ddbi_setfaults(0, n);
+    ddb_setfaults(0, n);
     int rc = ldm_saveelem(file_.c_str(), "L", 0, 0, 0);
-    long fired = ddbg.faults.injected;
-    ddbi_setfaults(0, 0);
+    long fired = ddb_faultsfired();
+    ddb_setfaults(0, 0);
     SCOPED_TRACE("write " + std::to_string(n));
     if (fired == 0) {
       EXPECT_EQ(rc, 0);

@@ -34,7 +34,7 @@
 #include "ldm_table.h"
 #include "rul_rules.h"
 #include "ul_tables.h"
-#include "uli_int.h"
+#include "uli.h"
 #include "ull.h"
 #include "ullay_fixture.h"
 

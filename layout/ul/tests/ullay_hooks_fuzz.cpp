@@ -17,14 +17,15 @@
 #include "ldm_table.h"
 #include "rul_rules.h"
 #include "ul_tables.h"
-#include "uli_int.h"
+#include "uli_host.h"
+#include "uli_test.h"
 #include "ull.h"
 #include "ullay_fixture.h"
 
 namespace {
 
 bool loaded = false;
-UliProgram prog;
+UliTestProg prog;
 
 // Lookup functions whose parameters are all ints or indexes (functions without callbacks; the
 // scans get -1 for every function reference).
@@ -41,14 +42,14 @@ void calllookup(int k, const int *v) {
   int f = opk_findsysfunc(lookups[k]);
   const OpkSysFunc &sf = opk_sysfuncs[f];
   for (int i = sf.nparams - 1; i >= 0; i--)
-    uli_pushint(&prog, sf.params[i].mode == -1 ? -1 : v[i % 4]);
+    uli_pushint(prog, sf.params[i].mode == -1 ? -1 : v[i % 4]);
   UliCell res;
   uli_celltemplate(&res);
   res.ptr = nullptr;
   res.slab = -1;
-  uli_gethandler(f)(&prog, &res);
+  uli_gethandler(f)(prog, &res);
   uli_setint(&res, 0);
-  uli_popn(&prog, uli_depth(&prog));
+  uli_popn(prog, uli_depth(prog));
 }
 
 std::string fuzzdir;

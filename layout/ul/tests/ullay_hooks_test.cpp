@@ -14,7 +14,7 @@
 #include "rul_rules.h"
 #include "tst_files.h"
 #include "ul_tables.h"
-#include "uli_int.h"
+#include "uli_host.h"
 #include "ull.h"
 #include "ullay_fixture.h"
 

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "ddb_int.h"
+#include "ddb.h"
+#include "ddb_hooks.h"
 #include "ldm_elem.h"
 #include "ldm_loadsave.h"
 #include "led_idle.h"
@@ -23,7 +24,7 @@ class Backup : public lyvtest::LyvTest {
  protected:
   void SetUp() override {
     LyvTest::SetUp();
-    ddbi_setsync(0);
+    ddb_setsync(0);
     ldm_discard();
     led_statereset();
     led_st().autosaveclock = fakeclock;
@@ -33,7 +34,7 @@ class Backup : public lyvtest::LyvTest {
   void TearDown() override {
     ldm_discard();
     led_statereset();
-    ddbi_setsync(1);
+    ddb_setsync(1);
     LyvTest::TearDown();
   }
   // The layout "board" with every companion, its netlist and assignment list, and the library.

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "ddb.h"
-#include "ddb_int.h"
+#include "ddb_hooks.h"
 #include "ldm_elem.h"
 #include "ldm_tokens.h"
 #include "led_color.h"
@@ -311,11 +311,10 @@ TEST_F(ColTab, FileFaultsCloseEveryFile) {
   // answers -1 with every file closed; the run without a fault succeeds.
   auto everyfault = [](bool reads, const std::function<int()> &op) {
     for (long n = 1;; n++) {
-      ddbg.faults.injected = 0;
-      ddbi_setfaults(reads ? n : 0, reads ? 0 : n);
+      ddb_setfaults(reads ? n : 0, reads ? 0 : n);
       int rc = op();
-      long fired = ddbg.faults.injected;
-      ddbi_setfaults(0, 0);
+      long fired = ddb_faultsfired();
+      ddb_setfaults(0, 0);
       EXPECT_TRUE(allclosed()) << n;
       if (!fired) {
         EXPECT_EQ(rc, 0);

@@ -21,7 +21,6 @@
 #include "plq_dialog.h"
 #include "plq_window.h"
 #include "vis_dlg.h"
-#include "vis_dlg_int.h"
 #include "vis_entry.h"
 #include "vis_getcmd.h"
 #include "vis_iact.h"
@@ -268,7 +267,7 @@ TEST_F(Coord, PromptFormatKeepsOneConversionOfTheArgument) {
 std::deque<std::function<void()>> g_steps;
 int g_passes = 0;
 int stepidle() {
-  int w = vis_dialwindow(0) && !vis_dlg.done ? vis_dialwindow(0) : 0;
+  int w = vis_dialwindow(0) && !vis_dialended() ? vis_dialwindow(0) : 0;
   if (w && !g_steps.empty()) {
     std::function<void()> f = g_steps.front();
     g_steps.pop_front();
@@ -323,7 +322,7 @@ struct Seen {
 Seen seen() {
   Seen s;
   s.title = title();
-  s.key = vis_dlg.slots[0].key;
+  s.key = vis_dialslotkey(0);
   int n;
   VisDialItem *it = vis_dialitems(0, &n);
   for (int i = 0; it && i < n; ++i)

@@ -22,7 +22,6 @@
 #include "uli.h"
 #include "utl_path.h"
 #include "vis_dlg.h"
-#include "vis_dlg_int.h"
 #include "vis_dlgfit.h"
 #include "vis_init.h"
 #include "vis_mbox.h"
@@ -38,12 +37,12 @@ using lyvask::win;
 inline int g_endedwin = 0;
 inline std::function<void()> guarded(std::function<void()> f) {
   return [f] {
-    if (vis_dlg.done || win() == g_endedwin) {
+    if (vis_dialended() || win() == g_endedwin) {
       g_dlgscript.push_front(guarded(f));
       return;
     }
     f();
-    if (vis_dlg.done) g_endedwin = win();
+    if (vis_dialended()) g_endedwin = win();
   };
 }
 // A step on a later showing of the dialog, after the steps queued so far.

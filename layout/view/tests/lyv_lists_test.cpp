@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "ddb_int.h"
+#include "ddb.h"
+#include "ddb_tok.h"
 #include "ldm_fixture.h"
 #include "led_lists.h"
 #include "led_msg.h"
@@ -165,7 +166,7 @@ TEST_F(Lists, AbortQuestionFromKeyOrCancelButton) {
 std::vector<unsigned char> dated(int cls, const char *name, std::vector<int> date) {
   std::vector<unsigned char> out;
   unsigned char b[5];
-  auto putint = [&](int v) { out.insert(out.end(), b, b + ddbi_encint(b, v)); };
+  auto putint = [&](int v) { out.insert(out.end(), b, b + ddb_encint(b, v)); };
   putint(-1);
   putint(DDB_VERSION);
   putint(cls);
@@ -181,9 +182,9 @@ std::vector<unsigned char> dated(int cls, const char *name, std::vector<int> dat
 std::vector<unsigned char> undated(int cls, const char *name) {
   std::vector<unsigned char> out;
   unsigned char b[5];
-  out.insert(out.end(), b, b + ddbi_encint(b, cls));
+  out.insert(out.end(), b, b + ddb_encint(b, cls));
   out.insert(out.end(), name, name + std::strlen(name) + 1);
-  out.insert(out.end(), b, b + ddbi_encint(b, -1));
+  out.insert(out.end(), b, b + ddb_encint(b, -1));
   out.push_back(0);
   return out;
 }

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "ddb_int.h"
+#include "ddb.h"
+#include "ddb_hooks.h"
 #include "drc.h"
 #include "ldm_airline.h"
 #include "ldm_elem.h"
@@ -86,7 +87,7 @@ class Load : public lyvtest::LyvTest {
  protected:
   void SetUp() override {
     LyvTest::SetUp();
-    ddbi_setsync(0);
+    ddb_setsync(0);
     ldm_discard();
     led_statereset();
     led_setpumpinterval(0);
@@ -111,7 +112,7 @@ class Load : public lyvtest::LyvTest {
     sqe_cacheclose();
     ldm_discard();
     led_statereset();
-    ddbi_setsync(1);
+    ddb_setsync(1);
     LyvTest::TearDown();
   }
   // A design file with layout `name` (body records), its traces, design rule parameters and
@@ -429,9 +430,9 @@ TEST_F(Load, FailedConnectivitySaveShowsTheKeptError) {
     ddb_elemdelete(h, 151, "board");
     ddb_close(h);
     vis_msgreset();
-    ddbi_setfaults(0, n);
+    ddb_setfaults(0, n);
     int rc = load();
-    ddbi_setfaults(0, 0);
+    ddb_setfaults(0, 0);
     if (!ldm_autosaveerror(nullptr)) continue;
     seen = true;
     EXPECT_EQ(rc, 0);

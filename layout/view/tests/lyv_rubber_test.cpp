@@ -11,9 +11,9 @@
 #include "led_rubber.h"
 #include "lyv_board.h"
 #include "lyv_inputfx.h"
-#include "vis_int.h"
 #include "vis_menu.h"
 #include "vis_names.h"
+#include "vis_picture.h"
 #include "vis_svc.h"
 
 namespace {
@@ -59,7 +59,7 @@ class Rubber : public LyvTest {
     return t ? t : "?";
   }
   static std::string ptrtext() {
-    const char *t = vis_disp.textptr;
+    const char *t = vis_textpicturetext();
     return t ? t : "";
   }
 };

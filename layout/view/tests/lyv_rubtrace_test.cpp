@@ -18,9 +18,9 @@
 #include "lyv_pickboard.h"
 #include "vis_entry.h"
 #include "vis_iact.h"
-#include "vis_int.h"
 #include "vis_mbox.h"
 #include "vis_menu.h"
+#include "vis_picture.h"
 #include "vis_svc.h"
 
 namespace {
@@ -482,7 +482,7 @@ TEST_F(RubTrace, PointerTexts) {
     start(r);
     double x = c.px, y = c.py;
     ASSERT_EQ(led_rubbertrace(LED_RUB_DRAW, &x, &y, &r), 0) << c.name;
-    EXPECT_EQ(std::string(vis_disp.textptr ? vis_disp.textptr : ""), c.want) << c.name;
+    EXPECT_EQ(std::string(vis_textpicturetext() ? vis_textpicturetext() : ""), c.want) << c.name;
     ASSERT_EQ(led_rubbertrace(LED_RUB_ERASE, &x, &y, &r), 0) << c.name;
   }
   plq_synthmouse(0, 0, 5, 5, 0, 0);
@@ -496,7 +496,7 @@ TEST_F(RubTrace, PointerTexts) {
   ASSERT_EQ(led_rubbertrace(LED_RUB_ERASE, &x, &y, &r), 0);
   r.ptrtext = nullptr;
   ASSERT_EQ(led_rubbertrace(LED_RUB_DRAW, &x, &y, &r), 0);
-  EXPECT_EQ(std::string(vis_disp.textptr ? vis_disp.textptr : ""), "");
+  EXPECT_EQ(std::string(vis_textpicturetext() ? vis_textpicturetext() : ""), "");
 }
 
 // ---- Via preview --------------------------------------------------------------------------

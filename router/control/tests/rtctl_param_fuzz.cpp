@@ -11,7 +11,7 @@
 #include <string>
 
 #include "ddb.h"
-#include "ddb_int.h"
+#include "ddb_hooks.h"
 #include "ldm_tokens.h"
 #include "rte_param.h"
 
@@ -32,7 +32,7 @@ void checktables() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static std::string file = [] {
-    ddbi_setsync(0);  // durability is not under test
+    ddb_setsync(0);  // durability is not under test
     rte_initparams();
     return "/tmp/rtctl_param_fuzz_" + std::to_string(getpid()) + ".dat";
   }();

@@ -13,7 +13,6 @@
 #include "ldm_drcpar.h"
 #include "ldm_fixture.h"
 #include "rte_api.h"
-#include "rte_int.h"
 #include "rte_param.h"
 #include "tst_files.h"
 #include "utl_path.h"

@@ -9,13 +9,13 @@
 #include <string>
 
 #include "ddb.h"
-#include "ddb_int.h"
+#include "ddb_hooks.h"
 #include "rte_api.h"
 #include "rte_param.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static std::string file = [] {
-    ddbi_setsync(0);  // durability is not under test
+    ddb_setsync(0);  // durability is not under test
     return "/tmp/rtctl_paramtext_fuzz_" + std::to_string(getpid()) + ".dat";
   }();
   std::string text(reinterpret_cast<const char *>(data), size);

@@ -6,7 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "ddb_int.h"
+#include "ddb.h"
+#include "ddb_hooks.h"
 #include "ldm_table.h"
 #include "ldm_text.h"
 #include "sch_design.h"
@@ -189,11 +190,10 @@ TEST_F(FileTest, ASaveFailingAtAnyWriteLeavesTheFileAsItWasAndTheElementModified
     ASSERT_LT(n, 2000);
     std::filesystem::remove(file());
     std::filesystem::copy_file(old, file());
-    ddbg.faults.injected = 0;
-    ddbi_setfaults(0, n);
+    ddb_setfaults(0, n);
     int rc = sed_writeelem(file().c_str(), "top", 0, 0, 0);
-    long fired = ddbg.faults.injected;
-    ddbi_setfaults(0, 0);
+    long fired = ddb_faultsfired();
+    ddb_setfaults(0, 0);
     SCOPED_TRACE("write " + std::to_string(n));
     if (fired == 0) {
       EXPECT_EQ(rc, 0);
@@ -322,9 +322,9 @@ TEST_F(FileTest, GroupsAreSavedMarkedAndLoadBackWrittenWithoutTheMark) {
   for (SedNode *n = sed_fig.head; n; n = n->next) n->flags |= SED_NODE_GROUP;
   ASSERT_EQ(sed_writeelem(file().c_str(), "grp2", 1, 0, 0), 0);
   const std::string stored = dump(file(), 800, "grp2");
-  ddbi_setfaults(0, 1);
+  ddb_setfaults(0, 1);
   int rc = sed_readelem(file().c_str(), 800, "grp2", 0, 0, 0, 0, 0, 0);
-  ddbi_setfaults(0, 0);
+  ddb_setfaults(0, 0);
   EXPECT_EQ(rc, 0);
   EXPECT_EQ(sed_loadinfo.rewrite, -1);
   EXPECT_EQ(sed_loadinfo.rewriteerr, DDB_ERR_ACCESS);

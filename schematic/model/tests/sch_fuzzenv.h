@@ -12,7 +12,7 @@
 #include <string>
 
 #include "ddb.h"
-#include "ddb_int.h"
+#include "ddb_hooks.h"
 #include "ldm_rule.h"
 #include "ldm_table.h"
 #include "rul_rules.h"
@@ -49,7 +49,7 @@ inline std::string path(const std::string &name) {
 // The state of a process without an element, the files of the last input removed.
 inline void reset() {
   (void)path("");
-  ddbi_setsync(0);  // durability is not under test
+  ddb_setsync(0);  // durability is not under test
   for (const char *f : {"d.ddb", "c.ddb"}) unlink(path(f).c_str());
   utl_pathreset();
   ddb_reset();

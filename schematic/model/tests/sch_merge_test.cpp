@@ -6,7 +6,7 @@
 #include <set>
 #include <tuple>
 
-#include "ddb_int.h"
+#include "ddb.h"
 #include "sch_design.h"
 #include "sch_testutil.h"
 #include "sed_attr.h"

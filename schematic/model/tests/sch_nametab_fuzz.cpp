@@ -12,7 +12,7 @@
 #include <string>
 
 #include "ddb.h"
-#include "ddb_int.h"
+#include "ddb_hooks.h"
 #include "sch_fixture.h"
 #include "sed_elem.h"
 #include "sed_names.h"
@@ -27,7 +27,7 @@ void check(bool ok) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 1) return 0;
-  ddbi_setsync(0);  // durability is not under test
+  ddb_setsync(0);  // durability is not under test
   static const std::string file = "/tmp/sch_nametab_fuzz_" + std::to_string(getpid()) + ".ddb";
   unlink(file.c_str());
   const int choice = data[0];

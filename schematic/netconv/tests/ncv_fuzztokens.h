@@ -16,7 +16,7 @@
 #include <string>
 
 #include "ddb.h"
-#include "ddb_int.h"
+#include "ddb_hooks.h"
 
 namespace ncvfuzz {
 
@@ -77,7 +77,7 @@ inline void writetokens(DdbHandle h, const uint8_t *data, size_t size) {
 class Scratch {
  public:
   Scratch() {
-    ddbi_setsync(0);  // the scratch file need not reach the disk
+    ddb_setsync(0);  // the scratch file need not reach the disk
     path_ = "/tmp/ncvfuzz." + std::to_string(getpid()) + ".ddb";
   }
   ~Scratch() { close(); }

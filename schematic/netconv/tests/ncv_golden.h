@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "ctl_testddb.h"
-#include "ctl_testrun.h"
+#include "tst_ctlrun.h"
 
 namespace ncvtest {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "ctl_testddb.h"
-#include "ctl_testrun.h"
 #include "ncv_agree.h"
 #include "ncv_golden.h"
+#include "tst_ctlrun.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
-#include "ctl_testrun.h"
 #include "ncv_dump.h"
 #include "netconv.h"
+#include "tst_ctlrun.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include "sed_elemio.h"
 #include "sed_table.h"
 #include "ul_tables.h"
-#include "uli_int.h"
+#include "uli.h"
 #include "ulsch_fixture.h"
 
 namespace {

@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   Reader r{data, size};
   std::string file;
   if (!ulschfuzz::load(r, &file)) return 0;
-  UliProgram p;
+  UliTestProg p;
   while (r.more()) {
     g_texts.clear();
     g_texts.reserve(8);
@@ -83,73 +83,73 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       return a;
     };
     switch (op % 32) {
-      case 0: ulfuzz::call(&p, "cap_partplan", {strarg(r, file), strarg(r, file)}); break;
-      case 1: ulfuzz::call(&p, "cap_blocktopflag", {}); break;
-      case 2: ulfuzz::call(&p, "cap_blockname", {}); break;
-      case 3: ulfuzz::call(&p, "cap_findblockname", {strarg(r, file), strarg(r, file)}); break;
+      case 0: ulfuzz::call(p, "cap_partplan", {strarg(r, file), strarg(r, file)}); break;
+      case 1: ulfuzz::call(p, "cap_blocktopflag", {}); break;
+      case 2: ulfuzz::call(p, "cap_blockname", {}); break;
+      case 3: ulfuzz::call(p, "cap_findblockname", {strarg(r, file), strarg(r, file)}); break;
       case 4:
-        ulfuzz::call(&p, "cap_getpartattrib", {strarg(r, file), strarg(r, file), strarg(r, file)});
+        ulfuzz::call(p, "cap_getpartattrib", {strarg(r, file), strarg(r, file), strarg(r, file)});
         break;
-      case 5: ulfuzz::call(&p, "cap_nrefsearch", {strarg(r, file), intarg(r, ULI_IDX)}); break;
-      case 6: ulfuzz::call(&p, "cap_lastconseg", {intarg(r, ULI_IDX)}); break;
+      case 5: ulfuzz::call(p, "cap_nrefsearch", {strarg(r, file), intarg(r, ULI_IDX)}); break;
+      case 6: ulfuzz::call(p, "cap_lastconseg", {intarg(r, ULI_IDX)}); break;
       case 7:
-        ulfuzz::call(&p, "cap_figboxtest",
+        ulfuzz::call(p, "cap_figboxtest",
                      {intarg(r, ULI_IDX), dblarg(r), dblarg(r), dblarg(r), dblarg(r)});
         break;
       case 8:
-        ulfuzz::call(&p, "cap_gettagdata",
+        ulfuzz::call(p, "cap_gettagdata",
                      {intarg(r, ULI_IDX), intarg(r, ULI_INT), intarg(r, ULI_INT), strarg(r, file),
                       strarg(r, file), strarg(r, file)});
         break;
-      case 9: ulfuzz::call(&p, "cap_ruleplanatt", {strarg(r, file), intarg(r, ULI_INT)}); break;
-      case 10: ulfuzz::call(&p, "cap_rulefigatt", {intarg(r, ULI_IDX), strarg(r, file)}); break;
-      case 11: ulfuzz::call(&p, "cap_ruleconatt", {intarg(r, ULI_IDX), strarg(r, file)}); break;
-      case 12: ulfuzz::call(&p, "cap_ruleplandet", {intarg(r, ULI_INT)}); break;
-      case 13: ulfuzz::call(&p, "cap_rulefigdet", {intarg(r, ULI_IDX)}); break;
-      case 14: ulfuzz::call(&p, "cap_rulecondet", {intarg(r, ULI_IDX)}); break;
+      case 9: ulfuzz::call(p, "cap_ruleplanatt", {strarg(r, file), intarg(r, ULI_INT)}); break;
+      case 10: ulfuzz::call(p, "cap_rulefigatt", {intarg(r, ULI_IDX), strarg(r, file)}); break;
+      case 11: ulfuzz::call(p, "cap_ruleconatt", {intarg(r, ULI_IDX), strarg(r, file)}); break;
+      case 12: ulfuzz::call(p, "cap_ruleplandet", {intarg(r, ULI_INT)}); break;
+      case 13: ulfuzz::call(p, "cap_rulefigdet", {intarg(r, ULI_IDX)}); break;
+      case 14: ulfuzz::call(p, "cap_rulecondet", {intarg(r, ULI_IDX)}); break;
       case 15:
-        ulfuzz::call(&p, "cap_getrulename",
+        ulfuzz::call(p, "cap_getrulename",
                      {intarg(r, ULI_INT), intarg(r, ULI_INT), intarg(r, ULI_INT), strarg(r, file)});
         break;
       case 16:
-        ulfuzz::call(&p, "cap_rulequery",
+        ulfuzz::call(p, "cap_rulequery",
                      {intarg(r, ULI_INT), intarg(r, ULI_INT), strarg(r, file), strarg(r, file),
                       strarg(r, file), dblarg(r), intarg(r, ULI_INT), strarg(r, file)});
         break;
-      case 17: ulfuzz::call(&p, "cap_ruleerr", {intarg(r, ULI_INT), strarg(r, file)}); break;
-      case 18: ulfuzz::call(&p, "cap_scanall", scanargs({})); break;
-      case 19: ulfuzz::call(&p, "cap_scanfelem", scanargs({intarg(r, ULI_IDX)})); break;
-      case 20: ulfuzz::call(&p, "cap_scanpool", scanargs({intarg(r, ULI_IDX)})); break;
+      case 17: ulfuzz::call(p, "cap_ruleerr", {intarg(r, ULI_INT), strarg(r, file)}); break;
+      case 18: ulfuzz::call(p, "cap_scanall", scanargs({})); break;
+      case 19: ulfuzz::call(p, "cap_scanfelem", scanargs({intarg(r, ULI_IDX)})); break;
+      case 20: ulfuzz::call(p, "cap_scanpool", scanargs({intarg(r, ULI_IDX)})); break;
       case 21:
-        ulfuzz::call(&p, "cap_vecttext",
+        ulfuzz::call(p, "cap_vecttext",
                      {dblarg(r), dblarg(r), dblarg(r), intarg(r, ULI_INT), dblarg(r),
                       intarg(r, ULI_INT), strarg(r, file), intarg(r, ULI_INT)});
         break;
       case 22:
-        ulfuzz::call(&p, "cap_macload",
+        ulfuzz::call(p, "cap_macload",
                      {intarg(r, ULI_IDX), strarg(r, file), strarg(r, file), intarg(r, ULI_INT)});
         break;
-      case 23: ulfuzz::call(&p, "cap_macrelease", {intarg(r, ULI_IDX)}); break;
-      case 24: ulfuzz::call(&p, "cap_getglobnetref", {strarg(r, file)}); break;
-      case 25: ulfuzz::call(&p, "cap_lastfigelem", {intarg(r, ULI_IDX)}); break;
-      case 26: ulfuzz::call(&p, "cap_getrulecnt", {intarg(r, ULI_INT), intarg(r, ULI_INT)}); break;
+      case 23: ulfuzz::call(p, "cap_macrelease", {intarg(r, ULI_IDX)}); break;
+      case 24: ulfuzz::call(p, "cap_getglobnetref", {strarg(r, file)}); break;
+      case 25: ulfuzz::call(p, "cap_lastfigelem", {intarg(r, ULI_IDX)}); break;
+      case 26: ulfuzz::call(p, "cap_getrulecnt", {intarg(r, ULI_INT), intarg(r, ULI_INT)}); break;
       // the walk position queries outside a walk
       case 27:
-        ulfuzz::call(&p, "cap_maccoords", {dblarg(r), dblarg(r), dblarg(r), intarg(r, ULI_INT)});
+        ulfuzz::call(p, "cap_maccoords", {dblarg(r), dblarg(r), dblarg(r), intarg(r, ULI_INT)});
         break;
       case 28:
-        ulfuzz::call(&p, "cap_mactaglink",
+        ulfuzz::call(p, "cap_mactaglink",
                      {intarg(r, ULI_INT), dblarg(r), dblarg(r), dblarg(r), dblarg(r)});
         break;
       case 29:
-        ulfuzz::call(&p, "cap_getscrefpidx", {});
-        ulfuzz::call(&p, "cap_getscstkcnt", {});
+        ulfuzz::call(p, "cap_getscrefpidx", {});
+        ulfuzz::call(p, "cap_getscstkcnt", {});
         break;
-      case 30: ulfuzz::call(&p, "cap_pointpoolidx", {}); break;
-      case 31: ulfuzz::call(&p, "cap_layconload", {strarg(r, file), strarg(r, file)}); break;
+      case 30: ulfuzz::call(p, "cap_pointpoolidx", {}); break;
+      case 31: ulfuzz::call(p, "cap_layconload", {strarg(r, file), strarg(r, file)}); break;
     }
   }
-  uli_stackfree(&p);
+  uli_stackfree(p);
   schfuzz::finish();
   return 0;
 }

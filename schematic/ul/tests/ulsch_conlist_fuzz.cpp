@@ -8,6 +8,7 @@
 #include "../../../ul/runtime/tests/ul_fuzzcall.h"
 #include "sch_design.h"
 #include "sch_fuzzenv.h"
+#include "uli_host.h"
 #include "uli_idxcell.h"
 #include "ulsch.h"
 #include "ulsch_int.h"
@@ -98,17 +99,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   check(rc == 0 || rc == -1);
   check(f == file && l == (rc == 0 ? "n" : "g"));
   for (int type = 1; type <= 5; type++) walk(type);
-  UliProgram p;
+  UliTestProg p;
   for (const char *name : {"N", "P", "1", "", "x"}) {
-    ulfuzz::call(&p, "cap_findlayconpart", {str(name), cell(ULI_IDX, -1)});
-    ulfuzz::call(&p, "cap_findlaycontree", {str(name), cell(ULI_IDX, -1)});
+    ulfuzz::call(p, "cap_findlayconpart", {str(name), cell(ULI_IDX, -1)});
+    ulfuzz::call(p, "cap_findlaycontree", {str(name), cell(ULI_IDX, -1)});
     for (int part : {-1, 0, 1, 1 << 30})
-      ulfuzz::call(&p, "cap_findlayconpartpin",
-                   {str(name), cell(ULI_IDX, part), cell(ULI_IDX, -1)});
+      ulfuzz::call(p, "cap_findlayconpartpin", {str(name), cell(ULI_IDX, part), cell(ULI_IDX, -1)});
   }
   for (int n : {-2, -1, 0, 1, 2})
-    ulfuzz::call(&p, "cap_getlaytreeidx", {cell(ULI_INT, n), cell(ULI_IDX, -1)});
-  uli_stackfree(&p);
+    ulfuzz::call(p, "cap_getlaytreeidx", {cell(ULI_INT, n), cell(ULI_IDX, -1)});
+  uli_stackfree(p);
   schfuzz::finish();
   return 0;
 }

@@ -7,7 +7,7 @@
 
 #include "sed_con.h"
 #include "sed_net.h"
-#include "uli_int.h"
+#include "uli_host.h"
 #include "ulsch_fuzzenv.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "sed_elemio.h"
 #include "sed_table.h"
 #include "tst_files.h"
-#include "uli_int.h"
+#include "uli_host.h"
 #include "ulsch.h"
 #include "ulsch_fixture.h"
 #include "ulsch_int.h"

@@ -23,13 +23,13 @@ TEST(UlschInstall, SlotsOfTheSchematicEditor) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     uli_err.code = 0;
-    UliProgram p;
+    UliTestProg p;
     UliCell idx;
     uli_celltemplate(&idx);
     idx.type = ULI_IDX;
     idx.ival = -1;
-    ulfuzz::call(&p, c.name, {idx});
-    uli_stackfree(&p);
+    ulfuzz::call(p, c.name, {idx});
+    uli_stackfree(p);
     EXPECT_EQ(uli_err.code, c.error);
   }
   uli_reset();

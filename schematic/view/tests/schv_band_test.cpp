@@ -8,8 +8,8 @@
 
 #include "schv_fx.h"
 #include "sed_rubber.h"
-#include "vis_int.h"
 #include "vis_menu.h"
+#include "vis_picture.h"
 #include "vis_record.h"
 #include "vis_scene.h"
 #include "vis_svc.h"
@@ -80,7 +80,7 @@ class Band : public SchvTest {
     const char *t = vis_getmenutext(51, 2);
     return t ? t : "?";
   }
-  static std::string ptrtext() { return vis_disp.textptr ? vis_disp.textptr : ""; }
+  static std::string ptrtext() { return vis_textpicturetext() ? vis_textpicturetext() : ""; }
   double gx_ = 0, gy_ = 0, cx_ = 0, cy_ = 0, span_ = 0;
 };
 

@@ -8,8 +8,8 @@
 #include "schv_fx.h"
 #include "sed_file.h"
 #include "sed_net.h"
-#include "vis_int.h"
 #include "vis_names.h"
+#include "vis_picture.h"
 #include "vis_popup.h"
 #include "vis_prompt.h"
 #include "vis_svc.h"
@@ -86,14 +86,14 @@ TEST_F(Msg, TagPromptsOneToSix) {
     vis_clrmsg();
     sed_tagprompt("T1", type);
     EXPECT_EQ(msgline(), want[type - 1]);
-    ASSERT_NE(vis_disp.textptr, nullptr);
-    EXPECT_STREQ(vis_disp.textptr, want[type - 1]);
+    ASSERT_NE(vis_textpicturetext(), nullptr);
+    EXPECT_STREQ(vis_textpicturetext(), want[type - 1]);
   }
   vis_settextcursor(nullptr);
   vis_clrmsg();
   for (int type : {0, 7}) sed_tagprompt("T1", type);
   EXPECT_EQ(msgline(), "");
-  EXPECT_EQ(vis_disp.textptr, nullptr);
+  EXPECT_EQ(vis_textpicturetext(), nullptr);
 }
 
 TEST_F(Msg, BaseVariantAndLibraryChecks) {

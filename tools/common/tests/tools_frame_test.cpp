@@ -6,8 +6,8 @@
 #include <string>
 
 #include "ctl_frame.h"
-#include "ctl_testrun.h"
 #include "ddb.h"
+#include "tst_ctlrun.h"
 #include "utl_text.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "../../common/tests/ctl_testrun.h"
 #include "ctl_desc.h"
 #include "ctl_frame.h"
 #include "opk_input.h"
+#include "tst_ctlrun.h"
 
 namespace {
 

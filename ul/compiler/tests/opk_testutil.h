@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "../../../tools/common/tests/ctl_testrun.h"
 #include "opk_int.h"
+#include "tst_ctlrun.h"
 #include "tst_files.h"
 #include "tst_run.h"
 #include "utl_path.h"

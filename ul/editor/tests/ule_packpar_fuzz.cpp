@@ -10,10 +10,10 @@
 
 #include "../../common/ul_tables.h"
 #include "ddb.h"
+#include "ddb_hooks.h"
 #include "ule.h"
-#include "uli_int.h"
-
-void ddbi_setsync(int on);  // the design database layer's switch; the disk is not under test
+#include "uli_host.h"
+#include "uli_test.h"
 
 namespace {
 
@@ -54,23 +54,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     char t[] = "/tmp/ulepackfuzzXXXXXX";
     return std::string(mkdtemp(t)) + "/p.ddb";
   }();
-  static bool started = (uli_init(0x40, nullptr), ule_install(), ddbi_setsync(0), true);
+  static bool started = (uli_init(0x40, nullptr), ule_install(), ddb_setsync(0), true);
   (void)started;
   DdbHandle h = ddb_open(file.c_str(), 1);
   if (h < 0) return 0;
   writeelem(h, data, size);
   ddb_close(h);
-  UliProgram p;
+  UliTestProg p;
   std::vector<UliCell> args = {cell(ULI_STR, file.c_str()), cell(ULI_STR, "old text"),
                                cell(ULI_STR, "old name")};
-  for (auto it = args.rbegin(); it != args.rend(); ++it) uli_pushval(&p, &*it);
+  for (auto it = args.rbegin(); it != args.rend(); ++it) uli_pushval(p, &*it);
   UliCell *res = uli_cellalloc();
-  uli_gethandler(opk_findsysfunc("vux_getpackdata"))(&p, res);
-  size_t lt = std::strlen(uli_cellstr(uli_param(&p, 2)));
-  size_t ln = std::strlen(uli_cellstr(uli_param(&p, 3)));
+  uli_gethandler(opk_findsysfunc("vux_getpackdata"))(p, res);
+  size_t lt = std::strlen(uli_cellstr(uli_param(p, 2)));
+  size_t ln = std::strlen(uli_cellstr(uli_param(p, 3)));
   if (res->ival == 0 ? (lt > 200 || ln > 40) : (res->ival != -1 || lt || ln)) __builtin_trap();
   uli_cellfree(&res);
-  uli_popn(&p, uli_depth(&p));
+  uli_popn(p, uli_depth(p));
   ddb_closeall();
   return 0;
 }

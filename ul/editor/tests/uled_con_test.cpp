@@ -9,7 +9,7 @@
 #include "plq_dialog.h"
 #include "plq_window.h"
 #include "uled_host.h"
-#include "vis_dlg_int.h"
+#include "vis_dlg.h"
 #include "vis_entry.h"
 #include "vis_msgline.h"
 
@@ -239,7 +239,7 @@ TEST_F(Con, ValuePromptsInADialog) {
     title = vis_dialquestion(0);
     plq_dlginfo(w, &wintitle, &flags);
     shown = plq_dlggettext(w, field());
-    key = vis_dlg.slots[0].key;
+    key = vis_dialslotkey(0);
     plq_dlgsettext(w, field(), "42");
     plq_dlgsynthclick(w, VIS_DLG_IDOK);
   }};
@@ -254,7 +254,7 @@ TEST_F(Con, ValuePromptsInADialog) {
   script = {[&] {
     int w = vis_dialwindow(0);
     title = vis_dialquestion(0);
-    key = vis_dlg.slots[0].key;
+    key = vis_dialslotkey(0);
     plq_dlgsettext(w, field(), "1.25");
     plq_dlgsynthclick(w, VIS_DLG_IDCANCEL);
   }};
@@ -301,7 +301,7 @@ TEST_F(Con, ValuePromptTextFormWithoutDialogs) {
   vis_dialkey = 77;
   int key = 0;
   script = {[&] {
-    key = vis_dlg.slots[0].key;
+    key = vis_dialslotkey(0);
     plq_dlgsynthclick(vis_dialwindow(0), VIS_DLG_IDOK);
   }};
   EXPECT_EQ(c.ri("askint", {C::I(1), C::S("Anzahl ? "), C::I(10)}), 0);

@@ -16,7 +16,7 @@
 #include "../../runtime/tests/ul_call.h"
 #include "plq_dialog.h"
 #include "ule.h"
-#include "uli_int.h"
+#include "uli.h"
 #include "utl_path.h"
 #include "vis_dlg.h"
 #include "vis_entry.h"

@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "../../common/ul_tables.h"
-#include "../uli_int.h"
+#include "uli_host.h"
+#include "uli_test.h"
 
 struct UlCall {
-  UliProgram p;
+  UliProgram *p = uli_progmake();  // owned: freed with its stack and files at the end
   UliCell *res = nullptr;
   int nargs = 0;
   int rc = 0;  // the handler's result of the last call
@@ -54,14 +55,14 @@ struct UlCall {
   // name is a test failure.
   int call(const char *name, std::vector<UliCell> args) {
     clear();
-    for (auto it = args.rbegin(); it != args.rend(); ++it) uli_pushval(&p, &*it);
+    for (auto it = args.rbegin(); it != args.rend(); ++it) uli_pushval(p, &*it);
     nargs = static_cast<int>(args.size());
     res = uli_cellalloc();
     uli_err.code = 0;
     int k = opk_findsysfunc(name);
     EXPECT_GE(k, 0) << name;
     if (k < 0) return rc = -1;
-    return rc = uli_gethandler(k)(&p, res);
+    return rc = uli_gethandler(k)(p, res);
   }
   // The int, double or string result of the last call, or of a call made here.
   int ri() const { return res->ival; }
@@ -73,16 +74,19 @@ struct UlCall {
     return call(name, args), std::string(uli_cellstr(res));
   }
   // Argument n (1 first) after the call, and its value.
-  UliCell *arg(int n) { return uli_param(&p, n); }
+  UliCell *arg(int n) { return uli_param(p, n); }
   int ai(int n) { return arg(n)->ival; }
   double ad(int n) { return arg(n)->real; }
   std::string as(int n) { return uli_cellstr(arg(n)); }
   void clear() {
     uli_cellfree(&res);
-    uli_popn(&p, uli_depth(&p));
+    uli_popn(p, uli_depth(p));
   }
   ~UlCall() {
     clear();
-    uli_fcloseall(&p);
+    uli_progfree(p);
   }
+  UlCall() = default;
+  UlCall(const UlCall &) = delete;
+  UlCall &operator=(const UlCall &) = delete;
 };

@@ -7,7 +7,8 @@
 #include <string>
 
 #include "../../common/ul_tables.h"
-#include "../uli_int.h"
+#include "uli_host.h"
+#include "uli_test.h"
 #include "utl_path.h"
 
 inline std::string &ul_out() {
@@ -33,8 +34,6 @@ inline void ul_hoststart(const std::string &db, const std::string &newdb) {
   uli_sethandler(opk_findsysfunc("printf"), ul_printf);
   ul_out().clear();
 }
-
-extern long uli_stepbudget;  // the interpreter's step budget (-1 unlimited)
 
 // What a run gives: its result, the error code, the code position where the run stopped (the
 // end of the code when it ended), the step budget left afterwards (-1 for an unlimited run) and

@@ -13,9 +13,8 @@
 #include "../../common/ul_tables.h"
 #include "../uli_int.h"
 #include "ddb.h"
+#include "ddb_hooks.h"
 #include "ul_fuzzcall.h"
-
-void ddbi_setsync(int on);  // the design database layer's switch; the disk is not under test
 
 namespace {
 
@@ -67,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     char t[] = "/tmp/ulconfuzzXXXXXX";
     return std::string(mkdtemp(t));
   }();
-  static bool started = (uli_init(0x40, nullptr), ddbi_setsync(0), true);
+  static bool started = (uli_init(0x40, nullptr), ddb_setsync(0), true);
   (void)started;
   std::string plan = dir + "/plan.ddb", lib = dir + "/lib.ddb";
   UliProgram p;

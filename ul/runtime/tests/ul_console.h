@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "../uli_int.h"
+#include "uli_host.h"
 
 inline int ulcon_printf(UliProgram *p, UliCell *res) {
   std::string out;

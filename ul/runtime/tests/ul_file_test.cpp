@@ -17,7 +17,7 @@ class UlFile : public UlHost {
   UlCall c;
   void TearDown() override {
     c.clear();
-    uli_fcloseall(&c.p);
+    uli_fcloseall(c.p);
     UlHost::TearDown();
   }
   int open(const std::string &name, int mode) {
@@ -88,7 +88,7 @@ TEST_F(UlFile, EveryFailureFollowsTheErrorMode) {
       }
       c.clear();
       uli_fileerrmode = 0;
-      uli_fcloseall(&c.p);
+      uli_fcloseall(c.p);
     }
   }
   // fgets at the end of the file: error 18 with the name, the line emptied.
@@ -111,7 +111,7 @@ TEST_F(UlFile, FailedCloseFreesTheHandle) {
   EXPECT_EQ(c.ri(), 0);  // buffered
   c.call("fcloseall", {});
   EXPECT_EQ(open(dir.file("next.txt"), 1), 0);
-  uli_fcloseall(&c.p);
+  uli_fcloseall(c.p);
   h = open("/dev/full", 4);
   c.call("fputs", {U::S("x"), U::I(h)});
   uli_fileerrmode = 0;

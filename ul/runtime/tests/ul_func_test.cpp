@@ -18,7 +18,7 @@ class UlFunc : public UlHost {
   UlCall c;
   void TearDown() override {
     c.clear();
-    uli_fcloseall(&c.p);
+    uli_fcloseall(c.p);
     UlHost::TearDown();
   }
   std::string slurp(const std::string &f) {

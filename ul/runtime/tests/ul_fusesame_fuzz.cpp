@@ -10,10 +10,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "ddb_hooks.h"
 #include "ul_gen.h"
 #include "ul_samerun.h"
-
-void ddbi_setsync(int on);  // the design database layer's switch; the disk is not under test
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static const std::string dir = [] {
@@ -21,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     return std::string(mkdtemp(t));
   }();
   static const std::string db = dir + "/p.vdb";
-  static bool started = (ul_hoststart(db, dir + "/new.vdb"), ddbi_setsync(0), true);
+  static bool started = (ul_hoststart(db, dir + "/new.vdb"), ddb_setsync(0), true);
   (void)started;
   if (size == 0) return 0;
   uint32_t seed = 2166136261u;  // FNV-1a

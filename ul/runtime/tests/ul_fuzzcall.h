@@ -1,12 +1,13 @@
 // The fuzz targets' direct call of a system function handler: the arguments are pushed last
 // argument first (strings copied by the push, other cells normalised), the handler runs and its
-// result and the arguments are released again.
+// result and the arguments are released again. The program is the test's own (UliTestProg).
 #pragma once
 
 #include <vector>
 
 #include "../../common/ul_tables.h"
-#include "../uli_int.h"
+#include "uli.h"
+#include "uli_test.h"
 
 namespace ulfuzz {
 

@@ -10,8 +10,7 @@
 
 #include "ddb.h"
 #include "uli.h"
-
-extern long uli_stepbudget;
+#include "uli_test.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static std::string file = [] {

@@ -21,7 +21,7 @@ class UlLzwPdf : public UlHost {
   UlCall c;
   void TearDown() override {
     c.clear();
-    uli_fcloseall(&c.p);
+    uli_fcloseall(c.p);
     UlHost::TearDown();
   }
 

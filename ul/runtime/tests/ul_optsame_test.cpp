@@ -12,7 +12,7 @@
 #include <map>
 #include <regex>
 
-#include "../../../tools/common/tests/ctl_testrun.h"
+#include "tst_ctlrun.h"
 #include "ul_gen.h"
 
 namespace {

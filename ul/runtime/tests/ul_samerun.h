@@ -7,7 +7,7 @@
 #include <string>
 
 #include "../uli_int.h"
-#include "opk_int.h"
+#include "opk.h"
 #include "ul_capture.h"
 
 // Compiles source (written to the file src) with optimisation level opt into program "p" of the
@@ -19,28 +19,7 @@ inline int ul_compile(const std::string &source, const std::string &src, const s
   if (!fp) return -1;
   bool written = std::fwrite(source.data(), 1, source.size(), fp) == source.size();
   if (std::fclose(fp) != 0 || !written) return -1;
-  opk_resetstate();
-  opk_g.quiet = 1;
-  opk_g.optlevel = opt;
-  opk_g.errmode = 1;
-  opk_g.wrnlevel = 0;
-  opk_g.lstlevel = 0;
-  opk_g.progdb = db;
-  int k = opk_gcprog(OPK_U_PROGSRC, src);
-  int rc = -1;
-  if (k >= 0) {
-    OpkUnit *u = opk_g.units[k];
-    if (opk_progread(u) == 0 && opk_g.errors == 0) {
-      if (opt > 0) opk_optimize(u);
-      opk_accessmask(u);
-      if (opk_checkprog(u) < 0 || opk_g.errors)
-        rc = 1;
-      else
-        rc = opk_progstore(db, "p", u) < 0 ? -1 : 0;
-    }
-  }
-  opk_resetstate();
-  return rc;
+  return opk_compileone(src.c_str(), db.c_str(), "p", opt);
 }
 
 // Runs program "p" of db once, every opcode alone or not, with a step budget (-1 unlimited).
