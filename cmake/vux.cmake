@@ -486,3 +486,39 @@ function(vux_private_headers)
     endforeach()
   endwhile()
 endfunction()
+
+# vux_msgslots(FILES...)
+# The built-in texts of a module's message slots, kept in a data file beside its source
+# (<module>.msgtab), as the rows of its LaBuiltin table (base/util/la_msg.h) in
+# <module>.inc in the folder's build directory, which the folder's library has on its include
+# path; the module's source includes it between the braces of its table. Data file, one slot a
+# line in the table's order: the slot id (a C constant expression without spaces), the key and
+# the text as a C string literal, apart by spaces; a line that starts with "#" is a comment (a
+# comment written just before a row goes into the table with it), blank lines are passed over.
+# Made at configure time, which runs again when a data file changes; a malformed line is an
+# error naming it.
+function(vux_msgslots)
+  foreach(file IN LISTS ARGN)
+    if(NOT IS_ABSOLUTE ${file})
+      set(file ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+    endif()
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+    get_filename_component(stem ${file} NAME_WE)
+    file(READ ${file} text)
+    # Every line, the first too, starts after a line feed: rows and comments are matched by it.
+    string(PREPEND text "\n")
+    string(REGEX REPLACE "\n#([^\n]*)" "\n    //\\1" text "${text}")
+    string(REGEX REPLACE "\n([^ \n]+) +([A-Z0-9]+) +(\"[^\n]*\")[ ]*" "\n    {\\1, \"\\2\", \\3},"
+           text "${text}")
+    string(REGEX MATCH "\n[^ \n][^\n]*" bad "${text}")
+    if(bad)
+      string(STRIP "${bad}" bad)
+      message(FATAL_ERROR "${file}: not a message slot: ${bad}")
+    endif()
+    set(out ${CMAKE_CURRENT_BINARY_DIR}/${stem}.inc)
+    file(RELATIVE_PATH name ${CMAKE_SOURCE_DIR} ${file})
+    file(WRITE ${out}.new "// Made from ${name} at configure time (vux_msgslots).${text}")
+    file(COPY_FILE ${out}.new ${out} ONLY_IF_DIFFERENT)
+    file(REMOVE ${out}.new)
+  endforeach()
+endfunction()
