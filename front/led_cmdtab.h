@@ -1,9 +1,10 @@
 // The command id table of a window program's dispatcher: rows sorted by id, each with the
 // handler (null: the command answers "Nicht implementiert!"); the lookup, the wiring of a row's
-// handler and the nesting rule that routix and the CAM processor share.
+// handler and the nesting rule of the window programs.
 #pragma once
 
 #include <algorithm>
+#include <initializer_list>
 #include <iterator>
 #include <vector>
 
@@ -55,10 +56,25 @@ void led_cmdcommonrows(std::vector<Row> &rows) {
   rows.insert(rows.end(), std::begin(common), std::end(common));
 }
 
-// led_cmdrefused: the nesting rule of routix and the CAM processor: 1 when id may not run at
-// command depth depth (while a command runs only 5000, at any depth, and one level deep the ids
-// 1..199 are dispatched).
-inline int led_cmdrefused(int id, int depth) {
-  if (depth < 1 || id == 5000) return 0;
+// led_cmdswitchrows: appends to rows a module switch row for each id of ids: the handler's name
+// name, arg1 the id (the module it switches to), wired at start.
+template <class Row>
+void led_cmdswitchrows(std::vector<Row> &rows, const char *name, std::initializer_list<int> ids) {
+  for (int id : ids) rows.push_back({id, name, id, 0, nullptr});
+}
+
+// led_cmdsorted: rows with the common rows (led_cmdcommonrows) appended, sorted by id.
+template <class Row>
+std::vector<Row> led_cmdsorted(std::vector<Row> rows) {
+  led_cmdcommonrows(rows);
+  std::sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) { return a.id < b.id; });
+  return rows;
+}
+
+// led_cmdrefused: the nesting rule of the window programs: 1 when id may not run at command depth
+// depth. While a command runs only the ids of anydepth (at any depth) and, one level deep, the ids
+// 1..199 are dispatched; routix, the CAM processor and the CAM view let only 5000 run at any depth.
+inline int led_cmdrefused(int id, int depth, std::initializer_list<int> anydepth = {5000}) {
+  if (depth < 1 || std::find(anydepth.begin(), anydepth.end(), id) != anydepth.end()) return 0;
   return !(depth == 1 && id >= 1 && id <= 199);
 }

@@ -8,6 +8,7 @@
 // the rest).
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 #include "cvw_model.h"
 #include "cvw_shell.h"
@@ -103,14 +104,6 @@ std::vector<CvwCmd> &table() {
         {5012, "pending colour table name becomes current", 0, 0, nullptr},
         {5013, "colour table of the pending name", 0, 0, nullptr},
         {9005, "clear all data after the question", 0, 0, nullptr},
-        {9006, "cvw_switchmodule(9006)", 9006, 0, nullptr},
-        {9007, "cvw_switchmodule(9007)", 9007, 0, nullptr},
-        {9008, "cvw_switchmodule(9008)", 9008, 0, nullptr},
-        {9009, "cvw_switchmodule(9009)", 9009, 0, nullptr},
-        {9010, "cvw_switchmodule(9010)", 9010, 0, nullptr},
-        {9012, "cvw_switchmodule(9012)", 9012, 0, nullptr},
-        {9013, "cvw_switchmodule(9013)", 9013, 0, nullptr},
-        {9020, "cvw_switchmodule(9020)", 9020, 0, nullptr},
         {9021, "cvw_mainshell", 0, 0, nullptr},
         {9038, "help at its contents", 0, 0, nullptr},
         {9039, "context help", 1, 0, nullptr},
@@ -119,9 +112,8 @@ std::vector<CvwCmd> &table() {
         {9054, "cvw_zoomfactor", 0, 0, nullptr},
     };
     r.insert(r.end(), std::begin(named), std::end(named));
-    led_cmdcommonrows(r);
-    std::sort(r.begin(), r.end(), [](const CvwCmd &a, const CvwCmd &b) { return a.id < b.id; });
-    return r;
+    led_cmdswitchrows(r, "cvw_switchmodule(id)", {9006, 9007, 9008, 9009, 9010, 9012, 9013, 9020});
+    return led_cmdsorted(std::move(r));
   }();
   return rows;
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdio>
+#include <utility>
 
 #include "cmp_shell.h"
 #include "ldm_airline.h"
@@ -139,15 +140,7 @@ std::vector<CmpCmd> &table() {
         {9003, "no handler (undo)", 0, 0, nullptr},
         {9004, "no handler (redo)", 0, 0, nullptr},
         {9005, "cmp_closeelem", 0, 0, nullptr},
-        {9006, "cmp_modswitch(9006)", 9006, 0, nullptr},
-        {9007, "cmp_modswitch(9007)", 9007, 0, nullptr},
-        {9008, "cmp_modswitch(9008)", 9008, 0, nullptr},
-        {9009, "cmp_modswitch(9009)", 9009, 0, nullptr},
-        {9010, "cmp_modswitch(9010)", 9010, 0, nullptr},
-        {9012, "cmp_modswitch(9012)", 9012, 0, nullptr},
         {9013, "no handler (cam itself)", 0, 0, nullptr},
-        {9014, "cmp_modswitch(9014)", 9014, 0, nullptr},
-        {9020, "cmp_modswitch(9020)", 9020, 0, nullptr},
         {9021, "cmp_mainmenu", 0, 0, nullptr},
         {9024, "no handler (assignment switch)", 0, 0, nullptr},
         {9038, "cmp_help(0)", 0, 0, nullptr},
@@ -162,9 +155,8 @@ std::vector<CmpCmd> &table() {
         {9054, "led_zoomfactor", 0, 0, nullptr},
     };
     r.insert(r.end(), std::begin(rest), std::end(rest));
-    led_cmdcommonrows(r);
-    std::sort(r.begin(), r.end(), [](const CmpCmd &a, const CmpCmd &b) { return a.id < b.id; });
-    return r;
+    led_cmdswitchrows(r, "cmp_modswitch(id)", {9006, 9007, 9008, 9009, 9010, 9012, 9014, 9020});
+    return led_cmdsorted(std::move(r));
   }();
   return rows;
 }

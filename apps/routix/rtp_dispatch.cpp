@@ -6,6 +6,7 @@
 // entries without a handler (516, 804). rtp_sethandler wires the rows.
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 #include "ldm_airline.h"
 #include "ldm_conn.h"
@@ -112,14 +113,6 @@ std::vector<RtpCmd> &table() {
         {9003, "rtp_undocmd", 0, 0, nullptr},
         {9004, "rtp_redocmd", 0, 0, nullptr},
         {9005, "rtp_closeelem", 0, 0, nullptr},
-        {9006, "rtp_modswitch(9006)", 9006, 0, nullptr},
-        {9007, "rtp_modswitch(9007)", 9007, 0, nullptr},
-        {9008, "rtp_modswitch(9008)", 9008, 0, nullptr},
-        {9009, "rtp_modswitch(9009)", 9009, 0, nullptr},
-        {9010, "rtp_modswitch(9010)", 9010, 0, nullptr},
-        {9013, "rtp_modswitch(9013)", 9013, 0, nullptr},
-        {9014, "rtp_modswitch(9014)", 9014, 0, nullptr},
-        {9020, "rtp_modswitch(9020)", 9020, 0, nullptr},
         {9021, "rtp_toshell", 0, 0, nullptr},
         {9038, "rtp_help(0)", 0, 0, nullptr},
         {9039, "rtp_help(1)", 1, 0, nullptr},
@@ -130,9 +123,8 @@ std::vector<RtpCmd> &table() {
         {9054, "led_zoomfactor", 0, 0, nullptr},
     };
     r.insert(r.end(), std::begin(rest), std::end(rest));
-    led_cmdcommonrows(r);
-    std::sort(r.begin(), r.end(), [](const RtpCmd &a, const RtpCmd &b) { return a.id < b.id; });
-    return r;
+    led_cmdswitchrows(r, "rtp_modswitch(id)", {9006, 9007, 9008, 9009, 9010, 9013, 9014, 9020});
+    return led_cmdsorted(std::move(r));
   }();
   return rows;
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "led_cmdtab.h"
 #include "led_menu.h"
 #include "led_msg.h"
 #include "led_params.h"
@@ -324,30 +325,15 @@ std::vector<SedCmd> &table() {
 
 // The nesting rule: inside a command only the input options (5000), paste (9044) and, directly
 // inside the outermost command, the ids 1..199.
-bool refused(int id, int depth) {
-  if (depth < 1) return false;
-  if (id == 5000 || id == 9044) return false;
-  return !(id >= 1 && id <= 199 && depth == 1);
-}
+bool refused(int id, int depth) { return led_cmdrefused(id, depth, {5000, 9044}) != 0; }
 
 }  // namespace
 
 const std::vector<SedCmd> &sed_cmdtable() { return table(); }
 
-const SedCmd *sed_cmdfind(int id) {
-  const std::vector<SedCmd> &t = table();
-  auto it =
-      std::lower_bound(t.begin(), t.end(), id, [](const SedCmd &c, int v) { return c.id < v; });
-  return it != t.end() && it->id == id ? &*it : nullptr;
-}
+const SedCmd *sed_cmdfind(int id) { return led_cmdfind(table(), id); }
 
-SedHandler sed_sethandler(int id, SedHandler fn) {
-  SedCmd *c = const_cast<SedCmd *>(sed_cmdfind(id));
-  if (!c) return nullptr;
-  SedHandler old = c->fn;
-  c->fn = fn;
-  return old;
-}
+SedHandler sed_sethandler(int id, SedHandler fn) { return led_cmdset(table(), id, fn); }
 
 // ---- End and paste --------------------------------------------------------------------------
 

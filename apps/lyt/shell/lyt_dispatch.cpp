@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "ldm_table.h"
+#include "led_cmdtab.h"
 #include "led_color.h"
 #include "led_menu.h"
 #include "led_msg.h"
@@ -310,11 +311,7 @@ std::vector<LytCmd> &table() {
 
 // The refusal of the nesting rule: inside a command only the display settings (5005), paste
 // (9044) and, directly inside the outermost command, the view and side-menu ids 1..199.
-bool refused(int id, int depth) {
-  if (depth < 1) return false;
-  if (id == 5005 || id == 9044) return false;
-  return !(id >= 1 && id <= 199 && depth == 1);
-}
+bool refused(int id, int depth) { return led_cmdrefused(id, depth, {5005, 9044}) != 0; }
 
 }  // namespace
 
@@ -325,20 +322,9 @@ LytLoop &lyt_loop() {
 
 const std::vector<LytCmd> &lyt_cmdtable() { return table(); }
 
-const LytCmd *lyt_cmdfind(int id) {
-  const std::vector<LytCmd> &t = table();
-  auto it =
-      std::lower_bound(t.begin(), t.end(), id, [](const LytCmd &c, int v) { return c.id < v; });
-  return it != t.end() && it->id == id ? &*it : nullptr;
-}
+const LytCmd *lyt_cmdfind(int id) { return led_cmdfind(table(), id); }
 
-LytHandler lyt_sethandler(int id, LytHandler fn) {
-  LytCmd *c = const_cast<LytCmd *>(lyt_cmdfind(id));
-  if (!c) return nullptr;
-  LytHandler old = c->fn;
-  c->fn = fn;
-  return old;
-}
+LytHandler lyt_sethandler(int id, LytHandler fn) { return led_cmdset(table(), id, fn); }
 
 // ---- End and paste --------------------------------------------------------------------------
 
