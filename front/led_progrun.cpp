@@ -194,3 +194,25 @@ int led_startloaded(int quit, int loaded, const char *prog, int *exitcode) {
   }
   return led_startopk(quit, prog, exitcode);
 }
+
+int led_startlayout(const char *file, const char *elem, const char *arg5, int *exitcode,
+                    const char *defelem,
+                    void (*load)(const char *file, int cls, const char *name)) {
+  int cls = 100;
+  const char *prog = nullptr;
+  int kind = led_startkind(arg5, 0, &cls, &prog);
+  if (exitcode) *exitcode = 0;
+  if (kind == LED_START_OPK || kind == LED_START_OPKQUIT)
+    return led_startopk(kind == LED_START_OPKQUIT, elem, exitcode);
+  std::string name = led_startname(elem, defelem, file);
+  // A design file name with ":" as second character stays as it is: no drive letters here.
+  LedState &st = led_st();
+  st.cmdlevel = 1;
+  st.cmdid = 200;
+  load(file ? file : "", cls, name.c_str());
+  st.cmdlevel = 0;
+  st.cmdid = -1;
+  if (cls == 100 && (kind == LED_START_LOADOPK || kind == LED_START_LOADQUIT))
+    return led_startloaded(kind == LED_START_LOADQUIT, st.elemclass == cls, prog, exitcode);
+  return 0;
+}

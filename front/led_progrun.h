@@ -165,6 +165,14 @@ int led_startopk(int quit, const char *prog, int *exitcode);
 // met does not count: a layout that loads from a read-only folder may fail to store its
 // connectivity cache).
 int led_startloaded(int quit, int loaded, const char *prog, int *exitcode);
+// led_startlayout: the command line's first pass of a program that loads layouts and parts
+// (routix, cam): the "OPK" forms run their program (led_startopk); the others load the element
+// elem ("*": defelem, led_startname) of class 100 or of the class argument 5 names through
+// load(file, cls, name) as command 200 one level deep, and a load form's program runs after the
+// load of a layout (led_startloaded). file, elem and arg5 may be null. 1 when an "OPK_QUIT" form
+// ended the run (*exitcode its exit code), else 0 (*exitcode 0).
+int led_startlayout(const char *file, const char *elem, const char *arg5, int *exitcode,
+                    const char *defelem, void (*load)(const char *file, int cls, const char *name));
 // led_runmark: the count of files that could not be created or written, of other files a
 // command could not read or write and of questions left unanswered so far (vis_dberrors,
 // vis_fileerrors, vis_noanswers); a batch run fails when it grew.

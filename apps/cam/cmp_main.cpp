@@ -222,23 +222,9 @@ int cmp_startup(int argc, char **argv) {
 }
 
 int cmp_firstpass(const char *file, const char *elem, const char *arg5, int *exitcode) {
-  int cls = 100;
-  const char *prog = nullptr;
-  int kind = led_startkind(arg5, 0, &cls, &prog);
-  if (exitcode) *exitcode = 0;
-  if (kind == LED_START_OPK || kind == LED_START_OPKQUIT)
-    return led_startopk(kind == LED_START_OPKQUIT, elem, exitcode);
-  std::string name = led_startname(elem, cmp_shell().defelem, file);
-  // A design file name with ":" as second character stays as it is: no drive letters here.
-  LedState &st = led_st();
-  st.cmdlevel = 1;
-  st.cmdid = 200;
-  cmp_loadelem(file ? file : "", cls, 1, name.c_str());
-  st.cmdlevel = 0;
-  st.cmdid = -1;
-  if (cls == 100 && (kind == LED_START_LOADOPK || kind == LED_START_LOADQUIT))
-    return led_startloaded(kind == LED_START_LOADQUIT, st.elemclass == cls, prog, exitcode);
-  return 0;
+  return led_startlayout(
+      file, elem, arg5, exitcode, cmp_shell().defelem,
+      [](const char *file, int cls, const char *name) { cmp_loadelem(file, cls, 1, name); });
 }
 
 void cmp_finish(int code) { led_progfinish(code); }

@@ -239,23 +239,9 @@ int rtp_startup(int argc, char **argv) {
 }
 
 int rtp_firstpass(const char *file, const char *elem, const char *arg5, int *exitcode) {
-  int cls = 100;
-  const char *prog = nullptr;
-  int kind = led_startkind(arg5, 0, &cls, &prog);
-  if (exitcode) *exitcode = 0;
-  if (kind == LED_START_OPK || kind == LED_START_OPKQUIT)
-    return led_startopk(kind == LED_START_OPKQUIT, elem, exitcode);
-  std::string name = led_startname(elem, rtp_shell().defelem, file);
-  // A design file name with ":" as second character stays as it is: no drive letters here.
-  LedState &st = led_st();
-  st.cmdlevel = 1;
-  st.cmdid = 200;
-  rtp_loadelem(file ? file : "", 1, name.c_str(), cls);
-  st.cmdlevel = 0;
-  st.cmdid = -1;
-  if (cls == 100 && (kind == LED_START_LOADOPK || kind == LED_START_LOADQUIT))
-    return led_startloaded(kind == LED_START_LOADQUIT, st.elemclass == cls, prog, exitcode);
-  return 0;
+  return led_startlayout(
+      file, elem, arg5, exitcode, rtp_shell().defelem,
+      [](const char *file, int cls, const char *name) { rtp_loadelem(file, 1, name, cls); });
 }
 
 void rtp_finish(int code) { led_progfinish(code); }
