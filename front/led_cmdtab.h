@@ -8,6 +8,18 @@
 #include <iterator>
 #include <vector>
 
+// LedCmdHandler: a command's handler, run with its id and its row's two arguments.
+typedef int (*LedCmdHandler)(int id, int arg1, int arg2);
+// LedCmd: one row of the command id table of routix, cam and artscope: id, the handler's name with
+// its arguments, the arguments (0 unless given), and the handler (null unless given: not wired,
+// the command answers "Nicht implementiert!").
+struct LedCmd {
+  int id;
+  const char *handler;
+  int arg1 = 0, arg2 = 0;
+  LedCmdHandler fn = nullptr;
+};
+
 // led_cmdfind: the row of id in rows (sorted by their member id), or null.
 template <class Row>
 const Row *led_cmdfind(const std::vector<Row> &rows, int id) {

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "led_cmdtab.h"
+
 constexpr int RTP_PATHMAX = 200;     // design file, library, program directory
 constexpr int RTP_NAMEMAX = 40;      // element names
 constexpr int RTP_LOADMSGMAX = 440;  // text of the load message
@@ -81,15 +83,8 @@ void rtp_runstartprog();
 
 // ---- Dispatcher (rtp_dispatch.cpp) ---------------------------------------------------------
 
-typedef int (*RtpHandler)(int id, int arg1, int arg2);
-// One row of the command id table: id, the handler's name with its arguments, the arguments,
-// and the handler (null: not wired, the command answers "Nicht implementiert!").
-struct RtpCmd {
-  int id;
-  const char *handler;
-  int arg1, arg2;
-  RtpHandler fn;
-};
+using RtpHandler = LedCmdHandler;
+using RtpCmd = LedCmd;  // a row of the command id table (led_cmdtab.h)
 // rtp_cmdtable: every id of routix's command table in ascending order.
 const std::vector<RtpCmd> &rtp_cmdtable();
 const RtpCmd *rtp_cmdfind(int id);
