@@ -7,9 +7,11 @@
 #include "led_state.h"
 #include "rtp_callout.h"
 #include "uli.h"
+#include "vis_getcmd.h"
 #include "vis_iact.h"
 #include "vis_mbox.h"
 #include "vis_msgline.h"
+#include "vis_prompt.h"
 
 int led_cmddispatch(int id, int frompgm, const LedDispatch &d) {
   LedState &st = led_st();
@@ -72,4 +74,20 @@ int led_looppass(int id, int *repeat, int *lastid, const LedDispatch &d) {
   uli_setundopending(0);
   vis_clriactqueue();
   return 0;
+}
+
+void led_loopstart() {
+  LedState &st = led_st();
+  st.cmdlevel = 0;
+  st.cmdid = -1;
+  st.closemark = 0;
+  rtp_runulprog(2, 0, nullptr);
+  vis_clriactqueue();
+}
+
+int led_loopwait(int repeat, int lastid, int (*choice)(int menu, int def, int allowpopup)) {
+  if (vis_outofmem) return vis_getcommand(2);
+  int id = repeat ? lastid : choice(50, -1, 1);
+  vis_clrmsg();
+  return id;
 }

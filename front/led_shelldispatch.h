@@ -35,3 +35,14 @@ int led_viewpopupdispatch(int menu, int base, int nview, const LedDispatch &d);
 // result other than 0 and 1 shows notimpl), the queued key programs run (with onekey the first
 // only) and the interaction queue emptied. 1 when the end was accepted.
 int led_looppass(int id, int *repeat, int *lastid, const LedDispatch &d);
+
+// led_loopstart: the start of a command loop once its menus are built: no command running (level
+// 0, id -1), no close request, the start program run (call-out kind 2) and the interaction queue
+// emptied after it.
+void led_loopstart();
+
+// led_loopwait: the wait of a command loop for its next id: while out of memory only the end
+// commands are taken (vis_getcommand(2)); a repeat request gives lastid again; else the answer of
+// the main menu 50 without a preselected entry (choice(50, -1, 1)). The message line is cleared
+// after the two latter.
+int led_loopwait(int repeat, int lastid, int (*choice)(int menu, int def, int allowpopup));

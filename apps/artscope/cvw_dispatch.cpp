@@ -176,33 +176,18 @@ int cvw_looppass(int id) {
 
 int cvw_mainloop(int cmdline, const char *file, const char *keyword, const char *opt,
                  int *exitcode) {
-  LedState &st = led_st();
   CvwShell &sh = cvw_shell();
   if (exitcode) *exitcode = 0;
   cvw_menubar();
-  st.cmdlevel = 0;
-  st.cmdid = -1;
-  st.closemark = 0;
   sh.sidemenu = 2;
   vis_setmenudefault(50, 200);
   vis_showmenu(sh.sidemenu);
-  rtp_runulprog(2, 0, nullptr);
-  vis_clriactqueue();
+  led_loopstart();
   bool first = true;
   for (;;) {
     vis_showmenu(vis_outofmem ? 4 : sh.sidemenu);
     if (first && cmdline && cvw_firstpass(file, keyword, opt, exitcode) == 1) return 1;
     first = false;
-    int id;
-    if (vis_outofmem) {
-      id = vis_getcommand(2);
-    } else if (sh.repeat) {
-      id = sh.lastid;
-      vis_clrmsg();
-    } else {
-      id = cvw_menuchoice(50, -1, 1);
-      vis_clrmsg();
-    }
-    if (cvw_looppass(id) == 1) return 0;
+    if (cvw_looppass(led_loopwait(sh.repeat, sh.lastid, cvw_menuchoice)) == 1) return 0;
   }
 }

@@ -46,8 +46,6 @@ constexpr int kNoHandler = 255;
 constexpr int kDisplayPopup = 'c';
 constexpr int kErrorLayer = -10;
 
-int runprog(int kind, int code) { return rtp_runulprog(kind, code, nullptr); }
-
 // ---- Handlers the dispatcher owns -----------------------------------------------------------
 
 // 0..6: the main menu entries show side menu n + 1 (menus 1..6 are the pull-downs).
@@ -247,39 +245,19 @@ int cmp_subdispatch() { return led_viewpopupdispatch(kDisplayPopup, 100, 15, dis
 
 // ---- Command loop ---------------------------------------------------------------------------
 
-void cmp_startprog() {
-  runprog(2, 0);
-  vis_clriactqueue();
-}
-
 int cmp_looppass(int id) {
   CmpShell &sh = cmp_shell();
   return led_looppass(id, &sh.repeat, &sh.lastid, dispatchrec());
 }
 
 int cmp_mainloop(int haselem, const char *file, const char *elem, const char *arg5, int *exitcode) {
-  LedState &st = led_st();
   CmpShell &sh = cmp_shell();
   if (exitcode) *exitcode = 0;
   cmp_menubar();
-  st.cmdlevel = 0;
-  st.cmdid = -1;
-  st.closemark = 0;
   vis_setmenudefault(50, 603);
   vis_showmenu(6);
-  cmp_startprog();
+  led_loopstart();
   if (haselem && cmp_firstpass(file, elem, arg5, exitcode) == 1) return 1;
-  for (;;) {
-    int id;
-    if (vis_outofmem) {
-      id = vis_getcommand(2);
-    } else if (sh.repeat) {
-      id = sh.lastid;
-      vis_clrmsg();
-    } else {
-      id = cmp_menuchoice(50, -1, 1);
-      vis_clrmsg();
-    }
-    if (cmp_looppass(id) == 1) return 0;
-  }
+  for (;;)
+    if (cmp_looppass(led_loopwait(sh.repeat, sh.lastid, cmp_menuchoice)) == 1) return 0;
 }

@@ -88,8 +88,6 @@ int cmp_mainloop(int haselem, const char *file, const char *elem, const char *ar
 int cmp_looppass(int id);
 // cmp_finish: "_exit", clean-up, exit code. Never returns.
 [[noreturn]] void cmp_finish(int code);
-// cmp_startprog: the start program (call-out kind 2), then the interaction queue emptied.
-void cmp_startprog();
 // cmp_undocommit: the undo hook of the runtime: the pending change becomes the newest state of
 // the undo ring; cam keeps no step names.
 void cmp_undocommit();

@@ -38,8 +38,6 @@
 
 namespace {
 
-int runprog(int kind, int code) { return rtp_runulprog(kind, code, nullptr); }
-
 // ---- Handlers the dispatcher owns -----------------------------------------------------------
 
 int cmd_pulldown(int, int n, int) {
@@ -212,11 +210,6 @@ int rtp_viewpopup() { return led_viewpopupdispatch(99, 100, 16, dispatchrec()); 
 
 // ---- Command loop ---------------------------------------------------------------------------
 
-void rtp_runstartprog() {
-  runprog(2, 0);
-  vis_clriactqueue();
-}
-
 int rtp_looppass(int id) {
   RtpShell &sh = rtp_shell();
   return led_looppass(id, &sh.repeat, &sh.lastid, dispatchrec());
@@ -227,16 +220,13 @@ int rtp_mainloop(int haselem, const char *file, const char *elem, const char *ar
   RtpShell &sh = rtp_shell();
   if (exitcode) *exitcode = 0;
   rtp_menubar();
-  st.cmdlevel = 0;
-  st.cmdid = -1;
-  st.closemark = 0;
   vis_setmenudefault(50, 903);
   sh.sidemenu = 9;
   sh.confirmswitch = 0;
   st.readonly = 0;
   st.suppressed = 0;
   vis_showmenu(sh.sidemenu);
-  rtp_runstartprog();
+  led_loopstart();
   bool first = true;
   for (;;) {
     if (vis_outofmem) sh.sidemenu = 9;
@@ -246,16 +236,6 @@ int rtp_mainloop(int haselem, const char *file, const char *elem, const char *ar
       first = false;
       if (haselem && rtp_firstpass(file, elem, arg5, exitcode) == 1) return 1;
     }
-    int id;
-    if (vis_outofmem) {
-      id = vis_getcommand(2);
-    } else if (sh.repeat) {
-      id = sh.lastid;
-      vis_clrmsg();
-    } else {
-      id = led_menuinput(50, -1, 1);
-      vis_clrmsg();
-    }
-    if (rtp_looppass(id) == 1) return 0;
+    if (rtp_looppass(led_loopwait(sh.repeat, sh.lastid, led_menuinput)) == 1) return 0;
   }
 }

@@ -78,8 +78,6 @@ int rtp_mainloop(int haselem, const char *file, const char *elem, const char *ar
 int rtp_looppass(int id);
 // rtp_finish: "_exit", the router engine stopped, clean-up, exit code. Never returns.
 [[noreturn]] void rtp_finish(int code);
-// rtp_runstartprog: the start program (call-out kind 2), then the interaction queue emptied.
-void rtp_runstartprog();
 
 // ---- Dispatcher (rtp_dispatch.cpp) ---------------------------------------------------------
 
