@@ -59,7 +59,6 @@
 namespace {
 
 constexpr double kMm = 37.795275590551185;  // internal units per millimetre
-constexpr int kFileMax = 240;               // bytes of a located data file
 
 // ---- Editor host table: routix's share of the User Language parameters ----------------------
 
@@ -163,20 +162,7 @@ int rtp_defaults() {
   RtpShell &sh = rtp_shell();
   LedState &st = led_st();
   led_layparamdefaults();  // the layout settings of the parameter set; routix's own follow
-  char path[kFileMax + 1];
-  const char *dir = utl_progdir();
-  if (utl_findconfig(path, dir, UTL_DATA_LYTLIB.file, UTL_DATA_LYTLIB.env, kFileMax,
-                     UTL_DATA_LYTLIB.kind) < 0) {
-    vis_errnomem();
-    return -1;
-  }
-  sh.lytdat = path;
-  if (utl_findconfig(path, dir, UTL_DATA_TRKLIB.file, UTL_DATA_TRKLIB.env, kFileMax,
-                     UTL_DATA_TRKLIB.kind) < 0) {
-    vis_errnomem();
-    return -1;
-  }
-  sh.trkparam = path;
+  if (led_findlytdata(&sh.lytdat, &sh.trkparam) < 0) return -1;
   char alt[RTP_PATHMAX + 1];
   sh.trkalt = utl_altconfpath(alt, UTL_DATA_TRKLIB.file, RTP_PATHMAX);
   st.gridx = st.gridy = st.bgridx = st.bgridy = 48;  // 0.05 inch
