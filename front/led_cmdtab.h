@@ -68,6 +68,13 @@ void led_cmdcommonrows(std::vector<Row> &rows) {
   rows.insert(rows.end(), std::begin(common), std::end(common));
 }
 
+// led_cmdmenurows: appends to rows the rows of the main menu's entries 0..last (each shows side
+// menu n + 1), run by fn with the entry n as arg1.
+template <class Row, class Fn>
+void led_cmdmenurows(std::vector<Row> &rows, int last, Fn fn) {
+  for (int n = 0; n <= last; n++) rows.push_back({n, "side menu n + 1", n, 0, fn});
+}
+
 // led_cmdswitchrows: appends to rows a module switch row for each id of ids: the handler's name
 // name, arg1 the id (the module it switches to), wired at start.
 template <class Row>

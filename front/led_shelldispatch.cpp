@@ -76,6 +76,8 @@ int led_looppass(int id, int *repeat, int *lastid, const LedDispatch &d) {
   return 0;
 }
 
+int led_cmduserfunc(int, int, int) { return rtp_runulprogouter(0, -1, nullptr); }
+
 void led_loopstart() {
   LedState &st = led_st();
   st.cmdlevel = 0;

@@ -36,6 +36,10 @@ int led_viewpopupdispatch(int menu, int base, int nview, const LedDispatch &d);
 // only) and the interaction queue emptied. 1 when the end was accepted.
 int led_looppass(int id, int *repeat, int *lastid, const LedDispatch &d);
 
+// led_cmduserfunc: the handler of the user function command: the program chosen in the selection
+// dialog (call-out kind 0), run at the caller's nesting (rtp_runulprogouter); its result.
+int led_cmduserfunc(int id, int arg1, int arg2);
+
 // led_loopstart: the start of a command loop once its menus are built: no command running (level
 // 0, id -1), no close request, the start program run (call-out kind 2) and the interaction queue
 // emptied after it.

@@ -45,14 +45,11 @@ int cmd_mainmenu(int, int n, int) {
   vis_showmenu(n + 1);
   return 0;
 }
-int cmd_end(int, int, int) { return 0; }  // run by the dispatcher itself (cvw_endcmd)
-// 404: the program chosen in the selection dialog, run at the caller's nesting.
-int cmd_userfunc(int, int, int) { return rtp_runulprogouter(0, -1, nullptr); }
 
 std::vector<CvwCmd> &table() {
   static std::vector<CvwCmd> rows = [] {
     std::vector<CvwCmd> r;
-    for (int n = 0; n <= 3; n++) r.push_back({n, "side menu n + 1", n, 0, cmd_mainmenu});
+    led_cmdmenurows(r, 3, cmd_mainmenu);
     const CvwCmd named[] = {
         {100, "cvw_redraw"},
         {101, "cvw_fitview"},
@@ -93,11 +90,11 @@ std::vector<CvwCmd> &table() {
         {312, "documentary layer mode (popup 129)"},
         {313, "cvw_thermisoset"},
         {314, "thermal base angle (popup 130)"},
-        {400, "end", 0, 0, cmd_end},
+        {400, "end", 0, 0, led_cmdnothing},
         {401, "cvw_mainshell"},
         {402, "cvw_aptreport"},
         {403, "file contents (class popup 115)"},
-        {404, "rtp_runulprog(0) at the caller's nesting", 0, 0, cmd_userfunc},
+        {404, "rtp_runulprog(0) at the caller's nesting", 0, 0, led_cmduserfunc},
         {405, "cvw_sortholes"},
         {5000, "cvw_viewdialog"},
         {5001, "cvw_paramdialog"},

@@ -54,14 +54,11 @@ int cmd_mainmenu(int, int n, int) {
   vis_showmenu(n + 1);
   return 0;
 }
-int cmd_end(int, int, int) { return 0; }  // run by the dispatcher itself (cmp_endcmd)
-// 605: the program chosen in the selection dialog, run at the caller's nesting.
-int cmd_userfunc(int, int, int) { return rtp_runulprogouter(0, -1, nullptr); }
 
 std::vector<CmpCmd> &table() {
   static std::vector<CmpCmd> rows = [] {
     std::vector<CmpCmd> r;
-    for (int n = 0; n <= 6; n++) r.push_back({n, "side menu n + 1", n, 0, cmd_mainmenu});
+    led_cmdmenurows(r, 6, cmd_mainmenu);
     const CmpCmd named[] = {
         {100, "cmp_redraw"},
         {101, "rtp_zoomall(0)"},
@@ -117,12 +114,12 @@ std::vector<CmpCmd> &table() {
     r.insert(r.end(), std::begin(named), std::end(named));
     for (int id = 500; id <= 513; id++) r.push_back({id, "plot parameter", 0, 0, nullptr});
     const CmpCmd rest[] = {
-        {600, "end", 0, 0, cmd_end},
+        {600, "end", 0, 0, led_cmdnothing},
         {601, "cmp_mainmenu"},
         {602, "cmp_modswitch(9010)", 9010},
         {603, "cmp_loadelem (asking)"},
         {604, "file contents"},
-        {605, "rtp_runulprog(0) at the caller's nesting", 0, 0, cmd_userfunc},
+        {605, "rtp_runulprog(0) at the caller's nesting", 0, 0, led_cmduserfunc},
         {606, "cmp_bggrid"},
         {607, "cmp_coordunits"},
         {608, "cmp_clearerrors"},

@@ -45,9 +45,6 @@ int cmd_pulldown(int, int n, int) {
   rtp_shell().sidemenu = n;
   return 0;
 }
-int cmd_end(int, int, int) { return 0; }  // run by the dispatcher itself (rtp_endcmd)
-// 906: the program chosen in the selection dialog, run with the depth lowered by one.
-int cmd_userfunc(int, int, int) { return rtp_runulprogouter(0, -1, nullptr); }
 
 // The rows: id, handler with its arguments, arg1, arg2, wired handler. The router and placer
 // rows stay null until the router control wires them.
@@ -83,13 +80,13 @@ std::vector<RtpCmd> &table() {
         {801, "rtp_minconcmd"},
         {802, "led_coorddisp"},
         {803, "led_autosaveint"},
-        {900, "end", 0, 0, cmd_end},
+        {900, "end", 0, 0, led_cmdnothing},
         {901, "rtp_toshell"},
         {902, "rtp_modswitch(9010)", 9010},
         {903, "rtp_loadelem (asking)"},
         {904, "rtp_saveelem"},
         {905, "rtp_filecontentscmd"},
-        {906, "rtp_runulprog(0), nesting lowered", 0, 0, cmd_userfunc},
+        {906, "rtp_runulprog(0), nesting lowered", 0, 0, led_cmduserfunc},
         {907, "rte_ctrlsetloadcmd"},
         {908, "rte_ctrlsetsavecmd"},
         {5000, "rtp_displaydialog"},
