@@ -1,17 +1,23 @@
 // The dispatcher, display popup and loop pass the window programs share (led_shelldispatch.h).
 #include "led_shelldispatch.h"
 
+#include "ldm_rule.h"
 #include "led_cmdtab.h"
 #include "led_menu.h"
+#include "led_msg.h"
 #include "led_shellloop.h"
 #include "led_state.h"
+#include "led_view.h"
 #include "rtp_callout.h"
 #include "uli.h"
 #include "vis_getcmd.h"
 #include "vis_iact.h"
 #include "vis_mbox.h"
 #include "vis_msgline.h"
+#include "vis_open.h"
 #include "vis_prompt.h"
+#include "vis_svc.h"
+#include "vis_view.h"
 
 int led_cmddispatch(int id, int frompgm, const LedDispatch &d) {
   LedState &st = led_st();
@@ -73,6 +79,34 @@ int led_looppass(int id, int *repeat, int *lastid, const LedDispatch &d) {
     led_runqueuedkeys();
   uli_setundopending(0);
   vis_clriactqueue();
+  return 0;
+}
+
+int led_aftercmd(const LedAfterCmd &a) {
+  LedState &st = led_st();
+  if (vis_open.redrawreq) {
+    if (st.elemclass < 0)
+      led_startscreen();
+    else
+      a.redraw();
+  }
+  if (st.loadmark) return 0;  // the "_load" program of a load runs
+  int changed = ldm_connect(1, 0, a.progress);
+  if (changed < 0) {
+    vis_errnomem();
+    return -1;
+  }
+  if (changed == 1 && a.connected) a.connected();
+  if (st.elemclass < 0) st.modified = 0;
+  if (changed == 1) {
+    vis_setwslimits(st.wslx, st.wsly, st.wsux, st.wsuy);
+    if (ldm_updmincon(a.airline) != 0) {
+      vis_errnomem();
+      return -1;
+    }
+    a.updated();
+  }
+  if (ldm_restrulerr() != 0) led_ruleerror();
   return 0;
 }
 

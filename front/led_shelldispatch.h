@@ -5,6 +5,9 @@
 // record.
 #pragma once
 
+#include "ldm_airline.h"
+#include "ldm_conn.h"
+
 struct LedDispatch {
   int endids[2];               // the end commands (the loop's close request gives endids[1])
   int (*endcmd)(int frompgm);  // their result: 1 end, 0 stay, or the answer to a program
@@ -35,6 +38,23 @@ int led_viewpopupdispatch(int menu, int base, int nview, const LedDispatch &d);
 // result other than 0 and 1 shows notimpl), the queued key programs run (with onekey the first
 // only) and the interaction queue emptied. 1 when the end was accepted.
 int led_looppass(int id, int *repeat, int *lastid, const LedDispatch &d);
+
+// LedAfterCmd: a layout program's part of its post-command update: the redraw of the loaded
+// element, the progress callback of the connectivity update, the airline drawer of the minimum
+// connections, and what follows a changed connectivity: connected (null: nothing) at once,
+// updated after the minimum connections were updated.
+struct LedAfterCmd {
+  void (*redraw)();
+  LdmProgress progress;
+  LdmMinconNotify airline;
+  void (*connected)();
+  void (*updated)();
+};
+// led_aftercmd: the post-command update of routix and cam: the redraw a command asked for (the
+// start screen without an element), then, unless the "_load" program of a load runs, the
+// connectivity update (no element: not modified), on a change the workspace limits and the
+// minimum connections, and the rule system's error. 0, or -1 after "Zu wenig Speicherplatz!".
+int led_aftercmd(const LedAfterCmd &a);
 
 // led_cmduserfunc: the handler of the user function command: the program chosen in the selection
 // dialog (call-out kind 0), run at the caller's nesting (rtp_runulprogouter); its result.

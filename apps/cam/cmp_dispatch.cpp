@@ -212,30 +212,10 @@ int cmp_showerrors() {
 }
 
 int cmp_aftercmd() {
-  LedState &st = led_st();
-  if (vis_open.redrawreq) {
-    if (st.elemclass < 0)
-      led_startscreen();
-    else
-      led_redraw();
-  }
-  if (st.loadmark) return 0;  // the "_load" program of a load runs
-  int changed = ldm_connect(1, 0, connpump);
-  if (changed < 0) {
-    vis_errnomem();
-    return -1;
-  }
-  if (st.elemclass < 0) st.modified = 0;
-  if (changed == 1) {
-    vis_setwslimits(st.wslx, st.wsly, st.wsux, st.wsuy);
-    if (ldm_updmincon([](int head, int code) { led_drawdefcb(head, code); }) != 0) {
-      vis_errnomem();
-      return -1;
-    }
-    cmp_showerrors();
-  }
-  if (ldm_restrulerr() != 0) led_ruleerror();
-  return 0;
+  static const LedAfterCmd a = {[] { led_redraw(); }, connpump,
+                                [](int head, int code) { led_drawdefcb(head, code); }, nullptr,
+                                [] { cmp_showerrors(); }};
+  return led_aftercmd(a);
 }
 
 int cmp_subdispatch() { return led_viewpopupdispatch(kDisplayPopup, 100, 15, dispatchrec()); }

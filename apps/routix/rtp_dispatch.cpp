@@ -176,31 +176,10 @@ void rtp_drawnewnodes() {
 }
 
 int rtp_aftercmd() {
-  LedState &st = led_st();
-  if (vis_open.redrawreq) {
-    if (st.elemclass < 0)
-      led_startscreen();
-    else
-      rtp_redraw();
-  }
-  if (st.loadmark) return 0;  // the "_load" program of a load runs
-  int changed = ldm_connect(1, 0, connpump);
-  if (changed < 0) {
-    vis_errnomem();
-    return -1;
-  }
-  if (changed == 1) rtp_paramchanged() = 1;
-  if (st.elemclass < 0) st.modified = 0;
-  if (changed == 1) {
-    vis_setwslimits(st.wslx, st.wsly, st.wsux, st.wsuy);
-    if (ldm_updmincon([](int head, int code) { rtp_airlinecb(head, code); }) != 0) {
-      vis_errnomem();
-      return -1;
-    }
-    rtp_drawnewnodes();
-  }
-  if (ldm_restrulerr() != 0) led_ruleerror();
-  return 0;
+  static const LedAfterCmd a = {[] { rtp_redraw(); }, connpump,
+                                [](int head, int code) { rtp_airlinecb(head, code); },
+                                [] { rtp_paramchanged() = 1; }, rtp_drawnewnodes};
+  return led_aftercmd(a);
 }
 
 int rtp_viewpopup() { return led_viewpopupdispatch(99, 100, 16, dispatchrec()); }
