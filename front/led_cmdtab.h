@@ -8,6 +8,8 @@
 #include <iterator>
 #include <vector>
 
+#include "led_shelldispatch.h"
+
 // LedCmdHandler: a command's handler, run with its id and its row's two arguments.
 typedef int (*LedCmdHandler)(int id, int arg1, int arg2);
 // LedCmd: one row of the command id table of routix, cam and artscope: id, the handler's name with
@@ -56,14 +58,18 @@ inline int led_cmdnothing(int, int, int) { return 0; }
 // led_cmdcommonrows: appends to rows (id, handler's name, arg1, arg2, handler) the rows that
 // routix, cam and artscope hold alike: 9000 and 9001 do nothing, 9002 (the history program, run
 // without nesting) and 9036 (the end) are run by the dispatcher itself, the command line 9048 and
-// 9049 and the focus 9052 and 9053 are wired at start. The table is sorted after.
+// 9049 and the focus 9052 and 9053 (led_shelldispatch.h). The table is sorted after.
 template <class Row>
 void led_cmdcommonrows(std::vector<Row> &rows) {
   const Row common[] = {
-      {9000, "nothing", 0, 0, led_cmdnothing},          {9001, "nothing", 0, 0, led_cmdnothing},
-      {9002, "rtp_runulprog(4)", 4, 0, led_cmdnothing}, {9036, "end", 0, 0, led_cmdnothing},
-      {9048, "led_cmdline(0)", 0, 0, nullptr},          {9049, "led_cmdline(1)", 1, 0, nullptr},
-      {9052, "vis_setfocus(0)", 0, 0, nullptr},         {9053, "vis_setfocus(1)", 1, 0, nullptr},
+      {9000, "nothing", 0, 0, led_cmdnothing},
+      {9001, "nothing", 0, 0, led_cmdnothing},
+      {9002, "rtp_runulprog(4)", 4, 0, led_cmdnothing},
+      {9036, "end", 0, 0, led_cmdnothing},
+      {9048, "led_cmdline(0)", 0, 0, led_cmdcmdline},
+      {9049, "led_cmdline(1)", 1, 0, led_cmdcmdline},
+      {9052, "vis_setfocus(0)", 0, 0, led_cmdfocus},
+      {9053, "vis_setfocus(1)", 1, 0, led_cmdfocus},
   };
   rows.insert(rows.end(), std::begin(common), std::end(common));
 }

@@ -112,6 +112,10 @@ int led_aftercmd(const LedAfterCmd &a) {
 
 int led_cmduserfunc(int, int, int) { return rtp_runulprogouter(0, -1, nullptr); }
 
+int led_cmdcmdline(int, int mode, int) { return led_cmdline(mode); }
+
+int led_cmdfocus(int, int target, int) { return vis_setfocus(target); }
+
 void led_loopstart() {
   LedState &st = led_st();
   st.cmdlevel = 0;

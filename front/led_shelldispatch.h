@@ -60,6 +60,11 @@ int led_aftercmd(const LedAfterCmd &a);
 // dialog (call-out kind 0), run at the caller's nesting (rtp_runulprogouter); its result.
 int led_cmduserfunc(int id, int arg1, int arg2);
 
+// led_cmdcmdline, led_cmdfocus: the handlers of the command line (9048, 9049: led_cmdline with
+// arg1 as its mode) and of the focus (9052, 9053: vis_setfocus with arg1 as its target).
+int led_cmdcmdline(int id, int arg1, int arg2);
+int led_cmdfocus(int id, int arg1, int arg2);
+
 // led_loopstart: the start of a command loop once its menus are built: no command running (level
 // 0, id -1), no close request, the start program run (call-out kind 2) and the interaction queue
 // emptied after it.

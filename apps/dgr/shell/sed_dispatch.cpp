@@ -106,8 +106,6 @@ int cmd_font(int, int, int) {
 int cmd_paste(int, int, int) { return sed_paste(); }
 int cmd_undo(int, int, int) { return sed_undo(); }
 int cmd_redo(int, int, int) { return sed_redo(); }
-int cmd_cmdline(int, int mode, int) { return led_cmdline(mode); }
-int cmd_focus(int, int target, int) { return vis_setfocus(target); }
 // 1003: the program chosen by name, run as a top-level command.
 int cmd_userfunc(int, int, int) {
   LedState &st = led_st();
@@ -312,12 +310,12 @@ std::vector<SedCmd> &table() {
       {9044, "", "paste", 0, 0, cmd_paste},
       {9045, "", "sed_paramload", 0, 0, nullptr},
       {9046, "", "led_saveparams", 0, 0, nullptr},
-      {9048, "", "led_cmdline(0)", 0, 0, cmd_cmdline},
-      {9049, "", "led_cmdline(1)", 1, 0, cmd_cmdline},
+      {9048, "", "led_cmdline(0)", 0, 0, led_cmdcmdline},
+      {9049, "", "led_cmdline(1)", 1, 0, led_cmdcmdline},
       {9050, "", "led_inpgriddialog", 0, 0, cmd_inpgrid},
       {9051, "", "led_backgrid", 0, 0, cmd_backgrid},
-      {9052, "", "vis_setfocus(0)", 0, 0, cmd_focus},
-      {9053, "", "vis_setfocus(1)", 1, 0, cmd_focus},
+      {9052, "", "vis_setfocus(0)", 0, 0, led_cmdfocus},
+      {9053, "", "vis_setfocus(1)", 1, 0, led_cmdfocus},
       {9054, "", "led_zoomfactor", 0, 0, cmd_zoomfactor},
   };
   return rows;

@@ -65,8 +65,6 @@ int cmd_load(int, int, int) { return led_cmdload(0, nullptr, nullptr, 100); }
 int cmd_save(int, int mode, int) { return led_saveelem(mode); }
 int cmd_new(int, int, int) { return led_newelem(0, nullptr, nullptr); }
 int cmd_help(int, int mode, int) { return led_help(mode); }
-int cmd_cmdline(int, int mode, int) { return led_cmdline(mode); }
-int cmd_focus(int, int target, int) { return vis_setfocus(target); }
 // 907: the program chosen in the selection dialog, run as if no command ran.
 int cmd_userfunc(int, int type, int code) {
   LedState &st = led_st();
@@ -298,12 +296,12 @@ std::vector<LytCmd> &table() {
       {9044, "", "paste", 0, 0, cmd_paste},
       {9045, "", "led_loadparams", 0, 0, nullptr},
       {9046, "", "led_saveparams", 0, 0, nullptr},
-      {9048, "", "led_cmdline(0)", 0, 0, cmd_cmdline},
-      {9049, "", "led_cmdline(1)", 1, 0, cmd_cmdline},
+      {9048, "", "led_cmdline(0)", 0, 0, led_cmdcmdline},
+      {9049, "", "led_cmdline(1)", 1, 0, led_cmdcmdline},
       {9050, "", "led_inpgriddialog", 0, 0, nullptr},
       {9051, "", "led_backgrid", 0, 0, nullptr},
-      {9052, "", "vis_setfocus(0)", 0, 0, cmd_focus},
-      {9053, "", "vis_setfocus(1)", 1, 0, cmd_focus},
+      {9052, "", "vis_setfocus(0)", 0, 0, led_cmdfocus},
+      {9053, "", "vis_setfocus(1)", 1, 0, led_cmdfocus},
       {9054, "", "led_zoomfactor", 0, 0, nullptr},
   };
   return rows;
