@@ -55,6 +55,17 @@ int led_cmdrun(const std::vector<Row> &rows, int id) {
 // (the end commands, the history program): 0.
 inline int led_cmdnothing(int, int, int) { return 0; }
 
+// LedCmdWire: the handler a program wires into the row of id at start.
+struct LedCmdWire {
+  int id;
+  LedCmdHandler fn;
+};
+// led_cmdwires: each handler of wires into its row through the program's set (its sethandler).
+inline void led_cmdwires(LedCmdHandler (*set)(int id, LedCmdHandler fn),
+                         std::initializer_list<LedCmdWire> wires) {
+  for (const LedCmdWire &w : wires) set(w.id, w.fn);
+}
+
 // led_cmdcommonrows: appends to rows (id, handler's name, arg1, arg2, handler) the rows that
 // routix, cam and artscope hold alike: 9000 and 9001 do nothing, 9002 (the history program, run
 // without nesting) and 9036 (the end) are run by the dispatcher itself, the command line 9048 and

@@ -71,16 +71,20 @@ int cvw_classpopup() {
 }
 
 void cvw_cmdswire() {
-  struct Wire {
-    int id;
-    CvwHandler fn;
-  };
-  static const Wire kWires[] = {
-      {401, cmd_shell},   {403, cmd_contents}, {9006, cmd_module}, {9007, cmd_module},
-      {9008, cmd_module}, {9009, cmd_module},  {9010, cmd_module}, {9012, cmd_module},
-      {9013, cmd_module}, {9020, cmd_module},  {9021, cmd_shell},  {9038, cmd_help},
-      {9039, cmd_help},
-  };
-  for (const Wire &w : kWires) cvw_sethandler(w.id, w.fn);
+  led_cmdwires(cvw_sethandler, {
+                                   {401, cmd_shell},
+                                   {403, cmd_contents},
+                                   {9006, cmd_module},
+                                   {9007, cmd_module},
+                                   {9008, cmd_module},
+                                   {9009, cmd_module},
+                                   {9010, cmd_module},
+                                   {9012, cmd_module},
+                                   {9013, cmd_module},
+                                   {9020, cmd_module},
+                                   {9021, cmd_shell},
+                                   {9038, cmd_help},
+                                   {9039, cmd_help},
+                               });
   led_shellops().contentsclass = cvw_classpopup;
 }
