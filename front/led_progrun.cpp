@@ -17,6 +17,7 @@
 #include "rtp_shellcmd.h"
 #include "ule.h"
 #include "uli.h"
+#include "uli_felem.h"
 #include "utl_path.h"
 #include "utl_start.h"
 #include "vis_dberr.h"
@@ -24,6 +25,7 @@
 #include "vis_iact.h"
 #include "vis_init.h"
 #include "vis_msgline.h"
+#include "vis_names.h"
 #include "vis_noanswer.h"
 #include "vis_open.h"
 #include "vis_svc.h"
@@ -69,10 +71,10 @@ void led_hostbase(const LedHostBase &b) {
   if (!g_host.elemname) g_host.elemname = stelemname;
   if (!g_host.elemfile) g_host.elemfile = stelemfile;
   UleHost &h = ule_host;
-  h.intpars = b.intpars;
-  h.nintpars = b.nintpars;
-  h.strpars = b.strpars;
-  h.nstrpars = b.nstrpars;
+  h.intpars = b.intpars.empty() ? nullptr : b.intpars.data();
+  h.nintpars = int(b.intpars.size());
+  h.strpars = b.strpars.empty() ? nullptr : b.strpars.data();
+  h.nstrpars = int(b.strpars.size());
   h.dispatch = hostdispatch;
   h.runulprog = b.runulprog;
   h.runevent = hostrunevent;
@@ -113,6 +115,9 @@ void led_hostlayview() {
   h.wsny = led_wsny;
   h.ulmaychange = led_ulmaychange;
   h.askdistmetres = led_askdistmetres;
+  uli_elemhost.classname = vis_classnamechk;
+  uli_elemhost.commentset = led_commentset;
+  uli_elemhost.textout = led_textout;
 }
 
 void led_hostlayundo() {
@@ -127,6 +132,8 @@ void led_hostlayundo() {
   h.undoname = led_undoname;
 }
 
+int led_cmddepth() { return led_st().cmdlevel; }
+
 void led_progmain(const LedProgRun &p, int argc, char **argv) {
   argc = utl_unquoteargs(argc, argv);
   if (p.checkcall(argc, argv) < 0) {
@@ -137,8 +144,8 @@ void led_progmain(const LedProgRun &p, int argc, char **argv) {
   }
   g_prog = &p;
   if (p.installcrash) p.installcrash();
-  std::snprintf(p.progdir, size_t(p.progdirmax) + 1, "%s", argv[2]);
-  utl_setprogdir(p.progdir);
+  std::snprintf(p.progdir.data(), p.progdir.size(), "%s", argv[2]);
+  utl_setprogdir(p.progdir.data());
   if (p.loadmsgs() < 0) utl_exit(-1);
   if (vis_init(p.visfile, p.visname, p.vislib) < 0) utl_exit(-1);
   if (p.startup(argc, argv) < 0) utl_exit(-1);

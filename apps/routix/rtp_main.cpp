@@ -102,17 +102,18 @@ int hostinpoint(double x, double y, double *ox, double *oy, int mode) {
 // askcoord's mode: 0 the absolute jump, 1 the relative one.
 int hostaskcoord(double *x, double *y, int mode) { return rtp_ulaskcoord(x, y, mode == 0); }
 
-// The program record of the call-out: routix's post-command update, depth and directory.
-int depth() { return led_st().cmdlevel; }
-int outofmem() { return vis_outofmem; }
+// The program record of the call-out: routix's post-command update and directory (the depth
+// and out-of-memory state are the default's, the display state's).
 const char *progdir() { return rtp_shell().progdir; }
 
 }  // namespace
 
 void rtp_registerhost() {
-  led_hostbase(LedHostBase{rtp_dispatch, rtp_runulprog, rtp_redraw, kIntPars,
-                           int(std::size(kIntPars)), kStrPars, int(std::size(kStrPars)), nullptr,
-                           nullptr, nullptr});
+  led_hostbase({.dispatch = rtp_dispatch,
+                .runulprog = rtp_runulprog,
+                .redraw = rtp_redraw,
+                .intpars = kIntPars,
+                .strpars = kStrPars});
   led_hostlayview();
   led_hostlayundo();
   UleHost &h = ule_host;
@@ -123,15 +124,10 @@ void rtp_registerhost() {
   h.inpoint = hostinpoint;
   h.askcoord = hostaskcoord;
   h.rebuildmenus = hostmenureset;
-  uli_elemhost.classname = vis_classnamechk;
-  uli_elemhost.commentset = led_commentset;
-  uli_elemhost.textout = led_textout;
 
   rtp_routixprofile();
   RtpProgram p = rtp_routixprogram();
   p.aftercmd = rtp_aftercmd;
-  p.depth = depth;
-  p.outofmem = outofmem;
   p.progdir = progdir;
   rtp_setprogram(p);
   // The layout parameter set (class 402) goes with every load and save of an element.
@@ -235,25 +231,22 @@ void rtp_finish(int code) { led_progfinish(code); }
 int rtp_main(int argc, char **argv) {
   RtpShell &sh = rtp_shell();
   static const LedProgRun run = {
-      rtp_checkcall,
-      [] { return rtp_msg(RTP_M_BADCALL); },
-      nullptr,
-      sh.progdir,
-      int(sizeof sh.progdir) - 1,
-      [] { return led_loadmsgs() < 0 || rtp_loadmsgs() < 0 ? -1 : 0; },
-      sh.designfile,
-      sh.defelem,
-      sh.deflib,
-      [](int argc, char **argv) {
-        if (std::strcmp(argv[1], "trkdebug") == 0) rte_ropenlog(1, "trk.log");
-        return rtp_startup(argc, argv);
-      },
-      rtp_mainloop,
-      rtp_finish,
-      nullptr,
-      depth,
-      {"ROUTIX", "*runcr* | trkdebug", "ddbfile", "element | * | program",
-       "PART | " LED_CALL_OPKFORMS},
+      .checkcall = rtp_checkcall,
+      .badcall = [] { return rtp_msg(RTP_M_BADCALL); },
+      .progdir = sh.progdir,
+      .loadmsgs = [] { return led_loadmsgs() < 0 || rtp_loadmsgs() < 0 ? -1 : 0; },
+      .visfile = sh.designfile,
+      .visname = sh.defelem,
+      .vislib = sh.deflib,
+      .startup =
+          [](int argc, char **argv) {
+            if (std::strcmp(argv[1], "trkdebug") == 0) rte_ropenlog(1, "trk.log");
+            return rtp_startup(argc, argv);
+          },
+      .mainloop = rtp_mainloop,
+      .finish = rtp_finish,
+      .call = {"ROUTIX", "*runcr* | trkdebug", "ddbfile", "element | * | program",
+               "PART | " LED_CALL_OPKFORMS},
   };
   led_progmain(run, argc, argv);
 }
