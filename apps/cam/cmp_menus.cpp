@@ -30,50 +30,44 @@ using ledrows::LINES;
 // The menus' entries: the arrays made from cmp_menus.menutab.
 #include "cmp_menus.inc"
 
-constexpr int POPUP = 2;
-
-#define OWN(items) items, int(std::size(items))
-#define SHARED(rows) rows.items, rows.count
+using ledrows::POPUP;
 
 // The order of definition: info panel, menu bar, pull-downs, then the popups.
 constexpr VisMenuDef kDefs[] = {
-    {51, 0, 0, 0, OWN(kMenu51)},
-    {50, 1, 0, 0, OWN(kMenu50)},
-    {1, 100, 0, 0, OWN(kPull1)},
-    {2, 101, 0, 0, OWN(kPull2)},
-    {3, 102, 0, 0, OWN(kPull3)},
-    {4, 103, 0, 0, OWN(kPull4)},
-    {5, 104, 0, 0, OWN(kPull5)},
-    {6, 105, 0, 0, OWN(kPull6)},
-    {'c', POPUP, 1, 15, OWN(kMenuC)},
-    {'d', POPUP, 0, 0, OWN(kMenuD)},
-    {'f', POPUP, 0, 0, SHARED(rtp_menujump())},
-    {'g', POPUP, 0, 0, OWN(kMenuG)},
-    {'h', POPUP, 0, 0, OWN(kMenuH)},
-    {'i', POPUP, 0, 0, OWN(kMenuI)},
-    {'l', POPUP, 0, 0, OWN(kMenuL)},
-    {'m', POPUP, 0, 0, OWN(kMenuM)},
-    {'n', POPUP, 0, 0, OWN(kMenuN)},
-    {'o', POPUP, 0, 0, OWN(kMenuO)},
-    {'p', POPUP, 0, 0, SHARED(led_menuunits())},
-    {'q', POPUP, 0, 0, OWN(kMenuQ)},
-    {'r', POPUP, 0, 0, OWN(kMenuR)},
-    {'s', POPUP, 0, 0, OWN(kMenuS)},
-    {'t', POPUP, 0, 0, OWN(kMenuT)},
-    {'u', POPUP, 0, 0, OWN(kMenuU)},
-    {'v', POPUP, 0, 0, OWN(kMenuV)},
-    {'w', POPUP, 0, 0, OWN(kMenuW)},
-    {'x', POPUP, 0, 0, SHARED(led_menuplotprev())},
-    {'y', POPUP, 0, 0, OWN(kMenuY)},
-    {'z', POPUP, 0, 0, SHARED(cmp_menuangle())},
-    {'{', POPUP, 0, 0, SHARED(led_menusolderview())},
-    {'|', POPUP, 0, 0, SHARED(led_menucolstore())},
-    {'}', POPUP, 0, 0, SHARED(led_menumincolor())},
-    {'~', POPUP, 0, 0, OWN(kMenuTilde)},
+    led_menudef(51, 0, kMenu51),
+    led_menudef(50, 1, kMenu50),
+    led_menudef(1, 100, kPull1),
+    led_menudef(2, 101, kPull2),
+    led_menudef(3, 102, kPull3),
+    led_menudef(4, 103, kPull4),
+    led_menudef(5, 104, kPull5),
+    led_menudef(6, 105, kPull6),
+    led_menudef('c', POPUP, kMenuC, 1, 15),
+    led_menudef('d', POPUP, kMenuD),
+    led_menudef('f', POPUP, rtp_menujump()),
+    led_menudef('g', POPUP, kMenuG),
+    led_menudef('h', POPUP, kMenuH),
+    led_menudef('i', POPUP, kMenuI),
+    led_menudef('l', POPUP, kMenuL),
+    led_menudef('m', POPUP, kMenuM),
+    led_menudef('n', POPUP, kMenuN),
+    led_menudef('o', POPUP, kMenuO),
+    led_menudef('p', POPUP, led_menuunits()),
+    led_menudef('q', POPUP, kMenuQ),
+    led_menudef('r', POPUP, kMenuR),
+    led_menudef('s', POPUP, kMenuS),
+    led_menudef('t', POPUP, kMenuT),
+    led_menudef('u', POPUP, kMenuU),
+    led_menudef('v', POPUP, kMenuV),
+    led_menudef('w', POPUP, kMenuW),
+    led_menudef('x', POPUP, led_menuplotprev()),
+    led_menudef('y', POPUP, kMenuY),
+    led_menudef('z', POPUP, cmp_menuangle()),
+    led_menudef('{', POPUP, led_menusolderview()),
+    led_menudef('|', POPUP, led_menucolstore()),
+    led_menudef('}', POPUP, led_menumincolor()),
+    led_menudef('~', POPUP, kMenuTilde),
 };
-
-#undef OWN
-#undef SHARED
 
 void usetable() {
   static const VisMenuTable t = led_menutable(kDefs, kFormats, "cammsg", kClasses, 0);
