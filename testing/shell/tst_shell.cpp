@@ -54,13 +54,24 @@ int tst_checkcall(int (*check)(int argc, char **argv), const std::vector<const c
   return check(int(argv.size()), argv.data());
 }
 
-void tst_expectcalls(int (*check)(int argc, char **argv), const std::vector<TstCall> &cases) {
+void tst_expectcalls(int (*check)(int argc, char **argv), const char *prog, const char *token,
+                     const std::vector<TstCall> &own) {
+  std::vector<TstCall> cases = {
+      {{prog, token, "/p/"}, 0},
+      {{prog, token}, -1},
+      {{prog, token, "/p/", "a", "b", "c", "x"}, -1},
+  };
+  cases.insert(cases.end(), own.begin(), own.end());
   for (const TstCall &c : cases)
     EXPECT_EQ(tst_checkcall(check, c.args), c.ok)
         << c.args.size() << " arguments, " << (c.args.size() > 1 ? c.args[1] : "");
 }
 
-void tst_expectnesting(int (*refused)(int id, int depth), const std::vector<TstNesting> &cases) {
+void tst_expectnesting(int (*refused)(int id, int depth), const std::vector<TstNesting> &own) {
+  std::vector<TstNesting> cases = {
+      {5000, 0, 0}, {5000, 1, 0}, {1, 1, 0}, {199, 1, 0}, {0, 1, 1}, {10001, 1, 1},
+  };
+  cases.insert(cases.end(), own.begin(), own.end());
   for (const TstNesting &c : cases)
     EXPECT_EQ(refused(c.id, c.depth), c.refused) << c.id << " at " << c.depth;
 }

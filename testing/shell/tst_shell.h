@@ -41,13 +41,20 @@ struct TstCall {
   int ok;
 };
 // tst_expectcalls: each case's answer from check (tst_checkcall), a failure naming the case.
-void tst_expectcalls(int (*check)(int argc, char **argv), const std::vector<TstCall> &cases);
+// Before the program's own cases it runs those every window program answers alike for its
+// name prog and start token: the token with the program directory alone is taken, the token
+// without it and a call of seven arguments are refused.
+void tst_expectcalls(int (*check)(int argc, char **argv), const char *prog, const char *token,
+                     const std::vector<TstCall> &cases);
 
 // TstNesting: a command id at a command depth and whether the nesting rule refuses it (1) or not.
 struct TstNesting {
   int id, depth, refused;
 };
 // tst_expectnesting: each case's answer from the program's nesting rule refused(id, depth).
+// Before the program's own cases it runs those of the rule routix, cam and artscope share
+// (led_cmdrefused): 5000 at depth 0 and 1, the ids 1 and 199 one level deep are let through;
+// 0 and 10001 one level deep are refused.
 void tst_expectnesting(int (*refused)(int id, int depth), const std::vector<TstNesting> &cases);
 
 // tst_menulisting: the menus of the window library's table in order: a line "menu N type T" a

@@ -42,23 +42,19 @@ using Shell = TstShellTest<8, cmp_undocommit, cmp_registerhost>;
 
 TEST(CamCall, TokensAndArgumentCounts) {
   const std::vector<TstCall> cases = {
-      {{"cam", "*runcam*", "/p/"}, 0},
       {{"cam", "*runcam*", "/p/", "a.ddb"}, 0},
       {{"cam", "*runcam*", "/p/", "a.ddb", "b", "OPK_QUIT:x"}, 0},
-      {{"cam", "*runcam*"}, -1},
-      {{"cam", "*runcam*", "/p/", "a.ddb", "b", "PART", "x"}, -1},
       {{"cam", "*runlyt*", "/p/"}, -1},
       {{"cam", "*runcr*", "/p/"}, -1},
   };
-  tst_expectcalls(cmp_checkcall, cases);
+  tst_expectcalls(cmp_checkcall, "cam", "*runcam*", cases);
 }
 
 TEST(CamNesting, OnlyTheGridDialogAndOneLevelOfDisplayIds) {
   const std::vector<TstNesting> cases = {
-      {5000, 0, 0}, {5000, 1, 0}, {5000, 2, 0},  // the grid dialog at any depth
-      {103, 1, 0},  {1, 1, 0},    {199, 1, 0},   // one level deep
-      {103, 2, 1},  {303, 1, 1},  {0, 1, 1},     {600, 1, 1},
-      {9036, 1, 1}, {303, 0, 0},  {10001, 1, 1},
+      {5000, 2, 0},  // the grid dialog at any depth
+      {103, 1, 0},   // one level deep
+      {103, 2, 1},  {303, 1, 1}, {600, 1, 1}, {9036, 1, 1}, {303, 0, 0},
   };
   tst_expectnesting(cmp_refused, cases);
 }
