@@ -66,10 +66,35 @@ inline void led_cmdwires(LedCmdHandler (*set)(int id, LedCmdHandler fn),
   for (const LedCmdWire &w : wires) set(w.id, w.fn);
 }
 
+// led_cmdlinefocusrows: appends to rows the rows every window program holds alike: the command
+// line 9048 and 9049 and the focus 9052 and 9053 (led_shelldispatch.h), arg1 0 and 1. The rows
+// of dgr and lyt carry a menu entry text (member entry), left empty. The table is sorted after.
+template <class Row>
+void led_cmdlinefocusrows(std::vector<Row> &rows) {
+  struct Shared {
+    int id;
+    const char *name;
+    int arg1;
+    LedCmdHandler fn;
+  };
+  static constexpr Shared kShared[] = {
+      {9048, "led_cmdline(0)", 0, led_cmdcmdline},
+      {9049, "led_cmdline(1)", 1, led_cmdcmdline},
+      {9052, "vis_setfocus(0)", 0, led_cmdfocus},
+      {9053, "vis_setfocus(1)", 1, led_cmdfocus},
+  };
+  for (const Shared &c : kShared) {
+    if constexpr (requires(Row r) { r.entry; })
+      rows.push_back({c.id, "", c.name, c.arg1, 0, c.fn});
+    else
+      rows.push_back({c.id, c.name, c.arg1, 0, c.fn});
+  }
+}
+
 // led_cmdcommonrows: appends to rows (id, handler's name, arg1, arg2, handler) the rows that
 // routix, cam and artscope hold alike: 9000 and 9001 do nothing, 9002 (the history program, run
-// without nesting) and 9036 (the end) are run by the dispatcher itself, the command line 9048 and
-// 9049 and the focus 9052 and 9053 (led_shelldispatch.h). The table is sorted after.
+// without nesting) and 9036 (the end) are run by the dispatcher itself, and the command line and
+// focus rows (led_cmdlinefocusrows). The table is sorted after.
 template <class Row>
 void led_cmdcommonrows(std::vector<Row> &rows) {
   const Row common[] = {
@@ -77,12 +102,18 @@ void led_cmdcommonrows(std::vector<Row> &rows) {
       {9001, "nothing", 0, 0, led_cmdnothing},
       {9002, "rtp_runulprog(4)", 4, 0, led_cmdnothing},
       {9036, "end", 0, 0, led_cmdnothing},
-      {9048, "led_cmdline(0)", 0, 0, led_cmdcmdline},
-      {9049, "led_cmdline(1)", 1, 0, led_cmdcmdline},
-      {9052, "vis_setfocus(0)", 0, 0, led_cmdfocus},
-      {9053, "vis_setfocus(1)", 1, 0, led_cmdfocus},
   };
   rows.insert(rows.end(), std::begin(common), std::end(common));
+  led_cmdlinefocusrows(rows);
+}
+
+// led_cmdentrysorted: the rows of dgr or lyt (with their entry texts) with the command line and
+// focus rows (led_cmdlinefocusrows) appended, sorted by id.
+template <class Row>
+std::vector<Row> led_cmdentrysorted(std::vector<Row> rows) {
+  led_cmdlinefocusrows(rows);
+  std::sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) { return a.id < b.id; });
+  return rows;
 }
 
 // led_cmdmenurows: appends to rows the rows of the main menu's entries 0..last (each shows side

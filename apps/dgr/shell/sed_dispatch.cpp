@@ -142,7 +142,7 @@ int cmd_coltabload(int, int, int) {
 }
 
 std::vector<SedCmd> &table() {
-  static std::vector<SedCmd> rows = {
+  static std::vector<SedCmd> rows = led_cmdentrysorted<SedCmd>({
       // id, menu entry text, handler with its arguments, arg1, arg2, wired handler
       {0, "U&ndo, Redo", "sed_undoredopopup", 0, 0, nullptr},
       {1, "", "pull-down 1", 1, 0, cmd_pulldown},
@@ -310,14 +310,10 @@ std::vector<SedCmd> &table() {
       {9044, "", "paste", 0, 0, cmd_paste},
       {9045, "", "sed_paramload", 0, 0, nullptr},
       {9046, "", "led_saveparams", 0, 0, nullptr},
-      {9048, "", "led_cmdline(0)", 0, 0, led_cmdcmdline},
-      {9049, "", "led_cmdline(1)", 1, 0, led_cmdcmdline},
       {9050, "", "led_inpgriddialog", 0, 0, cmd_inpgrid},
       {9051, "", "led_backgrid", 0, 0, cmd_backgrid},
-      {9052, "", "vis_setfocus(0)", 0, 0, led_cmdfocus},
-      {9053, "", "vis_setfocus(1)", 1, 0, led_cmdfocus},
       {9054, "", "led_zoomfactor", 0, 0, cmd_zoomfactor},
-  };
+  });
   return rows;
 }
 

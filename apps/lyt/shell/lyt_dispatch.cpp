@@ -87,7 +87,7 @@ int cmd_coltab2load(int, int, int) {
 }
 
 std::vector<LytCmd> &table() {
-  static std::vector<LytCmd> rows = {
+  static std::vector<LytCmd> rows = led_cmdentrysorted<LytCmd>({
       // id, pull-down entry text, handler with its arguments, arg1, arg2, wired handler
       {0, "", "led_undomenu", 0, 0, nullptr},
       {1, "&Bilddarstellung", "pull-down 1", 1, 0, cmd_pulldown},
@@ -296,14 +296,10 @@ std::vector<LytCmd> &table() {
       {9044, "", "paste", 0, 0, cmd_paste},
       {9045, "", "led_loadparams", 0, 0, nullptr},
       {9046, "", "led_saveparams", 0, 0, nullptr},
-      {9048, "", "led_cmdline(0)", 0, 0, led_cmdcmdline},
-      {9049, "", "led_cmdline(1)", 1, 0, led_cmdcmdline},
       {9050, "", "led_inpgriddialog", 0, 0, nullptr},
       {9051, "", "led_backgrid", 0, 0, nullptr},
-      {9052, "", "vis_setfocus(0)", 0, 0, led_cmdfocus},
-      {9053, "", "vis_setfocus(1)", 1, 0, led_cmdfocus},
       {9054, "", "led_zoomfactor", 0, 0, nullptr},
-  };
+  });
   return rows;
 }
 
