@@ -486,3 +486,94 @@ function(vux_private_headers)
     endforeach()
   endwhile()
 endfunction()
+
+# _vux_tabread(FILE PATHVAR TEXTVAR): the data file FILE of a compiled-in table (relative: to the
+# folder), its full path into PATHVAR and its text into TEXTVAR, every line after a line feed (the
+# first too), "#" comment lines made C++ comments; configure runs again when the file changes.
+function(_vux_tabread file pathvar textvar)
+  if(NOT IS_ABSOLUTE ${file})
+    set(file ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+  file(READ ${file} text)
+  string(PREPEND text "\n")
+  string(REGEX REPLACE "\n#([^\n]*)" "\n    //\\1" text "${text}")
+  set(${pathvar} ${file} PARENT_SCOPE)
+  set(${textvar} "${text}" PARENT_SCOPE)
+endfunction()
+
+# _vux_tabwrite(FILE TEXT WHAT MAKER): TEXT, the table made from data file FILE, into
+# <file's stem>.inc in the folder's build directory (rewritten only when it changed); a line that
+# TEXT still holds at the start of a line (not made into a row: not indented) is an error naming
+# the file and WHAT its lines must be.
+function(_vux_tabwrite file text what maker)
+  string(REGEX MATCH "\n[^ \n}c][^\n]*" bad "${text}")
+  if(bad)
+    string(STRIP "${bad}" bad)
+    message(FATAL_ERROR "${file}: not ${what}: ${bad}")
+  endif()
+  get_filename_component(stem ${file} NAME_WE)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${stem}.inc)
+  file(RELATIVE_PATH name ${CMAKE_SOURCE_DIR} ${file})
+  file(WRITE ${out}.new "// Made from ${name} at configure time (${maker}).${text}\n")
+  file(COPY_FILE ${out}.new ${out} ONLY_IF_DIFFERENT)
+  file(REMOVE ${out}.new)
+endfunction()
+
+# A C string literal without line breaks; two groups, the outer one the literal.
+set(_VUX_CSTRING "(\"([^\"\\\\]|\\\\.)*\")")
+
+# vux_msgslots(FILES...)
+# The built-in texts of a module's message slots, kept in a data file beside its source
+# (<module>.msgtab), as the rows of its LaBuiltin table (base/util/la_msg.h) in <module>.inc in
+# the folder's build directory, which the folder's library has on its include path; the module's
+# source includes it between the braces of its table. Data file, one slot a line in the table's
+# order: the slot id (a C constant expression without spaces), the key and the text as a C
+# string literal, apart by spaces; a line that starts with "#" is a comment, blank lines are
+# passed over. Made at configure time, which runs again when a data file changes.
+function(vux_msgslots)
+  foreach(file IN LISTS ARGN)
+    _vux_tabread(${file} file text)
+    string(REGEX REPLACE "\n([^ \n]+) +([A-Z0-9]+) +${_VUX_CSTRING} *" "\n    {\\1, \"\\2\", \\3},"
+           text "${text}")
+    _vux_tabwrite(${file} "${text}" "a message slot" vux_msgslots)
+  endforeach()
+endfunction()
+
+# vux_menutab(TYPE type FILES...)
+# A module's menu tables, kept in a data file beside its source (<module>.menutab), as arrays of
+# type (the window library's VisMenuItem or a program's own item type) in <module>.inc in the
+# folder's build directory (as vux_msgslots); the module's source includes it where the arrays
+# stand, after the row makers (A, T, LINES ...) it names. Data file, a line each:
+#   [name]                          an array name[] of the rows that follow
+#   MAKER KEY "text"                MAKER("KEY", "text"): an entry with its text slot key
+#   MAKER(args) KEY "text"          MAKER(args, "KEY", "text")
+#   MAKER KEY "text" args           MAKER("KEY", "text", args)
+#   NAME, NAME(args) or {...}       a row as it stands (a constant, a maker without key, a record)
+# with "#" comment lines and blank lines; key and text are those of the language files.
+function(vux_menutab)
+  cmake_parse_arguments(A "" "TYPE" "FILES" ${ARGN})
+  set(maker "([A-Z_][A-Za-z0-9_]*)")
+  set(key "([A-Z0-9]+)")
+  foreach(file IN LISTS A_FILES)
+    _vux_tabread(${file} file text)
+    string(REGEX REPLACE "\n\\[([A-Za-z0-9_]+)\\] *" "\n};\nconstexpr ${A_TYPE} \\1[] = {"
+           text "${text}")
+    string(REGEX REPLACE "\n${maker}\\(([^)\n]*)\\) +${key} +${_VUX_CSTRING} *"
+           "\n    \\1(\\2, \"\\3\", \\4)," text "${text}")
+    string(REGEX REPLACE "\n${maker} +${key} +${_VUX_CSTRING} +([^ \n][^\n]*)"
+           "\n    \\1(\"\\2\", \\3, \\5)," text "${text}")
+    string(REGEX REPLACE "\n${maker} +${key} +${_VUX_CSTRING} *" "\n    \\1(\"\\2\", \\3),"
+           text "${text}")
+    string(REGEX REPLACE "\n([{A-Z][^\n]*)" "\n    \\1," text "${text}")
+    # The first array's opening ends no array before it; the last one ends after its rows.
+    string(FIND "${text}" "\n};\n" first)
+    if(first GREATER_EQUAL 0)
+      string(SUBSTRING "${text}" 0 ${first} head)
+      math(EXPR rest "${first} + 3")
+      string(SUBSTRING "${text}" ${rest} -1 tail)
+      set(text "${head}${tail}\n};")
+    endif()
+    _vux_tabwrite(${file} "${text}" "a menu row" vux_menutab)
+  endforeach()
+endfunction()

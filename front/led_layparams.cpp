@@ -15,6 +15,8 @@
 #include "ldm_types.h"
 #include "led_color.h"
 #include "led_state.h"
+#include "utl_path.h"
+#include "vis_mbox.h"
 #include "vis_view.h"
 
 namespace {
@@ -462,4 +464,20 @@ void led_layparamstrings(int tobuffers) {
   st.unit = st.unit == 1;
   vis_snap.gridx = st.gridx;
   vis_snap.gridy = st.gridy;
+}
+
+int led_findlytdata(std::string *lytlib, std::string *trklib) {
+  constexpr int kFileMax = 240;
+  char path[kFileMax + 1];
+  const char *dir = utl_progdir();
+  const UtlDataFile *files[] = {&UTL_DATA_LYTLIB, &UTL_DATA_TRKLIB};
+  std::string *out[] = {lytlib, trklib};
+  for (int i = 0; i < 2; i++) {
+    if (utl_findconfig(path, dir, files[i]->file, files[i]->env, kFileMax, files[i]->kind) < 0) {
+      vis_errnomem();
+      return -1;
+    }
+    *out[i] = path;
+  }
+  return 0;
 }

@@ -59,6 +59,11 @@ std::string *led_strparref(int n);
 // led_layparamdefaults: every numbered setting 0, 0.0 or empty, then the start values; the
 // lengths without a number 0.
 void led_layparamdefaults();
+// led_findlytdata: the layout editor's data file (UTL_DATA_LYTLIB, "lyt.dat") and the router's
+// parameter file (UTL_DATA_TRKLIB, "trkparam.dat") as the configuration lookup finds them from
+// the program directory (at most 240 bytes each), into *lytlib and *trklib. 0, or -1 after
+// "Zu wenig Speicherplatz!" when a lookup fails (*trklib then unchanged).
+int led_findlytdata(std::string *lytlib, std::string *trklib);
 // led_layparamtable: the User Language table (static storage).
 const LdmParamDesc *led_layparamtable();
 // led_layrecordtable: the table of the stored parameter set.

@@ -48,7 +48,25 @@ struct LedMenuRows {
   int count;
 };
 
+// led_menudef: the definition of menu number of type type (VisMenuDef::type: 0 side list, 1 menu
+// bar, 2 popup, 3 list menu, 100.. pull-down, negative the program's own) over the program's own
+// items, over rows several programs share, or over no items (a type the program defines); the
+// first nfrom items of menu from come before them.
+template <size_t N>
+constexpr VisMenuDef led_menudef(int number, int type, const VisMenuItem (&items)[N], int from = 0,
+                                 int nfrom = 0) {
+  return {number, type, from, nfrom, items, int(N)};
+}
+constexpr VisMenuDef led_menudef(int number, int type, LedMenuRows rows, int from = 0,
+                                 int nfrom = 0) {
+  return {number, type, from, nfrom, rows.items, rows.count};
+}
+constexpr VisMenuDef led_menudef(int number, int type) { return {number, type, 0, 0, nullptr, 0}; }
+
 namespace ledrows {
+
+// The menu types of the tables' popups and list menus (VisMenuDef::type).
+constexpr int POPUP = 2, LIST = 3;
 
 constexpr VisMenuItem A(const char *key, const char *text) {
   return {VIS_MI_TEXT, VIS_MC_ALWAYS, 1, key, text};

@@ -17,6 +17,7 @@
 #include "rtp_shellcmd.h"
 #include "ule.h"
 #include "uli.h"
+#include "uli_felem.h"
 #include "utl_path.h"
 #include "utl_start.h"
 #include "vis_dberr.h"
@@ -24,6 +25,7 @@
 #include "vis_iact.h"
 #include "vis_init.h"
 #include "vis_msgline.h"
+#include "vis_names.h"
 #include "vis_noanswer.h"
 #include "vis_open.h"
 #include "vis_svc.h"
@@ -69,10 +71,10 @@ void led_hostbase(const LedHostBase &b) {
   if (!g_host.elemname) g_host.elemname = stelemname;
   if (!g_host.elemfile) g_host.elemfile = stelemfile;
   UleHost &h = ule_host;
-  h.intpars = b.intpars;
-  h.nintpars = b.nintpars;
-  h.strpars = b.strpars;
-  h.nstrpars = b.nstrpars;
+  h.intpars = b.intpars.empty() ? nullptr : b.intpars.data();
+  h.nintpars = int(b.intpars.size());
+  h.strpars = b.strpars.empty() ? nullptr : b.strpars.data();
+  h.nstrpars = int(b.strpars.size());
   h.dispatch = hostdispatch;
   h.runulprog = b.runulprog;
   h.runevent = hostrunevent;
@@ -113,6 +115,9 @@ void led_hostlayview() {
   h.wsny = led_wsny;
   h.ulmaychange = led_ulmaychange;
   h.askdistmetres = led_askdistmetres;
+  uli_elemhost.classname = vis_classnamechk;
+  uli_elemhost.commentset = led_commentset;
+  uli_elemhost.textout = led_textout;
 }
 
 void led_hostlayundo() {
@@ -127,6 +132,8 @@ void led_hostlayundo() {
   h.undoname = led_undoname;
 }
 
+int led_cmddepth() { return led_st().cmdlevel; }
+
 void led_progmain(const LedProgRun &p, int argc, char **argv) {
   argc = utl_unquoteargs(argc, argv);
   if (p.checkcall(argc, argv) < 0) {
@@ -137,8 +144,8 @@ void led_progmain(const LedProgRun &p, int argc, char **argv) {
   }
   g_prog = &p;
   if (p.installcrash) p.installcrash();
-  std::snprintf(p.progdir, size_t(p.progdirmax) + 1, "%s", argv[2]);
-  utl_setprogdir(p.progdir);
+  std::snprintf(p.progdir.data(), p.progdir.size(), "%s", argv[2]);
+  utl_setprogdir(p.progdir.data());
   if (p.loadmsgs() < 0) utl_exit(-1);
   if (vis_init(p.visfile, p.visname, p.vislib) < 0) utl_exit(-1);
   if (p.startup(argc, argv) < 0) utl_exit(-1);
@@ -193,4 +200,26 @@ int led_startloaded(int quit, int loaded, const char *prog, int *exitcode) {
     return 1;
   }
   return led_startopk(quit, prog, exitcode);
+}
+
+int led_startlayout(const char *file, const char *elem, const char *arg5, int *exitcode,
+                    const char *defelem,
+                    void (*load)(const char *file, int cls, const char *name)) {
+  int cls = 100;
+  const char *prog = nullptr;
+  int kind = led_startkind(arg5, 0, &cls, &prog);
+  if (exitcode) *exitcode = 0;
+  if (kind == LED_START_OPK || kind == LED_START_OPKQUIT)
+    return led_startopk(kind == LED_START_OPKQUIT, elem, exitcode);
+  std::string name = led_startname(elem, defelem, file);
+  // A design file name with ":" as second character stays as it is: no drive letters here.
+  LedState &st = led_st();
+  st.cmdlevel = 1;
+  st.cmdid = 200;
+  load(file ? file : "", cls, name.c_str());
+  st.cmdlevel = 0;
+  st.cmdid = -1;
+  if (cls == 100 && (kind == LED_START_LOADOPK || kind == LED_START_LOADQUIT))
+    return led_startloaded(kind == LED_START_LOADQUIT, st.elemclass == cls, prog, exitcode);
+  return 0;
 }

@@ -20,6 +20,7 @@
 // with 1.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "led_state.h"
@@ -41,27 +42,35 @@ struct LedCallForm {
 #define LED_CALL_OPKFORMS "OPK | OPK_QUIT | OPK:program | OPK_QUIT:program"
 
 // The program's table.
+// led_cmddepth: the command depth of the shared shell state (led_st().cmdlevel): 0 while the
+// command loop waits for the next command.
+int led_cmddepth();
+
+// Written with designated initializers: a program names only what is its own, every field left
+// out keeps its default below.
 struct LedProgRun {
-  int (*checkcall)(int argc, char **argv);  // 0 when the count and start token are right
-  const char *(*badcall)();                 // the refusal text, printed to standard output
-  void (*installcrash)();                   // the crash handler (null: none)
-  char *progdir;                            // receives argument 2 (at most progdirmax bytes)
-  int progdirmax;
-  int (*loadmsgs)();                 // the program's message sets; < 0 ends the process with 255
-  char *visfile, *visname, *vislib;  // vis_init's design file, element and library slots
-  int (*startup)(int argc, char **argv);  // < 0 ends the process with 255
+  int (*checkcall)(int argc, char **argv) = nullptr;  // 0 when the count and start token are right
+  const char *(*badcall)() = nullptr;  // the refusal text, printed to standard output
+  void (*installcrash)() = nullptr;    // the crash handler (null: none)
+  std::span<char> progdir;      // receives argument 2 (cut to its size, with the terminating 0)
+  int (*loadmsgs)() = nullptr;  // the program's message sets; < 0 ends the process with 255
+  // vis_init's design file, element and library slots (null: the slot is not kept)
+  char *visfile = nullptr, *visname = nullptr, *vislib = nullptr;
+  int (*startup)(int argc, char **argv) = nullptr;  // < 0 ends the process with 255
   // The command loop: elemgiven (arguments 4 and 5 may be there) runs the first pass with the
   // file, element and argument 5 (each may be null); its result 1 when an "OPK_QUIT" form ended
   // it (*exitcode set), else 0 after the end command.
   int (*mainloop)(int elemgiven, const char *file, const char *elem, const char *arg5,
-                  int *exitcode);
+                  int *exitcode) = nullptr;
   // The end: "_exit" event, clean-up, then the process ends with code (never returns).
-  void (*finish)(int code);
+  void (*finish)(int code) = nullptr;
   // The end after an "OPK_QUIT" form when it differs from finish (artscope leaves its window as
   // it is); null: finish.
-  void (*quitfinish)(int code);
-  int (*depth)();    // the command depth: 0 while the command loop waits for the next command
-  LedCallForm call;  // the call form of the usage line after the refusal
+  void (*quitfinish)(int code) = nullptr;
+  // The command depth: 0 while the command loop waits for the next command (default: the shared
+  // shell state's led_st().cmdlevel).
+  int (*depth)() = led_cmddepth;
+  LedCallForm call = {};  // the call form of the usage line after the refusal
 };
 
 // led_usageline: the usage line of call form c ("Aufruf: ...\n").
@@ -87,17 +96,15 @@ void led_startwindow(const char *designfile, const char *elemname, const char *m
 // What the editor host table (ule_host) and the runtime's host (uli_host) hold the same way in
 // every window program, with the program's own pieces.
 struct LedHostBase {
-  int (*dispatch)(int id, int frompgm);                    // the program's dispatcher
-  int (*runulprog)(int kind, int code, const char *name);  // its User Language call-out
-  int (*redraw)();                                         // its plain redraw of the view
-  const UleIntPar *intpars;  // its share of the integer parameters (null: none)
-  int nintpars;
-  const UleStrPar *strpars;  // and of the text parameters
-  int nstrpars;
+  int (*dispatch)(int id, int frompgm) = nullptr;                    // the program's dispatcher
+  int (*runulprog)(int kind, int code, const char *name) = nullptr;  // its User Language call-out
+  int (*redraw)() = nullptr;                                         // its plain redraw of the view
+  std::span<const UleIntPar> intpars = {};  // its share of the integer parameters
+  std::span<const UleStrPar> strpars = {};  // and of the text parameters
   // The loaded element's class, name and file (null: the display state's, led_st()).
-  int (*elemclass)();
-  const char *(*elemname)();
-  const char *(*elemfile)();
+  int (*elemclass)() = nullptr;
+  const char *(*elemname)() = nullptr;
+  const char *(*elemfile)() = nullptr;
 };
 // led_stget, led_stset: the accessors of a number of the display state (led_st()) for the
 // programs' parameter tables.
@@ -139,7 +146,8 @@ void led_hostbase(const LedHostBase &b);
 // led_hostlayview: the entries over the layout display that lyt, routix and cam share, after
 // led_hostbase: the work area's limits and grid steps, metres from a prompt, the grid mode
 // getter, the colour table load, the check that a program may change the element and the text
-// screen's state (the display state's).
+// screen's state (the display state's); and the interpreter's element functions (uli_elemhost)
+// over the layout database: the class names, a program's file comments and its text output.
 void led_hostlayview();
 // led_hostlayundo: the entries of lyt and routix over the display state's save and undo, after
 // led_hostlayview: the save's name and file (the display state's), the element store and the
@@ -165,6 +173,14 @@ int led_startopk(int quit, const char *prog, int *exitcode);
 // met does not count: a layout that loads from a read-only folder may fail to store its
 // connectivity cache).
 int led_startloaded(int quit, int loaded, const char *prog, int *exitcode);
+// led_startlayout: the command line's first pass of a program that loads layouts and parts
+// (routix, cam): the "OPK" forms run their program (led_startopk); the others load the element
+// elem ("*": defelem, led_startname) of class 100 or of the class argument 5 names through
+// load(file, cls, name) as command 200 one level deep, and a load form's program runs after the
+// load of a layout (led_startloaded). file, elem and arg5 may be null. 1 when an "OPK_QUIT" form
+// ended the run (*exitcode its exit code), else 0 (*exitcode 0).
+int led_startlayout(const char *file, const char *elem, const char *arg5, int *exitcode,
+                    const char *defelem, void (*load)(const char *file, int cls, const char *name));
 // led_runmark: the count of files that could not be created or written, of other files a
 // command could not read or write and of questions left unanswered so far (vis_dberrors,
 // vis_fileerrors, vis_noanswers); a batch run fails when it grew.

@@ -1,15 +1,23 @@
 // The dispatcher, display popup and loop pass the window programs share (led_shelldispatch.h).
 #include "led_shelldispatch.h"
 
+#include "ldm_rule.h"
 #include "led_cmdtab.h"
 #include "led_menu.h"
+#include "led_msg.h"
 #include "led_shellloop.h"
 #include "led_state.h"
+#include "led_view.h"
 #include "rtp_callout.h"
 #include "uli.h"
+#include "vis_getcmd.h"
 #include "vis_iact.h"
 #include "vis_mbox.h"
 #include "vis_msgline.h"
+#include "vis_open.h"
+#include "vis_prompt.h"
+#include "vis_svc.h"
+#include "vis_view.h"
 
 int led_cmddispatch(int id, int frompgm, const LedDispatch &d) {
   LedState &st = led_st();
@@ -72,4 +80,54 @@ int led_looppass(int id, int *repeat, int *lastid, const LedDispatch &d) {
   uli_setundopending(0);
   vis_clriactqueue();
   return 0;
+}
+
+int led_aftercmd(const LedAfterCmd &a) {
+  LedState &st = led_st();
+  if (vis_open.redrawreq) {
+    if (st.elemclass < 0)
+      led_startscreen();
+    else
+      a.redraw();
+  }
+  if (st.loadmark) return 0;  // the "_load" program of a load runs
+  int changed = ldm_connect(1, 0, a.progress);
+  if (changed < 0) {
+    vis_errnomem();
+    return -1;
+  }
+  if (changed == 1 && a.connected) a.connected();
+  if (st.elemclass < 0) st.modified = 0;
+  if (changed == 1) {
+    vis_setwslimits(st.wslx, st.wsly, st.wsux, st.wsuy);
+    if (ldm_updmincon(a.airline) != 0) {
+      vis_errnomem();
+      return -1;
+    }
+    a.updated();
+  }
+  if (ldm_restrulerr() != 0) led_ruleerror();
+  return 0;
+}
+
+int led_cmduserfunc(int, int, int) { return rtp_runulprogouter(0, -1, nullptr); }
+
+int led_cmdcmdline(int, int mode, int) { return led_cmdline(mode); }
+
+int led_cmdfocus(int, int target, int) { return vis_setfocus(target); }
+
+void led_loopstart() {
+  LedState &st = led_st();
+  st.cmdlevel = 0;
+  st.cmdid = -1;
+  st.closemark = 0;
+  rtp_runulprog(2, 0, nullptr);
+  vis_clriactqueue();
+}
+
+int led_loopwait(int repeat, int lastid, int (*choice)(int menu, int def, int allowpopup)) {
+  if (vis_outofmem) return vis_getcommand(2);
+  int id = repeat ? lastid : choice(50, -1, 1);
+  vis_clrmsg();
+  return id;
 }

@@ -5,6 +5,9 @@
 // record.
 #pragma once
 
+#include "ldm_airline.h"
+#include "ldm_conn.h"
+
 struct LedDispatch {
   int endids[2];               // the end commands (the loop's close request gives endids[1])
   int (*endcmd)(int frompgm);  // their result: 1 end, 0 stay, or the answer to a program
@@ -35,3 +38,40 @@ int led_viewpopupdispatch(int menu, int base, int nview, const LedDispatch &d);
 // result other than 0 and 1 shows notimpl), the queued key programs run (with onekey the first
 // only) and the interaction queue emptied. 1 when the end was accepted.
 int led_looppass(int id, int *repeat, int *lastid, const LedDispatch &d);
+
+// LedAfterCmd: a layout program's part of its post-command update: the redraw of the loaded
+// element, the progress callback of the connectivity update, the airline drawer of the minimum
+// connections, and what follows a changed connectivity: connected (null: nothing) at once,
+// updated after the minimum connections were updated.
+struct LedAfterCmd {
+  void (*redraw)();
+  LdmProgress progress;
+  LdmMinconNotify airline;
+  void (*connected)();
+  void (*updated)();
+};
+// led_aftercmd: the post-command update of routix and cam: the redraw a command asked for (the
+// start screen without an element), then, unless the "_load" program of a load runs, the
+// connectivity update (no element: not modified), on a change the workspace limits and the
+// minimum connections, and the rule system's error. 0, or -1 after "Zu wenig Speicherplatz!".
+int led_aftercmd(const LedAfterCmd &a);
+
+// led_cmduserfunc: the handler of the user function command: the program chosen in the selection
+// dialog (call-out kind 0), run at the caller's nesting (rtp_runulprogouter); its result.
+int led_cmduserfunc(int id, int arg1, int arg2);
+
+// led_cmdcmdline, led_cmdfocus: the handlers of the command line (9048, 9049: led_cmdline with
+// arg1 as its mode) and of the focus (9052, 9053: vis_setfocus with arg1 as its target).
+int led_cmdcmdline(int id, int arg1, int arg2);
+int led_cmdfocus(int id, int arg1, int arg2);
+
+// led_loopstart: the start of a command loop once its menus are built: no command running (level
+// 0, id -1), no close request, the start program run (call-out kind 2) and the interaction queue
+// emptied after it.
+void led_loopstart();
+
+// led_loopwait: the wait of a command loop for its next id: while out of memory only the end
+// commands are taken (vis_getcommand(2)); a repeat request gives lastid again; else the answer of
+// the main menu 50 without a preselected entry (choice(50, -1, 1)). The message line is cleared
+// after the two latter.
+int led_loopwait(int repeat, int lastid, int (*choice)(int menu, int def, int allowpopup));

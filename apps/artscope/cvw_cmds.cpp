@@ -32,8 +32,6 @@ int cmd_module(int, int target, int) { return cvw_switchmodule(target); }
 int cmd_shell(int, int, int) { return cvw_mainshell(); }
 int cmd_contents(int, int, int) { return led_filecontents(); }
 int cmd_help(int, int mode, int) { return rtp_help(mode); }
-int cmd_cmdline(int, int mode, int) { return led_cmdline(mode); }
-int cmd_focus(int, int target, int) { return vis_setfocus(target); }
 
 }  // namespace
 
@@ -73,17 +71,20 @@ int cvw_classpopup() {
 }
 
 void cvw_cmdswire() {
-  struct Wire {
-    int id;
-    CvwHandler fn;
-  };
-  static const Wire kWires[] = {
-      {401, cmd_shell},   {403, cmd_contents}, {9006, cmd_module},  {9007, cmd_module},
-      {9008, cmd_module}, {9009, cmd_module},  {9010, cmd_module},  {9012, cmd_module},
-      {9013, cmd_module}, {9020, cmd_module},  {9021, cmd_shell},   {9038, cmd_help},
-      {9039, cmd_help},   {9048, cmd_cmdline}, {9049, cmd_cmdline}, {9052, cmd_focus},
-      {9053, cmd_focus},
-  };
-  for (const Wire &w : kWires) cvw_sethandler(w.id, w.fn);
+  led_cmdwires(cvw_sethandler, {
+                                   {401, cmd_shell},
+                                   {403, cmd_contents},
+                                   {9006, cmd_module},
+                                   {9007, cmd_module},
+                                   {9008, cmd_module},
+                                   {9009, cmd_module},
+                                   {9010, cmd_module},
+                                   {9012, cmd_module},
+                                   {9013, cmd_module},
+                                   {9020, cmd_module},
+                                   {9021, cmd_shell},
+                                   {9038, cmd_help},
+                                   {9039, cmd_help},
+                               });
   led_shellops().contentsclass = cvw_classpopup;
 }

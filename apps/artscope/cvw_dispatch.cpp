@@ -8,6 +8,7 @@
 // the rest).
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 #include "cvw_model.h"
 #include "cvw_shell.h"
@@ -44,84 +45,72 @@ int cmd_mainmenu(int, int n, int) {
   vis_showmenu(n + 1);
   return 0;
 }
-int cmd_end(int, int, int) { return 0; }  // run by the dispatcher itself (cvw_endcmd)
-// 404: the program chosen in the selection dialog, run at the caller's nesting.
-int cmd_userfunc(int, int, int) { return rtp_runulprogouter(0, -1, nullptr); }
 
 std::vector<CvwCmd> &table() {
   static std::vector<CvwCmd> rows = [] {
     std::vector<CvwCmd> r;
-    for (int n = 0; n <= 3; n++) r.push_back({n, "side menu n + 1", n, 0, cmd_mainmenu});
+    led_cmdmenurows(r, 3, cmd_mainmenu);
     const CvwCmd named[] = {
-        {100, "cvw_redraw", 0, 0, nullptr},
-        {101, "cvw_fitview", 0, 0, nullptr},
-        {102, "cvw_prevviewcmd", 0, 0, nullptr},
-        {103, "cvw_zoomout", 0, 0, nullptr},
-        {104, "cvw_zoomwindow", 0, 0, nullptr},
-        {105, "cvw_centrecmd", 0, 0, nullptr},
-        {106, "grid and angle lock (popup 122)", 0, 0, nullptr},
-        {107, "cvw_palettecmd", 0, 0, nullptr},
-        {108, "cvw_coltabcmd(0)", 0, 0, nullptr},
-        {109, "colour assignment (popup 108)", 0, 0, nullptr},
-        {110, "drawing mode (popup 109)", 0, 0, nullptr},
-        {111, "led_widedrawlimit", 0, 0, nullptr},
-        {200, "cvw_gerberload", 0, 0, nullptr},
-        {201, "cvw_gerberout", 0, 0, nullptr},
-        {202, "cvw_aptloadcmd", 0, 0, nullptr},
-        {203, "cvw_aptsave", 0, 0, nullptr},
-        {204, "cvw_drillloadcmd", 0, 0, nullptr},
-        {205, "cvw_drillout", 0, 0, nullptr},
-        {206, "cvw_toolsload", 0, 0, nullptr},
-        {207, "cvw_mklayout", 0, 0, nullptr},
-        {208, "delete command", 0, 0, nullptr},
-        {209, "move a dataset", 0, 0, nullptr},
-        {210, "cvw_toolsout", 0, 0, nullptr},
-        {211, "cvw_aptfile", 0, 0, nullptr},
-        {300, "read offset", 0, 0, nullptr},
-        {301, "via D-code", 0, 0, nullptr},
-        {302, "coordinate format", 0, 0, nullptr},
-        {303, "aperture editing", 0, 0, nullptr},
-        {304, "display units (popup 112)", 0, 0, nullptr},
-        {305, "arc mode (popup 114)", 0, 0, nullptr},
-        {306, "mirror mode (popup 116)", 0, 0, nullptr},
-        {307, "zero mode (popup 118)", 0, 0, nullptr},
-        {308, "extended Gerber (popup 123)", 0, 0, nullptr},
-        {309, "optimisation (popup 124)", 0, 0, nullptr},
-        {310, "coordinate mode (popup 126)", 0, 0, nullptr},
-        {311, "Gerber layer mode (popup 128)", 0, 0, nullptr},
-        {312, "documentary layer mode (popup 129)", 0, 0, nullptr},
-        {313, "cvw_thermisoset", 0, 0, nullptr},
-        {314, "thermal base angle (popup 130)", 0, 0, nullptr},
-        {400, "end", 0, 0, cmd_end},
-        {401, "cvw_mainshell", 0, 0, nullptr},
-        {402, "cvw_aptreport", 0, 0, nullptr},
-        {403, "file contents (class popup 115)", 0, 0, nullptr},
-        {404, "rtp_runulprog(0) at the caller's nesting", 0, 0, cmd_userfunc},
-        {405, "cvw_sortholes", 0, 0, nullptr},
-        {5000, "cvw_viewdialog", 0, 0, nullptr},
-        {5001, "cvw_paramdialog", 0, 0, nullptr},
-        {5012, "pending colour table name becomes current", 0, 0, nullptr},
-        {5013, "colour table of the pending name", 0, 0, nullptr},
-        {9005, "clear all data after the question", 0, 0, nullptr},
-        {9006, "cvw_switchmodule(9006)", 9006, 0, nullptr},
-        {9007, "cvw_switchmodule(9007)", 9007, 0, nullptr},
-        {9008, "cvw_switchmodule(9008)", 9008, 0, nullptr},
-        {9009, "cvw_switchmodule(9009)", 9009, 0, nullptr},
-        {9010, "cvw_switchmodule(9010)", 9010, 0, nullptr},
-        {9012, "cvw_switchmodule(9012)", 9012, 0, nullptr},
-        {9013, "cvw_switchmodule(9013)", 9013, 0, nullptr},
-        {9020, "cvw_switchmodule(9020)", 9020, 0, nullptr},
-        {9021, "cvw_mainshell", 0, 0, nullptr},
-        {9038, "help at its contents", 0, 0, nullptr},
-        {9039, "context help", 1, 0, nullptr},
-        {9050, "input grid choice", 0, 0, nullptr},
-        {9051, "background grid choice", 0, 0, nullptr},
-        {9054, "cvw_zoomfactor", 0, 0, nullptr},
+        {100, "cvw_redraw"},
+        {101, "cvw_fitview"},
+        {102, "cvw_prevviewcmd"},
+        {103, "cvw_zoomout"},
+        {104, "cvw_zoomwindow"},
+        {105, "cvw_centrecmd"},
+        {106, "grid and angle lock (popup 122)"},
+        {107, "cvw_palettecmd"},
+        {108, "cvw_coltabcmd(0)"},
+        {109, "colour assignment (popup 108)"},
+        {110, "drawing mode (popup 109)"},
+        {111, "led_widedrawlimit"},
+        {200, "cvw_gerberload"},
+        {201, "cvw_gerberout"},
+        {202, "cvw_aptloadcmd"},
+        {203, "cvw_aptsave"},
+        {204, "cvw_drillloadcmd"},
+        {205, "cvw_drillout"},
+        {206, "cvw_toolsload"},
+        {207, "cvw_mklayout"},
+        {208, "delete command"},
+        {209, "move a dataset"},
+        {210, "cvw_toolsout"},
+        {211, "cvw_aptfile"},
+        {300, "read offset"},
+        {301, "via D-code"},
+        {302, "coordinate format"},
+        {303, "aperture editing"},
+        {304, "display units (popup 112)"},
+        {305, "arc mode (popup 114)"},
+        {306, "mirror mode (popup 116)"},
+        {307, "zero mode (popup 118)"},
+        {308, "extended Gerber (popup 123)"},
+        {309, "optimisation (popup 124)"},
+        {310, "coordinate mode (popup 126)"},
+        {311, "Gerber layer mode (popup 128)"},
+        {312, "documentary layer mode (popup 129)"},
+        {313, "cvw_thermisoset"},
+        {314, "thermal base angle (popup 130)"},
+        {400, "end", 0, 0, led_cmdnothing},
+        {401, "cvw_mainshell"},
+        {402, "cvw_aptreport"},
+        {403, "file contents (class popup 115)"},
+        {404, "rtp_runulprog(0) at the caller's nesting", 0, 0, led_cmduserfunc},
+        {405, "cvw_sortholes"},
+        {5000, "cvw_viewdialog"},
+        {5001, "cvw_paramdialog"},
+        {5012, "pending colour table name becomes current"},
+        {5013, "colour table of the pending name"},
+        {9005, "clear all data after the question"},
+        {9021, "cvw_mainshell"},
+        {9038, "help at its contents"},
+        {9039, "context help", 1},
+        {9050, "input grid choice"},
+        {9051, "background grid choice"},
+        {9054, "cvw_zoomfactor"},
     };
     r.insert(r.end(), std::begin(named), std::end(named));
-    led_cmdcommonrows(r);
-    std::sort(r.begin(), r.end(), [](const CvwCmd &a, const CvwCmd &b) { return a.id < b.id; });
-    return r;
+    led_cmdswitchrows(r, "cvw_switchmodule(id)", {9006, 9007, 9008, 9009, 9010, 9012, 9013, 9020});
+    return led_cmdsorted(std::move(r));
   }();
   return rows;
 }
@@ -184,33 +173,18 @@ int cvw_looppass(int id) {
 
 int cvw_mainloop(int cmdline, const char *file, const char *keyword, const char *opt,
                  int *exitcode) {
-  LedState &st = led_st();
   CvwShell &sh = cvw_shell();
   if (exitcode) *exitcode = 0;
   cvw_menubar();
-  st.cmdlevel = 0;
-  st.cmdid = -1;
-  st.closemark = 0;
   sh.sidemenu = 2;
   vis_setmenudefault(50, 200);
   vis_showmenu(sh.sidemenu);
-  rtp_runulprog(2, 0, nullptr);
-  vis_clriactqueue();
+  led_loopstart();
   bool first = true;
   for (;;) {
     vis_showmenu(vis_outofmem ? 4 : sh.sidemenu);
     if (first && cmdline && cvw_firstpass(file, keyword, opt, exitcode) == 1) return 1;
     first = false;
-    int id;
-    if (vis_outofmem) {
-      id = vis_getcommand(2);
-    } else if (sh.repeat) {
-      id = sh.lastid;
-      vis_clrmsg();
-    } else {
-      id = cvw_menuchoice(50, -1, 1);
-      vis_clrmsg();
-    }
-    if (cvw_looppass(id) == 1) return 0;
+    if (cvw_looppass(led_loopwait(sh.repeat, sh.lastid, cvw_menuchoice)) == 1) return 0;
   }
 }

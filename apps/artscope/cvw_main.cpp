@@ -135,8 +135,6 @@ void datanote(const char *t) {
   }
 }
 
-int depth() { return led_st().cmdlevel; }
-int outofmem() { return vis_outofmem; }
 const char *progdir() { return cvw_shell().progdir; }
 
 }  // namespace
@@ -152,9 +150,13 @@ void cvw_syncdata() {
 }
 
 void cvw_registerhost() {
-  led_hostbase(LedHostBase{cvw_dispatch, rtp_runulprog, hostredrawview, kIntPars,
-                           int(std::size(kIntPars)), kStrPars, int(std::size(kStrPars)), nullptr,
-                           hostelemname, hostelemfile});
+  led_hostbase({.dispatch = cvw_dispatch,
+                .runulprog = rtp_runulprog,
+                .redraw = hostredrawview,
+                .intpars = kIntPars,
+                .strpars = kStrPars,
+                .elemname = hostelemname,
+                .elemfile = hostelemfile});
   UleHost &h = ule_host;
   h.getcolor = led_getlaycolor;
   h.setcolorpat = hostsetcolor;
@@ -187,8 +189,6 @@ void cvw_registerhost() {
   p.prefix = "cv";
   p.helpstem = "hlkcv";
   p.aftercmd = cvw_setworkspace;
-  p.depth = depth;
-  p.outofmem = outofmem;
   p.progdir = progdir;
   rtp_setprogram(p);
   LedShellOps &ops = led_shellops();
@@ -312,26 +312,23 @@ int cvw_idlehook() { return led_idle(); }
 int cvw_main(int argc, char **argv) {
   CvwShell &sh = cvw_shell();
   static const LedProgRun run = {
-      cvw_checkcall,
-      [] { return cvw_shellmsg(CVW_M_BADCALL); },
-      nullptr,
-      sh.progdir,
-      int(sizeof sh.progdir) - 1,
-      [] { return led_loadmsgs() < 0 || cvw_loadmsgs() < 0 ? -1 : 0; },
-      sh.designfile,
-      sh.elemname,
-      nullptr,
-      cvw_startup,
-      cvw_mainloop,
-      cvw_finish,
+      .checkcall = cvw_checkcall,
+      .badcall = [] { return cvw_shellmsg(CVW_M_BADCALL); },
+      .progdir = sh.progdir,
+      .loadmsgs = [] { return led_loadmsgs() < 0 || cvw_loadmsgs() < 0 ? -1 : 0; },
+      .visfile = sh.designfile,
+      .visname = sh.elemname,
+      .startup = cvw_startup,
+      .mainloop = cvw_mainloop,
+      .finish = cvw_finish,
       // "OPK_QUIT": "_exit" and the end at once, the window left as it is.
-      [](int code) {
-        rtp_runulprog(1, RTP_EV_EXIT, nullptr);
-        utl_exit(code);
-      },
-      depth,
-      {"ARTSCOPE", "*rungb*", "datafile",
-       "GERBER | EXCELLON | OPK:program | OPK_QUIT:program | program", "OPK | OPK_QUIT"},
+      .quitfinish =
+          [](int code) {
+            rtp_runulprog(1, RTP_EV_EXIT, nullptr);
+            utl_exit(code);
+          },
+      .call = {"ARTSCOPE", "*rungb*", "datafile",
+               "GERBER | EXCELLON | OPK:program | OPK_QUIT:program | program", "OPK | OPK_QUIT"},
   };
   led_progmain(run, argc, argv);
 }

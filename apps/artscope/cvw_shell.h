@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "led_cmdtab.h"
+
 constexpr int CVW_PATHMAX = 200;  // program directory, design file
 constexpr int CVW_NAMEMAX = 40;   // element names
 constexpr int CVW_DATACLASS = 500;
@@ -80,15 +82,8 @@ void cvw_syncdata();
 
 // ---- Dispatcher (cvw_dispatch.cpp) ---------------------------------------------------------
 
-typedef int (*CvwHandler)(int id, int arg1, int arg2);
-// One row of the command id table: id, the handler's name with its arguments, the arguments,
-// and the handler (null: not wired, the command answers "Nicht implementiert!").
-struct CvwCmd {
-  int id;
-  const char *handler;
-  int arg1, arg2;
-  CvwHandler fn;
-};
+using CvwHandler = LedCmdHandler;
+using CvwCmd = LedCmd;  // a row of the command id table (led_cmdtab.h)
 // cvw_cmdtable: every id of artscope's command table in ascending order.
 const std::vector<CvwCmd> &cvw_cmdtable();
 const CvwCmd *cvw_cmdfind(int id);

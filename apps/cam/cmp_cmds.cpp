@@ -140,8 +140,6 @@ int cmd_clearerrors(int, int, int) { return cmp_clearerrors(); }
 int cmd_help(int, int mode, int) { return rtp_help(mode); }
 int cmd_loadparams(int, int, int) { return led_loadparams(); }
 int cmd_saveparams(int, int, int) { return led_saveparams(); }
-int cmd_cmdline(int, int mode, int) { return led_cmdline(mode); }
-int cmd_focus(int, int target, int) { return vis_setfocus(target); }
 // 5012: the pending colour table name (nothing in cam sets it) becomes the current one; 5013
 // loads the table of that name.
 int cmd_coltab2copy(int, int, int) {
@@ -260,26 +258,20 @@ int cmp_coordunits() {
 int cmp_filetype() { return led_askclassin(kFileTypePopup); }
 
 void cmp_cmdswire() {
-  struct Wire {
-    int id;
-    CmpHandler fn;
-  };
-  static const Wire kWires[] = {
-      {100, cmd_redraw},       {101, cmd_zoomall},      {102, cmd_zoomprev},
-      {103, cmd_zoomout},      {108, cmd_loadcolors},   {109, cmd_widedraw},
-      {601, cmd_shell},        {602, cmd_module},       {603, cmd_load},
-      {604, cmd_contents},     {606, cmd_bggrid},       {607, cmd_coordunits},
-      {608, cmd_clearerrors},  {609, cmd_loadparams},   {610, cmd_saveparams},
-      {5012, cmd_coltab2copy}, {5013, cmd_coltab2load}, {9005, cmd_close},
-      {9006, cmd_module},      {9007, cmd_module},      {9008, cmd_module},
-      {9009, cmd_module},      {9010, cmd_module},      {9012, cmd_module},
-      {9014, cmd_module},      {9020, cmd_module},      {9021, cmd_shell},
-      {9038, cmd_help},        {9039, cmd_help},        {9045, cmd_loadparams},
-      {9046, cmd_saveparams},  {9048, cmd_cmdline},     {9049, cmd_cmdline},
-      {9051, cmd_bggrid},      {9052, cmd_focus},       {9053, cmd_focus},
-      {9054, cmd_zoomfactor},
-  };
-  for (const Wire &w : kWires) cmp_sethandler(w.id, w.fn);
+  led_cmdwires(cmp_sethandler,
+               {
+                   {100, cmd_redraw},       {101, cmd_zoomall},      {102, cmd_zoomprev},
+                   {103, cmd_zoomout},      {108, cmd_loadcolors},   {109, cmd_widedraw},
+                   {601, cmd_shell},        {602, cmd_module},       {603, cmd_load},
+                   {604, cmd_contents},     {606, cmd_bggrid},       {607, cmd_coordunits},
+                   {608, cmd_clearerrors},  {609, cmd_loadparams},   {610, cmd_saveparams},
+                   {5012, cmd_coltab2copy}, {5013, cmd_coltab2load}, {9005, cmd_close},
+                   {9006, cmd_module},      {9007, cmd_module},      {9008, cmd_module},
+                   {9009, cmd_module},      {9010, cmd_module},      {9012, cmd_module},
+                   {9014, cmd_module},      {9020, cmd_module},      {9021, cmd_shell},
+                   {9038, cmd_help},        {9039, cmd_help},        {9045, cmd_loadparams},
+                   {9046, cmd_saveparams},  {9051, cmd_bggrid},      {9054, cmd_zoomfactor},
+               });
   led_shellops().contentsclass = cmp_filetype;
   led_shellops().contentsfile = contentsfile;
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdio>
+#include <utility>
 
 #include "cmp_shell.h"
 #include "ldm_airline.h"
@@ -45,8 +46,6 @@ constexpr int kNoHandler = 255;
 constexpr int kDisplayPopup = 'c';
 constexpr int kErrorLayer = -10;
 
-int runprog(int kind, int code) { return rtp_runulprog(kind, code, nullptr); }
-
 // ---- Handlers the dispatcher owns -----------------------------------------------------------
 
 // 0..6: the main menu entries show side menu n + 1 (menus 1..6 are the pull-downs).
@@ -55,116 +54,104 @@ int cmd_mainmenu(int, int n, int) {
   vis_showmenu(n + 1);
   return 0;
 }
-int cmd_end(int, int, int) { return 0; }  // run by the dispatcher itself (cmp_endcmd)
-// 605: the program chosen in the selection dialog, run at the caller's nesting.
-int cmd_userfunc(int, int, int) { return rtp_runulprogouter(0, -1, nullptr); }
 
 std::vector<CmpCmd> &table() {
   static std::vector<CmpCmd> rows = [] {
     std::vector<CmpCmd> r;
-    for (int n = 0; n <= 6; n++) r.push_back({n, "side menu n + 1", n, 0, cmd_mainmenu});
+    led_cmdmenurows(r, 6, cmd_mainmenu);
     const CmpCmd named[] = {
-        {100, "cmp_redraw", 0, 0, nullptr},
-        {101, "rtp_zoomall(0)", 0, 0, nullptr},
-        {102, "led_zoomprev", 0, 0, nullptr},
-        {103, "led_zoomout", 0, 0, nullptr},
-        {104, "cmp_zoomwindow", 0, 0, nullptr},
-        {105, "cmp_wincentre", 0, 0, nullptr},
-        {106, "cmp_inputgrid", 0, 0, nullptr},
-        {107, "cmp_palette", 0, 0, nullptr},
-        {108, "cmp_loadcolors (asking)", 0, 0, nullptr},
-        {109, "led_widedrawlimit", 0, 0, nullptr},
-        {110, "line plot preview", 0, 0, nullptr},
-        {111, "highlight focus", 0, 0, nullptr},
-        {112, "solder side view", 0, 0, nullptr},
-        {113, "colour storage mode", 0, 0, nullptr},
-        {114, "airline colour mode", 0, 0, nullptr},
-        {200, "sed_askplotfile", 0, 0, nullptr},
-        {201, "sed_askpenwidth", 0, 0, nullptr},
-        {202, "sed_askplotspeed", 0, 0, nullptr},
-        {203, "control plot scale", 0, 0, nullptr},
-        {204, "HP-GL fill mode", 0, 0, nullptr},
-        {205, "no handler (HP-GL plot)", 0, 0, nullptr},
-        {206, "no handler (PostScript)", 0, 0, nullptr},
-        {207, "no handler (HP laser)", 0, 0, nullptr},
-        {208, "no handler (DDB file)", 0, 0, nullptr},
-        {209, "no handler (printer)", 0, 0, nullptr},
-        {210, "no handler (clipboard)", 0, 0, nullptr},
-        {211, "generic output scaling", 0, 0, nullptr},
-        {212, "no handler (layer area statistics)", 0, 0, nullptr},
-        {213, "no handler (monochrome bitmap)", 0, 0, nullptr},
-        {214, "colour mixing mode", 0, 0, nullptr},
-        {300, "Gerber output file", 0, 0, nullptr},
-        {301, "aperture edit loop", 0, 0, nullptr},
-        {302, "no handler (aperture output)", 0, 0, nullptr},
-        {303, "cmp_aptload (asking)", 0, 0, nullptr},
-        {304, "cmp_aptsave", 0, 0, nullptr},
-        {305, "cmp_aptdelete", 0, 0, nullptr},
-        {306, "cmp_aptdir", 0, 0, nullptr},
-        {307, "Gerber format", 0, 0, nullptr},
-        {308, "Gerber standard line width", 0, 0, nullptr},
-        {309, "Gerber fill mode", 0, 0, nullptr},
-        {310, "Gerber arc mode", 0, 0, nullptr},
-        {311, "extended Gerber mode", 0, 0, nullptr},
-        {312, "no handler (Gerber plot)", 0, 0, nullptr},
-        {400, "drill data file", 0, 0, nullptr},
-        {401, "tool table file", 0, 0, nullptr},
-        {402, "drill tool tolerance", 0, 0, nullptr},
-        {403, "no handler (drill tape)", 0, 0, nullptr},
-        {404, "no handler (tool table)", 0, 0, nullptr},
-        {405, "no handler (Excellon)", 0, 0, nullptr},
-        {406, "no handler (insertion data)", 0, 0, nullptr},
+        {100, "cmp_redraw"},
+        {101, "rtp_zoomall(0)"},
+        {102, "led_zoomprev"},
+        {103, "led_zoomout"},
+        {104, "cmp_zoomwindow"},
+        {105, "cmp_wincentre"},
+        {106, "cmp_inputgrid"},
+        {107, "cmp_palette"},
+        {108, "cmp_loadcolors (asking)"},
+        {109, "led_widedrawlimit"},
+        {110, "line plot preview"},
+        {111, "highlight focus"},
+        {112, "solder side view"},
+        {113, "colour storage mode"},
+        {114, "airline colour mode"},
+        {200, "sed_askplotfile"},
+        {201, "sed_askpenwidth"},
+        {202, "sed_askplotspeed"},
+        {203, "control plot scale"},
+        {204, "HP-GL fill mode"},
+        {205, "no handler (HP-GL plot)"},
+        {206, "no handler (PostScript)"},
+        {207, "no handler (HP laser)"},
+        {208, "no handler (DDB file)"},
+        {209, "no handler (printer)"},
+        {210, "no handler (clipboard)"},
+        {211, "generic output scaling"},
+        {212, "no handler (layer area statistics)"},
+        {213, "no handler (monochrome bitmap)"},
+        {214, "colour mixing mode"},
+        {300, "Gerber output file"},
+        {301, "aperture edit loop"},
+        {302, "no handler (aperture output)"},
+        {303, "cmp_aptload (asking)"},
+        {304, "cmp_aptsave"},
+        {305, "cmp_aptdelete"},
+        {306, "cmp_aptdir"},
+        {307, "Gerber format"},
+        {308, "Gerber standard line width"},
+        {309, "Gerber fill mode"},
+        {310, "Gerber arc mode"},
+        {311, "extended Gerber mode"},
+        {312, "no handler (Gerber plot)"},
+        {400, "drill data file"},
+        {401, "tool table file"},
+        {402, "drill tool tolerance"},
+        {403, "no handler (drill tape)"},
+        {404, "no handler (tool table)"},
+        {405, "no handler (Excellon)"},
+        {406, "no handler (insertion data)"},
     };
     r.insert(r.end(), std::begin(named), std::end(named));
     for (int id = 500; id <= 513; id++) r.push_back({id, "plot parameter", 0, 0, nullptr});
     const CmpCmd rest[] = {
-        {600, "end", 0, 0, cmd_end},
-        {601, "cmp_mainmenu", 0, 0, nullptr},
-        {602, "cmp_modswitch(9010)", 9010, 0, nullptr},
-        {603, "cmp_loadelem (asking)", 0, 0, nullptr},
-        {604, "file contents", 0, 0, nullptr},
-        {605, "rtp_runulprog(0) at the caller's nesting", 0, 0, cmd_userfunc},
-        {606, "cmp_bggrid", 0, 0, nullptr},
-        {607, "cmp_coordunits", 0, 0, nullptr},
-        {608, "cmp_clearerrors", 0, 0, nullptr},
-        {609, "led_loadparams", 0, 0, nullptr},
-        {610, "led_saveparams", 0, 0, nullptr},
-        {5000, "cmp_griddialog", 0, 0, nullptr},
-        {5001, "control plot dialog", 0, 0, nullptr},
-        {5002, "cmp_gerberdialog", 0, 0, nullptr},
-        {5003, "cmp_drilldialog", 0, 0, nullptr},
-        {5004, "cmp_setdialog", 0, 0, nullptr},
-        {5012, "pending colour table name becomes current", 0, 0, nullptr},
-        {5013, "cmp_loadcoltab(pending name)", 0, 0, nullptr},
-        {9003, "no handler (undo)", 0, 0, nullptr},
-        {9004, "no handler (redo)", 0, 0, nullptr},
-        {9005, "cmp_closeelem", 0, 0, nullptr},
-        {9006, "cmp_modswitch(9006)", 9006, 0, nullptr},
-        {9007, "cmp_modswitch(9007)", 9007, 0, nullptr},
-        {9008, "cmp_modswitch(9008)", 9008, 0, nullptr},
-        {9009, "cmp_modswitch(9009)", 9009, 0, nullptr},
-        {9010, "cmp_modswitch(9010)", 9010, 0, nullptr},
-        {9012, "cmp_modswitch(9012)", 9012, 0, nullptr},
-        {9013, "no handler (cam itself)", 0, 0, nullptr},
-        {9014, "cmp_modswitch(9014)", 9014, 0, nullptr},
-        {9020, "cmp_modswitch(9020)", 9020, 0, nullptr},
-        {9021, "cmp_mainmenu", 0, 0, nullptr},
-        {9024, "no handler (assignment switch)", 0, 0, nullptr},
-        {9038, "cmp_help(0)", 0, 0, nullptr},
-        {9039, "cmp_help(1)", 1, 0, nullptr},
-        {9042, "no handler (clipboard)", 0, 0, nullptr},
-        {9043, "no handler (clipboard)", 0, 0, nullptr},
-        {9044, "no handler (clipboard)", 0, 0, nullptr},
-        {9045, "led_loadparams", 0, 0, nullptr},
-        {9046, "led_saveparams", 0, 0, nullptr},
-        {9050, "cmp_inputgrid", 0, 0, nullptr},
-        {9051, "cmp_bggrid", 0, 0, nullptr},
-        {9054, "led_zoomfactor", 0, 0, nullptr},
+        {600, "end", 0, 0, led_cmdnothing},
+        {601, "cmp_mainmenu"},
+        {602, "cmp_modswitch(9010)", 9010},
+        {603, "cmp_loadelem (asking)"},
+        {604, "file contents"},
+        {605, "rtp_runulprog(0) at the caller's nesting", 0, 0, led_cmduserfunc},
+        {606, "cmp_bggrid"},
+        {607, "cmp_coordunits"},
+        {608, "cmp_clearerrors"},
+        {609, "led_loadparams"},
+        {610, "led_saveparams"},
+        {5000, "cmp_griddialog"},
+        {5001, "control plot dialog"},
+        {5002, "cmp_gerberdialog"},
+        {5003, "cmp_drilldialog"},
+        {5004, "cmp_setdialog"},
+        {5012, "pending colour table name becomes current"},
+        {5013, "cmp_loadcoltab(pending name)"},
+        {9003, "no handler (undo)"},
+        {9004, "no handler (redo)"},
+        {9005, "cmp_closeelem"},
+        {9013, "no handler (cam itself)"},
+        {9021, "cmp_mainmenu"},
+        {9024, "no handler (assignment switch)"},
+        {9038, "cmp_help(0)"},
+        {9039, "cmp_help(1)", 1},
+        {9042, "no handler (clipboard)"},
+        {9043, "no handler (clipboard)"},
+        {9044, "no handler (clipboard)"},
+        {9045, "led_loadparams"},
+        {9046, "led_saveparams"},
+        {9050, "cmp_inputgrid"},
+        {9051, "cmp_bggrid"},
+        {9054, "led_zoomfactor"},
     };
     r.insert(r.end(), std::begin(rest), std::end(rest));
-    led_cmdcommonrows(r);
-    std::sort(r.begin(), r.end(), [](const CmpCmd &a, const CmpCmd &b) { return a.id < b.id; });
-    return r;
+    led_cmdswitchrows(r, "cmp_modswitch(id)", {9006, 9007, 9008, 9009, 9010, 9012, 9014, 9020});
+    return led_cmdsorted(std::move(r));
   }();
   return rows;
 }
@@ -225,40 +212,15 @@ int cmp_showerrors() {
 }
 
 int cmp_aftercmd() {
-  LedState &st = led_st();
-  if (vis_open.redrawreq) {
-    if (st.elemclass < 0)
-      led_startscreen();
-    else
-      led_redraw();
-  }
-  if (st.loadmark) return 0;  // the "_load" program of a load runs
-  int changed = ldm_connect(1, 0, connpump);
-  if (changed < 0) {
-    vis_errnomem();
-    return -1;
-  }
-  if (st.elemclass < 0) st.modified = 0;
-  if (changed == 1) {
-    vis_setwslimits(st.wslx, st.wsly, st.wsux, st.wsuy);
-    if (ldm_updmincon([](int head, int code) { led_drawdefcb(head, code); }) != 0) {
-      vis_errnomem();
-      return -1;
-    }
-    cmp_showerrors();
-  }
-  if (ldm_restrulerr() != 0) led_ruleerror();
-  return 0;
+  static const LedAfterCmd a = {[] { led_redraw(); }, connpump,
+                                [](int head, int code) { led_drawdefcb(head, code); }, nullptr,
+                                [] { cmp_showerrors(); }};
+  return led_aftercmd(a);
 }
 
 int cmp_subdispatch() { return led_viewpopupdispatch(kDisplayPopup, 100, 15, dispatchrec()); }
 
 // ---- Command loop ---------------------------------------------------------------------------
-
-void cmp_startprog() {
-  runprog(2, 0);
-  vis_clriactqueue();
-}
 
 int cmp_looppass(int id) {
   CmpShell &sh = cmp_shell();
@@ -266,28 +228,13 @@ int cmp_looppass(int id) {
 }
 
 int cmp_mainloop(int haselem, const char *file, const char *elem, const char *arg5, int *exitcode) {
-  LedState &st = led_st();
   CmpShell &sh = cmp_shell();
   if (exitcode) *exitcode = 0;
   cmp_menubar();
-  st.cmdlevel = 0;
-  st.cmdid = -1;
-  st.closemark = 0;
   vis_setmenudefault(50, 603);
   vis_showmenu(6);
-  cmp_startprog();
+  led_loopstart();
   if (haselem && cmp_firstpass(file, elem, arg5, exitcode) == 1) return 1;
-  for (;;) {
-    int id;
-    if (vis_outofmem) {
-      id = vis_getcommand(2);
-    } else if (sh.repeat) {
-      id = sh.lastid;
-      vis_clrmsg();
-    } else {
-      id = cmp_menuchoice(50, -1, 1);
-      vis_clrmsg();
-    }
-    if (cmp_looppass(id) == 1) return 0;
-  }
+  for (;;)
+    if (cmp_looppass(led_loopwait(sh.repeat, sh.lastid, cmp_menuchoice)) == 1) return 0;
 }

@@ -88,8 +88,6 @@ int hostinpoint(double x, double y, double *ox, double *oy, int mode) {
 void hostsetundoname(const char *) {}
 int hostundoname(int, int, char *, int) { return -1; }
 
-int depth() { return led_st().cmdlevel; }
-int outofmem() { return vis_outofmem; }
 const char *progdir() { return cmp_shell().progdir; }
 
 }  // namespace
@@ -97,9 +95,11 @@ const char *progdir() { return cmp_shell().progdir; }
 void cmp_undocommit() { led_undocommitas(0); }
 
 void cmp_registerhost() {
-  led_hostbase(LedHostBase{cmp_dispatch, rtp_runulprog, led_redraw, kIntPars,
-                           int(std::size(kIntPars)), kStrPars, int(std::size(kStrPars)), nullptr,
-                           nullptr, nullptr});
+  led_hostbase({.dispatch = cmp_dispatch,
+                .runulprog = rtp_runulprog,
+                .redraw = led_redraw,
+                .intpars = kIntPars,
+                .strpars = kStrPars});
   led_hostlayview();
   UleHost &h = ule_host;
   h.setgridmode = cmp_setgridmode;
@@ -111,9 +111,6 @@ void cmp_registerhost() {
   h.setundoname = hostsetundoname;
   h.undoname = hostundoname;
   h.rebuildmenus = hostmenureset;
-  uli_elemhost.classname = vis_classnamechk;
-  uli_elemhost.commentset = led_commentset;
-  uli_elemhost.textout = led_textout;
 
   LedProfile &prof = led_st().profile;
   prof = LedProfile{};
@@ -133,8 +130,6 @@ void cmp_registerhost() {
   p.prefix = "cam";
   p.helpstem = "hlkcam";
   p.aftercmd = cmp_aftercmd;
-  p.depth = depth;
-  p.outofmem = outofmem;
   p.progdir = progdir;
   rtp_setprogram(p);
   LedShellOps &ops = led_shellops();
@@ -222,23 +217,9 @@ int cmp_startup(int argc, char **argv) {
 }
 
 int cmp_firstpass(const char *file, const char *elem, const char *arg5, int *exitcode) {
-  int cls = 100;
-  const char *prog = nullptr;
-  int kind = led_startkind(arg5, 0, &cls, &prog);
-  if (exitcode) *exitcode = 0;
-  if (kind == LED_START_OPK || kind == LED_START_OPKQUIT)
-    return led_startopk(kind == LED_START_OPKQUIT, elem, exitcode);
-  std::string name = led_startname(elem, cmp_shell().defelem, file);
-  // A design file name with ":" as second character stays as it is: no drive letters here.
-  LedState &st = led_st();
-  st.cmdlevel = 1;
-  st.cmdid = 200;
-  cmp_loadelem(file ? file : "", cls, 1, name.c_str());
-  st.cmdlevel = 0;
-  st.cmdid = -1;
-  if (cls == 100 && (kind == LED_START_LOADOPK || kind == LED_START_LOADQUIT))
-    return led_startloaded(kind == LED_START_LOADQUIT, st.elemclass == cls, prog, exitcode);
-  return 0;
+  return led_startlayout(
+      file, elem, arg5, exitcode, cmp_shell().defelem,
+      [](const char *file, int cls, const char *name) { cmp_loadelem(file, cls, 1, name); });
 }
 
 void cmp_finish(int code) { led_progfinish(code); }
@@ -248,21 +229,17 @@ int cmp_idlehook() { return led_idle(); }
 int cmp_main(int argc, char **argv) {
   CmpShell &sh = cmp_shell();
   static const LedProgRun run = {
-      cmp_checkcall,
-      [] { return cmp_msg(CMP_M_BADCALL); },
-      nullptr,
-      sh.progdir,
-      int(sizeof sh.progdir) - 1,
-      [] { return led_loadmsgs() < 0 || cmp_loadmsgs() < 0 ? -1 : 0; },
-      sh.designfile,
-      sh.defelem,
-      sh.deflib,
-      cmp_startup,
-      cmp_mainloop,
-      cmp_finish,
-      nullptr,
-      depth,
-      {"CAM", "*runcam*", "ddbfile", "element | * | program", "PART | " LED_CALL_OPKFORMS},
+      .checkcall = cmp_checkcall,
+      .badcall = [] { return cmp_msg(CMP_M_BADCALL); },
+      .progdir = sh.progdir,
+      .loadmsgs = [] { return led_loadmsgs() < 0 || cmp_loadmsgs() < 0 ? -1 : 0; },
+      .visfile = sh.designfile,
+      .visname = sh.defelem,
+      .vislib = sh.deflib,
+      .startup = cmp_startup,
+      .mainloop = cmp_mainloop,
+      .finish = cmp_finish,
+      .call = {"CAM", "*runcam*", "ddbfile", "element | * | program", "PART | " LED_CALL_OPKFORMS},
   };
   led_progmain(run, argc, argv);
 }

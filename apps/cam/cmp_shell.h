@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "led_cmdtab.h"
+
 constexpr int CMP_PATHMAX = 200;     // design file, program directory
 constexpr int CMP_NAMEMAX = 40;      // element names
 constexpr int CMP_LOADMSGMAX = 440;  // text of the load message
@@ -86,23 +88,14 @@ int cmp_mainloop(int haselem, const char *file, const char *elem, const char *ar
 int cmp_looppass(int id);
 // cmp_finish: "_exit", clean-up, exit code. Never returns.
 [[noreturn]] void cmp_finish(int code);
-// cmp_startprog: the start program (call-out kind 2), then the interaction queue emptied.
-void cmp_startprog();
 // cmp_undocommit: the undo hook of the runtime: the pending change becomes the newest state of
 // the undo ring; cam keeps no step names.
 void cmp_undocommit();
 
 // ---- Dispatcher (cmp_dispatch.cpp) ---------------------------------------------------------
 
-typedef int (*CmpHandler)(int id, int arg1, int arg2);
-// One row of the command id table: id, the handler's name with its arguments, the arguments, and
-// the handler (null: not wired, the command answers "Nicht implementiert!").
-struct CmpCmd {
-  int id;
-  const char *handler;
-  int arg1, arg2;
-  CmpHandler fn;
-};
+using CmpHandler = LedCmdHandler;
+using CmpCmd = LedCmd;  // a row of the command id table (led_cmdtab.h)
 // cmp_cmdtable: every id of cam's command table in ascending order.
 const std::vector<CmpCmd> &cmp_cmdtable();
 const CmpCmd *cmp_cmdfind(int id);

@@ -148,9 +148,7 @@ int cmd_contents(int, int, int) { return led_filecontents(); }
 int cmd_help(int, int mode, int) { return rtp_help(mode); }
 int cmd_loadparams(int, int, int) { return led_loadparams(); }
 int cmd_saveparams(int, int, int) { return led_saveparams(); }
-int cmd_cmdline(int, int mode, int) { return led_cmdline(mode); }
 int cmd_backgrid(int, int, int) { return led_backgrid(); }
-int cmd_focus(int, int target, int) { return vis_setfocus(target); }
 // 5012: the second colour table name becomes the current one; 5013 loads the table of that name.
 int cmd_coltab2copy(int, int, int) {
   led_st().colstatus = rtp_shell().coltab2.substr(0, 60);
@@ -290,26 +288,21 @@ int rtp_findpartcmd() {
 }
 
 void rtp_cmdswire() {
-  struct Wire {
-    int id;
-    RtpHandler fn;
-  };
-  static const Wire kWires[] = {
-      {0, cmd_undopopup},      {100, cmd_redraw},       {101, cmd_zoomall},
-      {102, cmd_zoomprev},     {103, cmd_zoomout},      {104, cmd_zoomwindow},
-      {105, cmd_wincenter},    {106, cmd_gridlock},     {107, cmd_preflayer},
-      {108, cmd_palette},      {109, cmd_loadcolors},   {110, cmd_savecolors},
-      {111, cmd_widedraw},     {112, cmd_findpart},     {113, cmd_solderside},
-      {114, cmd_colorstore},   {115, cmd_airlinecolor}, {800, cmd_library},
-      {801, cmd_mincon},       {802, cmd_coorddisp},    {803, cmd_autosave},
-      {905, cmd_contents},     {5000, cmd_display},     {5001, cmd_settings},
-      {5012, cmd_coltab2copy}, {5013, cmd_coltab2load}, {9003, cmd_undo},
-      {9004, cmd_redo},        {9038, cmd_help},        {9039, cmd_help},
-      {9045, cmd_loadparams},  {9046, cmd_saveparams},  {9048, cmd_cmdline},
-      {9049, cmd_cmdline},     {9050, cmd_inputgrid},   {9051, cmd_backgrid},
-      {9052, cmd_focus},       {9053, cmd_focus},       {9054, cmd_zoomfactor},
-  };
-  for (const Wire &w : kWires) rtp_sethandler(w.id, w.fn);
+  led_cmdwires(rtp_sethandler,
+               {
+                   {0, cmd_undopopup},      {100, cmd_redraw},       {101, cmd_zoomall},
+                   {102, cmd_zoomprev},     {103, cmd_zoomout},      {104, cmd_zoomwindow},
+                   {105, cmd_wincenter},    {106, cmd_gridlock},     {107, cmd_preflayer},
+                   {108, cmd_palette},      {109, cmd_loadcolors},   {110, cmd_savecolors},
+                   {111, cmd_widedraw},     {112, cmd_findpart},     {113, cmd_solderside},
+                   {114, cmd_colorstore},   {115, cmd_airlinecolor}, {800, cmd_library},
+                   {801, cmd_mincon},       {802, cmd_coorddisp},    {803, cmd_autosave},
+                   {905, cmd_contents},     {5000, cmd_display},     {5001, cmd_settings},
+                   {5012, cmd_coltab2copy}, {5013, cmd_coltab2load}, {9003, cmd_undo},
+                   {9004, cmd_redo},        {9038, cmd_help},        {9039, cmd_help},
+                   {9045, cmd_loadparams},  {9046, cmd_saveparams},  {9050, cmd_inputgrid},
+                   {9051, cmd_backgrid},    {9054, cmd_zoomfactor},
+               });
   led_shellops().contentsclass = contentsclass;
   led_shellops().contentsfile = contentsfile;
 }

@@ -6,6 +6,7 @@
 // entries without a handler (516, 804). rtp_sethandler wires the rows.
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 #include "ldm_airline.h"
 #include "ldm_conn.h"
@@ -37,8 +38,6 @@
 
 namespace {
 
-int runprog(int kind, int code) { return rtp_runulprog(kind, code, nullptr); }
-
 // ---- Handlers the dispatcher owns -----------------------------------------------------------
 
 int cmd_pulldown(int, int n, int) {
@@ -46,27 +45,22 @@ int cmd_pulldown(int, int n, int) {
   rtp_shell().sidemenu = n;
   return 0;
 }
-int cmd_end(int, int, int) { return 0; }  // run by the dispatcher itself (rtp_endcmd)
-// 906: the program chosen in the selection dialog, run with the depth lowered by one.
-int cmd_userfunc(int, int, int) { return rtp_runulprogouter(0, -1, nullptr); }
 
 // The rows: id, handler with its arguments, arg1, arg2, wired handler. The router and placer
 // rows stay null until the router control wires them.
 std::vector<RtpCmd> &table() {
   static std::vector<RtpCmd> rows = [] {
     std::vector<RtpCmd> r = {
-        {0, "rtp_undopopupcmd", 0, 0, nullptr},
+        {0, "rtp_undopopupcmd"},
     };
     for (int n = 1; n <= 9; n++) r.push_back({n, "pull-down n", n, 0, cmd_pulldown});
     const RtpCmd view[] = {
-        {100, "led_cmdredraw", 0, 0, nullptr},       {101, "rtp_zoomall(0)", 0, 0, nullptr},
-        {102, "led_zoomprev", 0, 0, nullptr},        {103, "led_zoomout", 0, 0, nullptr},
-        {104, "rtp_zoomwindow", 0, 0, nullptr},      {105, "rtp_wincentercmd", 0, 0, nullptr},
-        {106, "rtp_gridlockcmd", 0, 0, nullptr},     {107, "rtp_preflayercmd", 0, 0, nullptr},
-        {108, "rtp_colorpalettecmd", 0, 0, nullptr}, {109, "led_loadcolors(0)", 0, 0, nullptr},
-        {110, "led_savecolors", 0, 0, nullptr},      {111, "led_widedrawlimit", 0, 0, nullptr},
-        {112, "rtp_findpartcmd", 0, 0, nullptr},     {113, "rtp_soldersidecmd", 0, 0, nullptr},
-        {114, "rtp_colorstoragecmd", 0, 0, nullptr}, {115, "rtp_airlinecolorcmd", 0, 0, nullptr},
+        {100, "led_cmdredraw"},       {101, "rtp_zoomall(0)"},    {102, "led_zoomprev"},
+        {103, "led_zoomout"},         {104, "rtp_zoomwindow"},    {105, "rtp_wincentercmd"},
+        {106, "rtp_gridlockcmd"},     {107, "rtp_preflayercmd"},  {108, "rtp_colorpalettecmd"},
+        {109, "led_loadcolors(0)"},   {110, "led_savecolors"},    {111, "led_widedrawlimit"},
+        {112, "rtp_findpartcmd"},     {113, "rtp_soldersidecmd"}, {114, "rtp_colorstoragecmd"},
+        {115, "rtp_airlinecolorcmd"},
     };
     r.insert(r.end(), std::begin(view), std::end(view));
     // Placement (200..214), router runs (300..305), interactive routing (400..402), router
@@ -81,58 +75,49 @@ std::vector<RtpCmd> &table() {
     range(600, 611, "router control");
     range(700, 714, "router strategy");
     const RtpCmd rest[] = {
-        {750, "rtp_strategydialog", 0, 0, nullptr},
-        {800, "rtp_librarycmd", 0, 0, nullptr},
-        {801, "rtp_minconcmd", 0, 0, nullptr},
-        {802, "led_coorddisp", 0, 0, nullptr},
-        {803, "led_autosaveint", 0, 0, nullptr},
-        {900, "end", 0, 0, cmd_end},
-        {901, "rtp_toshell", 0, 0, nullptr},
-        {902, "rtp_modswitch(9010)", 9010, 0, nullptr},
-        {903, "rtp_loadelem (asking)", 0, 0, nullptr},
-        {904, "rtp_saveelem", 0, 0, nullptr},
-        {905, "rtp_filecontentscmd", 0, 0, nullptr},
-        {906, "rtp_runulprog(0), nesting lowered", 0, 0, cmd_userfunc},
-        {907, "rte_ctrlsetloadcmd", 0, 0, nullptr},
-        {908, "rte_ctrlsetsavecmd", 0, 0, nullptr},
-        {5000, "rtp_displaydialog", 0, 0, nullptr},
-        {5001, "rtp_settingsdialog", 0, 0, nullptr},
-        {5002, "rtp_plcdialog", 0, 0, nullptr},
-        {5003, "rtp_optionsdialog", 0, 0, nullptr},
-        {5004, "rtp_controldialog", 0, 0, nullptr},
-        {5005, "rtp_strategydialog", 0, 0, nullptr},
-        {5006, "rtp_batchdialog", 0, 0, nullptr},
-        {5007, "rte_optimizecmd(2)", 2, 0, nullptr},
-        {5008, "rte_optimizecmd(1)", 1, 0, nullptr},
-        {5009, "rte_ripupcmd(0)", 0, 0, nullptr},
-        {5010, "rte_ripupcmd(1)", 1, 0, nullptr},
-        {5011, "rte_batchload", 0, 0, nullptr},
-        {5012, "colour table name from the second buffer", 0, 0, nullptr},
-        {5013, "colour table of the second buffer's name", 0, 0, nullptr},
-        {9003, "rtp_undocmd", 0, 0, nullptr},
-        {9004, "rtp_redocmd", 0, 0, nullptr},
-        {9005, "rtp_closeelem", 0, 0, nullptr},
-        {9006, "rtp_modswitch(9006)", 9006, 0, nullptr},
-        {9007, "rtp_modswitch(9007)", 9007, 0, nullptr},
-        {9008, "rtp_modswitch(9008)", 9008, 0, nullptr},
-        {9009, "rtp_modswitch(9009)", 9009, 0, nullptr},
-        {9010, "rtp_modswitch(9010)", 9010, 0, nullptr},
-        {9013, "rtp_modswitch(9013)", 9013, 0, nullptr},
-        {9014, "rtp_modswitch(9014)", 9014, 0, nullptr},
-        {9020, "rtp_modswitch(9020)", 9020, 0, nullptr},
-        {9021, "rtp_toshell", 0, 0, nullptr},
-        {9038, "rtp_help(0)", 0, 0, nullptr},
-        {9039, "rtp_help(1)", 1, 0, nullptr},
-        {9045, "led_loadparams", 0, 0, nullptr},
-        {9046, "led_saveparams", 0, 0, nullptr},
-        {9050, "rtp_inputgridcmd", 0, 0, nullptr},
-        {9051, "led_backgrid", 0, 0, nullptr},
-        {9054, "led_zoomfactor", 0, 0, nullptr},
+        {750, "rtp_strategydialog"},
+        {800, "rtp_librarycmd"},
+        {801, "rtp_minconcmd"},
+        {802, "led_coorddisp"},
+        {803, "led_autosaveint"},
+        {900, "end", 0, 0, led_cmdnothing},
+        {901, "rtp_toshell"},
+        {902, "rtp_modswitch(9010)", 9010},
+        {903, "rtp_loadelem (asking)"},
+        {904, "rtp_saveelem"},
+        {905, "rtp_filecontentscmd"},
+        {906, "rtp_runulprog(0), nesting lowered", 0, 0, led_cmduserfunc},
+        {907, "rte_ctrlsetloadcmd"},
+        {908, "rte_ctrlsetsavecmd"},
+        {5000, "rtp_displaydialog"},
+        {5001, "rtp_settingsdialog"},
+        {5002, "rtp_plcdialog"},
+        {5003, "rtp_optionsdialog"},
+        {5004, "rtp_controldialog"},
+        {5005, "rtp_strategydialog"},
+        {5006, "rtp_batchdialog"},
+        {5007, "rte_optimizecmd(2)", 2},
+        {5008, "rte_optimizecmd(1)", 1},
+        {5009, "rte_ripupcmd(0)"},
+        {5010, "rte_ripupcmd(1)", 1},
+        {5011, "rte_batchload"},
+        {5012, "colour table name from the second buffer"},
+        {5013, "colour table of the second buffer's name"},
+        {9003, "rtp_undocmd"},
+        {9004, "rtp_redocmd"},
+        {9005, "rtp_closeelem"},
+        {9021, "rtp_toshell"},
+        {9038, "rtp_help(0)"},
+        {9039, "rtp_help(1)", 1},
+        {9045, "led_loadparams"},
+        {9046, "led_saveparams"},
+        {9050, "rtp_inputgridcmd"},
+        {9051, "led_backgrid"},
+        {9054, "led_zoomfactor"},
     };
     r.insert(r.end(), std::begin(rest), std::end(rest));
-    led_cmdcommonrows(r);
-    std::sort(r.begin(), r.end(), [](const RtpCmd &a, const RtpCmd &b) { return a.id < b.id; });
-    return r;
+    led_cmdswitchrows(r, "rtp_modswitch(id)", {9006, 9007, 9008, 9009, 9010, 9013, 9014, 9020});
+    return led_cmdsorted(std::move(r));
   }();
   return rows;
 }
@@ -191,41 +176,15 @@ void rtp_drawnewnodes() {
 }
 
 int rtp_aftercmd() {
-  LedState &st = led_st();
-  if (vis_open.redrawreq) {
-    if (st.elemclass < 0)
-      led_startscreen();
-    else
-      rtp_redraw();
-  }
-  if (st.loadmark) return 0;  // the "_load" program of a load runs
-  int changed = ldm_connect(1, 0, connpump);
-  if (changed < 0) {
-    vis_errnomem();
-    return -1;
-  }
-  if (changed == 1) rtp_paramchanged() = 1;
-  if (st.elemclass < 0) st.modified = 0;
-  if (changed == 1) {
-    vis_setwslimits(st.wslx, st.wsly, st.wsux, st.wsuy);
-    if (ldm_updmincon([](int head, int code) { rtp_airlinecb(head, code); }) != 0) {
-      vis_errnomem();
-      return -1;
-    }
-    rtp_drawnewnodes();
-  }
-  if (ldm_restrulerr() != 0) led_ruleerror();
-  return 0;
+  static const LedAfterCmd a = {[] { rtp_redraw(); }, connpump,
+                                [](int head, int code) { rtp_airlinecb(head, code); },
+                                [] { rtp_paramchanged() = 1; }, rtp_drawnewnodes};
+  return led_aftercmd(a);
 }
 
 int rtp_viewpopup() { return led_viewpopupdispatch(99, 100, 16, dispatchrec()); }
 
 // ---- Command loop ---------------------------------------------------------------------------
-
-void rtp_runstartprog() {
-  runprog(2, 0);
-  vis_clriactqueue();
-}
 
 int rtp_looppass(int id) {
   RtpShell &sh = rtp_shell();
@@ -237,16 +196,13 @@ int rtp_mainloop(int haselem, const char *file, const char *elem, const char *ar
   RtpShell &sh = rtp_shell();
   if (exitcode) *exitcode = 0;
   rtp_menubar();
-  st.cmdlevel = 0;
-  st.cmdid = -1;
-  st.closemark = 0;
   vis_setmenudefault(50, 903);
   sh.sidemenu = 9;
   sh.confirmswitch = 0;
   st.readonly = 0;
   st.suppressed = 0;
   vis_showmenu(sh.sidemenu);
-  rtp_runstartprog();
+  led_loopstart();
   bool first = true;
   for (;;) {
     if (vis_outofmem) sh.sidemenu = 9;
@@ -256,16 +212,6 @@ int rtp_mainloop(int haselem, const char *file, const char *elem, const char *ar
       first = false;
       if (haselem && rtp_firstpass(file, elem, arg5, exitcode) == 1) return 1;
     }
-    int id;
-    if (vis_outofmem) {
-      id = vis_getcommand(2);
-    } else if (sh.repeat) {
-      id = sh.lastid;
-      vis_clrmsg();
-    } else {
-      id = led_menuinput(50, -1, 1);
-      vis_clrmsg();
-    }
-    if (rtp_looppass(id) == 1) return 0;
+    if (rtp_looppass(led_loopwait(sh.repeat, sh.lastid, led_menuinput)) == 1) return 0;
   }
 }

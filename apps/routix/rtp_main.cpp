@@ -59,7 +59,6 @@
 namespace {
 
 constexpr double kMm = 37.795275590551185;  // internal units per millimetre
-constexpr int kFileMax = 240;               // bytes of a located data file
 
 // ---- Editor host table: routix's share of the User Language parameters ----------------------
 
@@ -103,17 +102,18 @@ int hostinpoint(double x, double y, double *ox, double *oy, int mode) {
 // askcoord's mode: 0 the absolute jump, 1 the relative one.
 int hostaskcoord(double *x, double *y, int mode) { return rtp_ulaskcoord(x, y, mode == 0); }
 
-// The program record of the call-out: routix's post-command update, depth and directory.
-int depth() { return led_st().cmdlevel; }
-int outofmem() { return vis_outofmem; }
+// The program record of the call-out: routix's post-command update and directory (the depth
+// and out-of-memory state are the default's, the display state's).
 const char *progdir() { return rtp_shell().progdir; }
 
 }  // namespace
 
 void rtp_registerhost() {
-  led_hostbase(LedHostBase{rtp_dispatch, rtp_runulprog, rtp_redraw, kIntPars,
-                           int(std::size(kIntPars)), kStrPars, int(std::size(kStrPars)), nullptr,
-                           nullptr, nullptr});
+  led_hostbase({.dispatch = rtp_dispatch,
+                .runulprog = rtp_runulprog,
+                .redraw = rtp_redraw,
+                .intpars = kIntPars,
+                .strpars = kStrPars});
   led_hostlayview();
   led_hostlayundo();
   UleHost &h = ule_host;
@@ -124,15 +124,10 @@ void rtp_registerhost() {
   h.inpoint = hostinpoint;
   h.askcoord = hostaskcoord;
   h.rebuildmenus = hostmenureset;
-  uli_elemhost.classname = vis_classnamechk;
-  uli_elemhost.commentset = led_commentset;
-  uli_elemhost.textout = led_textout;
 
   rtp_routixprofile();
   RtpProgram p = rtp_routixprogram();
   p.aftercmd = rtp_aftercmd;
-  p.depth = depth;
-  p.outofmem = outofmem;
   p.progdir = progdir;
   rtp_setprogram(p);
   // The layout parameter set (class 402) goes with every load and save of an element.
@@ -163,20 +158,7 @@ int rtp_defaults() {
   RtpShell &sh = rtp_shell();
   LedState &st = led_st();
   led_layparamdefaults();  // the layout settings of the parameter set; routix's own follow
-  char path[kFileMax + 1];
-  const char *dir = utl_progdir();
-  if (utl_findconfig(path, dir, UTL_DATA_LYTLIB.file, UTL_DATA_LYTLIB.env, kFileMax,
-                     UTL_DATA_LYTLIB.kind) < 0) {
-    vis_errnomem();
-    return -1;
-  }
-  sh.lytdat = path;
-  if (utl_findconfig(path, dir, UTL_DATA_TRKLIB.file, UTL_DATA_TRKLIB.env, kFileMax,
-                     UTL_DATA_TRKLIB.kind) < 0) {
-    vis_errnomem();
-    return -1;
-  }
-  sh.trkparam = path;
+  if (led_findlytdata(&sh.lytdat, &sh.trkparam) < 0) return -1;
   char alt[RTP_PATHMAX + 1];
   sh.trkalt = utl_altconfpath(alt, UTL_DATA_TRKLIB.file, RTP_PATHMAX);
   st.gridx = st.gridy = st.bgridx = st.bgridy = 48;  // 0.05 inch
@@ -239,23 +221,9 @@ int rtp_startup(int argc, char **argv) {
 }
 
 int rtp_firstpass(const char *file, const char *elem, const char *arg5, int *exitcode) {
-  int cls = 100;
-  const char *prog = nullptr;
-  int kind = led_startkind(arg5, 0, &cls, &prog);
-  if (exitcode) *exitcode = 0;
-  if (kind == LED_START_OPK || kind == LED_START_OPKQUIT)
-    return led_startopk(kind == LED_START_OPKQUIT, elem, exitcode);
-  std::string name = led_startname(elem, rtp_shell().defelem, file);
-  // A design file name with ":" as second character stays as it is: no drive letters here.
-  LedState &st = led_st();
-  st.cmdlevel = 1;
-  st.cmdid = 200;
-  rtp_loadelem(file ? file : "", 1, name.c_str(), cls);
-  st.cmdlevel = 0;
-  st.cmdid = -1;
-  if (cls == 100 && (kind == LED_START_LOADOPK || kind == LED_START_LOADQUIT))
-    return led_startloaded(kind == LED_START_LOADQUIT, st.elemclass == cls, prog, exitcode);
-  return 0;
+  return led_startlayout(
+      file, elem, arg5, exitcode, rtp_shell().defelem,
+      [](const char *file, int cls, const char *name) { rtp_loadelem(file, 1, name, cls); });
 }
 
 void rtp_finish(int code) { led_progfinish(code); }
@@ -263,25 +231,22 @@ void rtp_finish(int code) { led_progfinish(code); }
 int rtp_main(int argc, char **argv) {
   RtpShell &sh = rtp_shell();
   static const LedProgRun run = {
-      rtp_checkcall,
-      [] { return rtp_msg(RTP_M_BADCALL); },
-      nullptr,
-      sh.progdir,
-      int(sizeof sh.progdir) - 1,
-      [] { return led_loadmsgs() < 0 || rtp_loadmsgs() < 0 ? -1 : 0; },
-      sh.designfile,
-      sh.defelem,
-      sh.deflib,
-      [](int argc, char **argv) {
-        if (std::strcmp(argv[1], "trkdebug") == 0) rte_ropenlog(1, "trk.log");
-        return rtp_startup(argc, argv);
-      },
-      rtp_mainloop,
-      rtp_finish,
-      nullptr,
-      depth,
-      {"ROUTIX", "*runcr* | trkdebug", "ddbfile", "element | * | program",
-       "PART | " LED_CALL_OPKFORMS},
+      .checkcall = rtp_checkcall,
+      .badcall = [] { return rtp_msg(RTP_M_BADCALL); },
+      .progdir = sh.progdir,
+      .loadmsgs = [] { return led_loadmsgs() < 0 || rtp_loadmsgs() < 0 ? -1 : 0; },
+      .visfile = sh.designfile,
+      .visname = sh.defelem,
+      .vislib = sh.deflib,
+      .startup =
+          [](int argc, char **argv) {
+            if (std::strcmp(argv[1], "trkdebug") == 0) rte_ropenlog(1, "trk.log");
+            return rtp_startup(argc, argv);
+          },
+      .mainloop = rtp_mainloop,
+      .finish = rtp_finish,
+      .call = {"ROUTIX", "*runcr* | trkdebug", "ddbfile", "element | * | program",
+               "PART | " LED_CALL_OPKFORMS},
   };
   led_progmain(run, argc, argv);
 }

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "led_cmdtab.h"
+
 constexpr int RTP_PATHMAX = 200;     // design file, library, program directory
 constexpr int RTP_NAMEMAX = 40;      // element names
 constexpr int RTP_LOADMSGMAX = 440;  // text of the load message
@@ -76,20 +78,11 @@ int rtp_mainloop(int haselem, const char *file, const char *elem, const char *ar
 int rtp_looppass(int id);
 // rtp_finish: "_exit", the router engine stopped, clean-up, exit code. Never returns.
 [[noreturn]] void rtp_finish(int code);
-// rtp_runstartprog: the start program (call-out kind 2), then the interaction queue emptied.
-void rtp_runstartprog();
 
 // ---- Dispatcher (rtp_dispatch.cpp) ---------------------------------------------------------
 
-typedef int (*RtpHandler)(int id, int arg1, int arg2);
-// One row of the command id table: id, the handler's name with its arguments, the arguments,
-// and the handler (null: not wired, the command answers "Nicht implementiert!").
-struct RtpCmd {
-  int id;
-  const char *handler;
-  int arg1, arg2;
-  RtpHandler fn;
-};
+using RtpHandler = LedCmdHandler;
+using RtpCmd = LedCmd;  // a row of the command id table (led_cmdtab.h)
 // rtp_cmdtable: every id of routix's command table in ascending order.
 const std::vector<RtpCmd> &rtp_cmdtable();
 const RtpCmd *rtp_cmdfind(int id);

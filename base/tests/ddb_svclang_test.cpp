@@ -252,5 +252,32 @@ TEST_F(LangTest, ConsoleProgramLoadsItsSet) {
   EXPECT_EQ(t[3], "Done.\n");
 }
 
+// A module's slots over its table: ids in any order, the table sorted by key with another
+// module's entries merged, a set merged by load and the built-in texts back after reset.
+TEST_F(LangTest, SlotsOverTheirTableLoadAndReset) {
+  enum { END, COUNT, MODULE, N };
+  static constexpr LaBuiltin kTable[] = {
+      {MODULE, "MODULEID", "Layout"}, {END, "MSGEND", "Ende"}, {COUNT, "MSGCOUNT", "%d Fehler"}};
+  static LaSlots<N> slots(kTable);
+  EXPECT_STREQ(slots.text(END), "Ende");
+  EXPECT_STREQ(slots.text(MODULE), "Layout");
+  char other[LA_TEXTSIZE] = "Hilfe";
+  std::vector<LaMsgEntry> t = slots.table({LaMsgEntry{other, "HELPMODID"}});
+  std::vector<std::string> keys;
+  for (const LaMsgEntry &e : t)
+    if (e.text) keys.push_back(e.key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"HELPMODID", "MODULEID", "MSGCOUNT", "MSGEND"}));
+  EXPECT_EQ(t.back().text, nullptr);
+
+  std::string file = path("lang.vdb");
+  env_.set("VUX_LANG", file);
+  writeSet(file, "lytmsg", {{"MSGCOUNT", "%d errors"}, {"MSGEND", "%s End"}});
+  EXPECT_EQ(slots.load("lytmsg"), 0);
+  EXPECT_STREQ(slots.text(COUNT), "%d errors");
+  EXPECT_STREQ(slots.text(END), "Ende");  // a replacement taking other arguments is refused
+  slots.reset();
+  EXPECT_STREQ(slots.text(COUNT), "%d Fehler");
+}
+
 }  // namespace
 }  // namespace ddbsvc

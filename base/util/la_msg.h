@@ -18,7 +18,9 @@
 // text stays, so that no message set can make a program read arguments it does not pass.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 constexpr int LA_TEXTSIZE = 64;  // bytes of a text slot
@@ -104,3 +106,48 @@ char *la_plaintext(const char *format, char *out, int size);
 // order and kind of conversions; flags, widths and precisions may differ, "%%" is no
 // conversion) and holds only conversions that are safe to pass to printf; else 0.
 int la_sameformat(const char *builtin, const char *replacement);
+
+// LaSlots: the N message slots of a module (ids 0..N-1) over its table of built-in texts, which
+// names every id once. The slots hold the built-in texts from the first use on, and again after
+// reset(); load() merges a message set into them. A module keeps one as a namespace-scope object
+// (constant-initialized, so usable from any other static's initialization).
+template <int N>
+class LaSlots {
+ public:
+  constexpr explicit LaSlots(const LaBuiltin (&builtins)[N]) : builtins_(builtins) {}
+
+  // The text of slot id (0 <= id < N).
+  const char *text(int id) {
+    assert(id >= 0 && id < N);
+    fill();
+    return texts_[id];
+  }
+  // The table of the slots with more merged into it (la_slottable): sorted, ended by a null slot.
+  std::vector<LaMsgEntry> table(std::vector<LaMsgEntry> more = {}) {
+    fill();
+    return la_slottable(texts_, keys_, N, std::move(more));
+  }
+  // Merges message set set_name into the slots and the further entries more (la_loadlang); 0/-1.
+  int load(const char *set_name, std::vector<LaMsgEntry> more = {}) {
+    std::vector<LaMsgEntry> t = table(std::move(more));
+    return la_loadlang(set_name, t.data());
+  }
+  // The built-in texts again.
+  void reset() {
+    filled_ = false;
+    fill();
+  }
+
+ private:
+  void fill() {
+    if (filled_) return;
+    filled_ = true;
+    for (const char *&k : keys_) k = nullptr;
+    la_slotsfill(builtins_, N, texts_, keys_);
+  }
+
+  const LaBuiltin *builtins_;
+  char texts_[N][LA_TEXTSIZE] = {};
+  const char *keys_[N] = {};
+  bool filled_ = false;
+};

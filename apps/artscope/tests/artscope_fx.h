@@ -13,6 +13,7 @@
 #include "led_state.h"
 #include "lyv_board.h"
 #include "tst_shell.h"
+#include "tst_shellfx.h"
 #include "vis_iact.h"
 #include "vis_mbox.h"
 #include "vis_menu.h"
@@ -43,21 +44,17 @@ inline void answer(const char *t) {
   ASSERT_EQ(vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, t, 0, 0, 0), 0);
 }
 
-class ArtTest : public lyvtest::LyvTest {
+class ArtTest : public TstShellTest<0x1000, cvw_undocommit, cvw_registerhost> {
  protected:
   void SetUp() override {
-    LyvTest::SetUp();
-    vistest::freshmenus();
-    ASSERT_EQ(tst_shellstart(0x1000, cvw_undocommit, cvw_registerhost), 0);
+    TstShellTest::SetUp();
     led_st().unit = 0;
     setdata(false);
   }
   void TearDown() override {
     setdata(false);
-    tst_shellend();
-    LyvTest::TearDown();
+    TstShellTest::TearDown();
   }
-  static std::string msg() { return vis_msgline.text; }
 };
 
 }  // namespace artfx

@@ -41,44 +41,31 @@ using artfx::setdata;
 using Shell = artfx::ArtTest;
 
 TEST(ArtscopeCall, TokensAndArgumentCounts) {
-  struct Case {
-    std::vector<const char *> args;
-    int ok;
-  } cases[] = {
-      {{"artscope", "*rungb*", "/p/"}, 0},
+  const std::vector<TstCall> cases = {
       {{"artscope", "*rungb*", "/p/", "a.gbr"}, 0},
       {{"artscope", "*rungb*", "/p/", "a.gbr", "GERBER"}, 0},
       {{"artscope", "*rungb*", "/p/", "a.gbr", "prog", "OPK_QUIT"}, 0},
-      {{"artscope", "*rungb*"}, -1},
-      {{"artscope", "*rungb*", "/p/", "a.gbr", "prog", "OPK", "x"}, -1},
       {{"artscope", "*RUNGB*", "/p/"}, -1},
       {{"artscope", "*runcam*", "/p/"}, -1},
   };
-  for (const Case &c : cases)
-    EXPECT_EQ(tst_checkcall(cvw_checkcall, c.args), c.ok) << c.args.size() << c.args[1];
+  tst_expectcalls(cvw_checkcall, "artscope", "*rungb*", cases);
 }
 
 TEST(ArtscopeNesting, TheViewDialogAtAnyDepthAndDisplayIdsOneLevelDeep) {
-  struct Case {
-    int id, depth, refused;
-  } cases[] = {
-      {5000, 0, 0}, {5000, 1, 0}, {5000, 7, 0},  // the view dialog at any depth
-      {100, 1, 0},  {1, 1, 0},    {199, 1, 0},   // one level deep
-      {100, 2, 1},  {200, 1, 1},  {0, 1, 1},     {400, 1, 1},
-      {9036, 1, 1}, {200, 0, 0},  {10001, 1, 1},
+  const std::vector<TstNesting> cases = {
+      {5000, 7, 0},  // the view dialog at any depth
+      {100, 1, 0},   // one level deep
+      {100, 2, 1},  {200, 1, 1}, {400, 1, 1}, {9036, 1, 1}, {200, 0, 0},
   };
-  for (const Case &c : cases)
-    EXPECT_EQ(cvw_refused(c.id, c.depth), c.refused) << c.id << " at " << c.depth;
+  tst_expectnesting(cvw_refused, cases);
 }
 
 TEST(ArtscopeTable, HoldsEveryIdOfTheProgramAscending) {
   std::set<int> want = {400,  401,  402,  403,  404,  405,  5000, 5001, 5012, 5013, 9000,
                         9001, 9002, 9005, 9006, 9007, 9008, 9009, 9010, 9012, 9013, 9020,
                         9021, 9036, 9038, 9039, 9048, 9049, 9050, 9051, 9052, 9053, 9054};
-  auto range = [&want](int a, int b) {
-    for (int i = a; i <= b; i++) want.insert(i);
-  };
-  range(0, 3), range(100, 111), range(200, 211), range(300, 314);
+  const std::vector<std::pair<int, int>> ranges = {{0, 3}, {100, 111}, {200, 211}, {300, 314}};
+  tst_idranges(&want, ranges);
   int ascending = 0;
   EXPECT_EQ(tst_tableids(cvw_cmdtable(), &ascending), want);
   EXPECT_EQ(ascending, 1);
@@ -350,16 +337,7 @@ std::string condword(unsigned mask) {
   return "mask" + std::to_string(mask);
 }
 
-std::vector<std::string> listing() {
-  std::vector<std::string> lines;
-  for (const auto &m : vis_menus.menus) {
-    lines.push_back("menu " + std::to_string(m->number) + " type " + std::to_string(m->type));
-    for (const auto &e : m->entries)
-      lines.push_back(std::to_string(e->number) + " " + std::to_string(e->id) + " " +
-                      condword(e->mask) + " \"" + (e->text() ? e->text() : "") + "\"");
-  }
-  return lines;
-}
+std::vector<std::string> listing() { return tst_menulisting(condword); }
 
 TEST_F(Shell, MenusEqualTheListingAndGreyTheDataEntries) {
   ASSERT_EQ(cvw_menubar(), 0);

@@ -19,6 +19,7 @@
 #include "plq_window.h"
 #include "tst_files.h"
 #include "tst_shell.h"
+#include "tst_shellfx.h"
 #include "ule.h"
 #include "uli.h"
 #include "vis_entry.h"
@@ -32,55 +33,30 @@
 
 namespace {
 
-using lyvtest::LyvTest;
-
 constexpr int LEFT = 0x10;  // button state of a queued menu pick
 
 std::vector<int> &g_answers = tst_boxanswers;
 std::vector<std::string> &g_boxes = tst_boxtexts;
 
-class Shell : public LyvTest {
- protected:
-  void SetUp() override {
-    LyvTest::SetUp();
-    vistest::freshmenus();
-    ASSERT_EQ(tst_shellstart(8, cmp_undocommit, cmp_registerhost), 0);
-  }
-  void TearDown() override {
-    tst_shellend();
-    LyvTest::TearDown();
-  }
-  static std::string msg() { return vis_msgline.text; }
-};
+using Shell = TstShellTest<8, cmp_undocommit, cmp_registerhost>;
 
 TEST(CamCall, TokensAndArgumentCounts) {
-  struct Case {
-    std::vector<const char *> args;
-    int ok;
-  } cases[] = {
-      {{"cam", "*runcam*", "/p/"}, 0},
+  const std::vector<TstCall> cases = {
       {{"cam", "*runcam*", "/p/", "a.ddb"}, 0},
       {{"cam", "*runcam*", "/p/", "a.ddb", "b", "OPK_QUIT:x"}, 0},
-      {{"cam", "*runcam*"}, -1},
-      {{"cam", "*runcam*", "/p/", "a.ddb", "b", "PART", "x"}, -1},
       {{"cam", "*runlyt*", "/p/"}, -1},
       {{"cam", "*runcr*", "/p/"}, -1},
   };
-  for (const Case &c : cases)
-    EXPECT_EQ(tst_checkcall(cmp_checkcall, c.args), c.ok) << c.args.size() << c.args[1];
+  tst_expectcalls(cmp_checkcall, "cam", "*runcam*", cases);
 }
 
 TEST(CamNesting, OnlyTheGridDialogAndOneLevelOfDisplayIds) {
-  struct Case {
-    int id, depth, refused;
-  } cases[] = {
-      {5000, 0, 0}, {5000, 1, 0}, {5000, 2, 0},  // the grid dialog at any depth
-      {103, 1, 0},  {1, 1, 0},    {199, 1, 0},   // one level deep
-      {103, 2, 1},  {303, 1, 1},  {0, 1, 1},     {600, 1, 1},
-      {9036, 1, 1}, {303, 0, 0},  {10001, 1, 1},
+  const std::vector<TstNesting> cases = {
+      {5000, 2, 0},  // the grid dialog at any depth
+      {103, 1, 0},   // one level deep
+      {103, 2, 1},  {303, 1, 1}, {600, 1, 1}, {9036, 1, 1}, {303, 0, 0},
   };
-  for (const Case &c : cases)
-    EXPECT_EQ(cmp_refused(c.id, c.depth), c.refused) << c.id << " at " << c.depth;
+  tst_expectnesting(cmp_refused, cases);
 }
 
 TEST(CamTable, HoldsEveryIdOfTheProgramAscending) {
@@ -89,11 +65,9 @@ TEST(CamTable, HoldsEveryIdOfTheProgramAscending) {
                         9002, 9003, 9004, 9005, 9006, 9007, 9008, 9009, 9010, 9012,
                         9013, 9014, 9020, 9021, 9024, 9036, 9038, 9039, 9042, 9043,
                         9044, 9045, 9046, 9048, 9049, 9050, 9051, 9052, 9053, 9054};
-  auto range = [&want](int a, int b) {
-    for (int i = a; i <= b; i++) want.insert(i);
-  };
-  range(0, 6), range(100, 114), range(200, 214), range(300, 312), range(400, 406);
-  range(500, 513);
+  const std::vector<std::pair<int, int>> ranges = {{0, 6},     {100, 114}, {200, 214},
+                                                   {300, 312}, {400, 406}, {500, 513}};
+  tst_idranges(&want, ranges);
   int ascending = 0;
   EXPECT_EQ(tst_tableids(cmp_cmdtable(), &ascending), want);
   EXPECT_EQ(ascending, 1);
@@ -427,16 +401,7 @@ std::string condword(unsigned mask) {
   return "mask" + std::to_string(mask);
 }
 
-std::vector<std::string> listing() {
-  std::vector<std::string> lines;
-  for (const auto &m : vis_menus.menus) {
-    lines.push_back("menu " + std::to_string(m->number) + " type " + std::to_string(m->type));
-    for (const auto &e : m->entries)
-      lines.push_back(std::to_string(e->number) + " " + std::to_string(e->id) + " " +
-                      condword(e->mask) + " \"" + (e->text() ? e->text() : "") + "\"");
-  }
-  return lines;
-}
+std::vector<std::string> listing() { return tst_menulisting(condword); }
 
 TEST_F(Shell, MenusEqualTheListingAndEnableByClass) {
   ASSERT_EQ(cmp_menubar(), 0);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "led_cmdtab.h"
 #include "led_menu.h"
 #include "led_msg.h"
 #include "led_params.h"
@@ -105,8 +106,6 @@ int cmd_font(int, int, int) {
 int cmd_paste(int, int, int) { return sed_paste(); }
 int cmd_undo(int, int, int) { return sed_undo(); }
 int cmd_redo(int, int, int) { return sed_redo(); }
-int cmd_cmdline(int, int mode, int) { return led_cmdline(mode); }
-int cmd_focus(int, int target, int) { return vis_setfocus(target); }
 // 1003: the program chosen by name, run as a top-level command.
 int cmd_userfunc(int, int, int) {
   LedState &st = led_st();
@@ -143,7 +142,7 @@ int cmd_coltabload(int, int, int) {
 }
 
 std::vector<SedCmd> &table() {
-  static std::vector<SedCmd> rows = {
+  static std::vector<SedCmd> rows = led_cmdentrysorted<SedCmd>({
       // id, menu entry text, handler with its arguments, arg1, arg2, wired handler
       {0, "U&ndo, Redo", "sed_undoredopopup", 0, 0, nullptr},
       {1, "", "pull-down 1", 1, 0, cmd_pulldown},
@@ -311,43 +310,24 @@ std::vector<SedCmd> &table() {
       {9044, "", "paste", 0, 0, cmd_paste},
       {9045, "", "sed_paramload", 0, 0, nullptr},
       {9046, "", "led_saveparams", 0, 0, nullptr},
-      {9048, "", "led_cmdline(0)", 0, 0, cmd_cmdline},
-      {9049, "", "led_cmdline(1)", 1, 0, cmd_cmdline},
       {9050, "", "led_inpgriddialog", 0, 0, cmd_inpgrid},
       {9051, "", "led_backgrid", 0, 0, cmd_backgrid},
-      {9052, "", "vis_setfocus(0)", 0, 0, cmd_focus},
-      {9053, "", "vis_setfocus(1)", 1, 0, cmd_focus},
       {9054, "", "led_zoomfactor", 0, 0, cmd_zoomfactor},
-  };
+  });
   return rows;
 }
 
 // The nesting rule: inside a command only the input options (5000), paste (9044) and, directly
 // inside the outermost command, the ids 1..199.
-bool refused(int id, int depth) {
-  if (depth < 1) return false;
-  if (id == 5000 || id == 9044) return false;
-  return !(id >= 1 && id <= 199 && depth == 1);
-}
+bool refused(int id, int depth) { return led_cmdrefused(id, depth, {5000, 9044}) != 0; }
 
 }  // namespace
 
 const std::vector<SedCmd> &sed_cmdtable() { return table(); }
 
-const SedCmd *sed_cmdfind(int id) {
-  const std::vector<SedCmd> &t = table();
-  auto it =
-      std::lower_bound(t.begin(), t.end(), id, [](const SedCmd &c, int v) { return c.id < v; });
-  return it != t.end() && it->id == id ? &*it : nullptr;
-}
+const SedCmd *sed_cmdfind(int id) { return led_cmdfind(table(), id); }
 
-SedHandler sed_sethandler(int id, SedHandler fn) {
-  SedCmd *c = const_cast<SedCmd *>(sed_cmdfind(id));
-  if (!c) return nullptr;
-  SedHandler old = c->fn;
-  c->fn = fn;
-  return old;
-}
+SedHandler sed_sethandler(int id, SedHandler fn) { return led_cmdset(table(), id, fn); }
 
 // ---- End and paste --------------------------------------------------------------------------
 

@@ -271,8 +271,13 @@ int sed_saveminimal(int mode) {
 }
 
 void sed_registerhost() {
-  led_hostbase(LedHostBase{sed_dispatch, runprog, sed_redraw, kIntPars, int(std::size(kIntPars)),
-                           nullptr, 0, hostelemclass, hostelemname, hostelemfile});
+  led_hostbase({.dispatch = sed_dispatch,
+                .runulprog = runprog,
+                .redraw = sed_redraw,
+                .intpars = kIntPars,
+                .elemclass = hostelemclass,
+                .elemname = hostelemname,
+                .elemfile = hostelemfile});
   UleHost &h = ule_host;
   h.refresh = hostrefresh;
   h.loadelem = hostloadelem;
@@ -435,22 +440,20 @@ int sed_startup(int argc, char **argv) {
 int sed_main(int argc, char **argv) {
   SedEditorState &s = sed_st();
   static const LedProgRun run = {
-      sed_checkcall,
-      [] { return sed_shmsg(SED_SH_BADCALL); },
-      sed_installcrash,
-      s.progdir,
-      int(sizeof s.progdir) - 1,
-      sed_shloadmsgs,
-      s.designfile,
-      s.libfile,
-      s.pkgsetup,
-      sed_startup,
-      sed_mainloop,
-      sed_finish,
-      nullptr,
-      [] { return sed_shell().cmdlevel; },
-      {"DGR", "*rundgr*", "ddbfile", "element | * | program",
-       "SYMBOL | MARKER | LABEL | symbolname | " LED_CALL_OPKFORMS},
+      .checkcall = sed_checkcall,
+      .badcall = [] { return sed_shmsg(SED_SH_BADCALL); },
+      .installcrash = sed_installcrash,
+      .progdir = s.progdir,
+      .loadmsgs = sed_shloadmsgs,
+      .visfile = s.designfile,
+      .visname = s.libfile,
+      .vislib = s.pkgsetup,
+      .startup = sed_startup,
+      .mainloop = sed_mainloop,
+      .finish = sed_finish,
+      .depth = [] { return sed_shell().cmdlevel; },
+      .call = {"DGR", "*rundgr*", "ddbfile", "element | * | program",
+               "SYMBOL | MARKER | LABEL | symbolname | " LED_CALL_OPKFORMS},
   };
   led_progmain(run, argc, argv);
 }

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int kFileMax = 240;             // located data file paths
 constexpr double kMm = LDM_UNITS_PER_MM;  // internal units per mm
 
 }  // namespace
@@ -48,20 +47,7 @@ std::string *lyt_strparref(int n) { return lyt_set(), led_strparref(n); }
 int led_defaults() {
   LytSettings &s = lyt_set();
   LedState &st = led_st();
-  char path[kFileMax + 1];
-  const char *dir = utl_progdir();
-  if (utl_findconfig(path, dir, UTL_DATA_LYTLIB.file, UTL_DATA_LYTLIB.env, kFileMax,
-                     UTL_DATA_LYTLIB.kind) < 0) {
-    vis_errnomem();
-    return -1;
-  }
-  s.colorfile = path;
-  if (utl_findconfig(path, dir, UTL_DATA_TRKLIB.file, UTL_DATA_TRKLIB.env, kFileMax,
-                     UTL_DATA_TRKLIB.kind) < 0) {
-    vis_errnomem();
-    return -1;
-  }
-  s.trkfile = path;
+  if (led_findlytdata(&s.colorfile, &s.trkfile) < 0) return -1;
   s.trkname = UTL_DATA_TRKLIB.file;
 
   led_layparamdefaults();

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "ldm_table.h"
+#include "led_cmdtab.h"
 #include "led_color.h"
 #include "led_menu.h"
 #include "led_msg.h"
@@ -64,8 +65,6 @@ int cmd_load(int, int, int) { return led_cmdload(0, nullptr, nullptr, 100); }
 int cmd_save(int, int mode, int) { return led_saveelem(mode); }
 int cmd_new(int, int, int) { return led_newelem(0, nullptr, nullptr); }
 int cmd_help(int, int mode, int) { return led_help(mode); }
-int cmd_cmdline(int, int mode, int) { return led_cmdline(mode); }
-int cmd_focus(int, int target, int) { return vis_setfocus(target); }
 // 907: the program chosen in the selection dialog, run as if no command ran.
 int cmd_userfunc(int, int type, int code) {
   LedState &st = led_st();
@@ -88,7 +87,7 @@ int cmd_coltab2load(int, int, int) {
 }
 
 std::vector<LytCmd> &table() {
-  static std::vector<LytCmd> rows = {
+  static std::vector<LytCmd> rows = led_cmdentrysorted<LytCmd>({
       // id, pull-down entry text, handler with its arguments, arg1, arg2, wired handler
       {0, "", "led_undomenu", 0, 0, nullptr},
       {1, "&Bilddarstellung", "pull-down 1", 1, 0, cmd_pulldown},
@@ -297,24 +296,16 @@ std::vector<LytCmd> &table() {
       {9044, "", "paste", 0, 0, cmd_paste},
       {9045, "", "led_loadparams", 0, 0, nullptr},
       {9046, "", "led_saveparams", 0, 0, nullptr},
-      {9048, "", "led_cmdline(0)", 0, 0, cmd_cmdline},
-      {9049, "", "led_cmdline(1)", 1, 0, cmd_cmdline},
       {9050, "", "led_inpgriddialog", 0, 0, nullptr},
       {9051, "", "led_backgrid", 0, 0, nullptr},
-      {9052, "", "vis_setfocus(0)", 0, 0, cmd_focus},
-      {9053, "", "vis_setfocus(1)", 1, 0, cmd_focus},
       {9054, "", "led_zoomfactor", 0, 0, nullptr},
-  };
+  });
   return rows;
 }
 
 // The refusal of the nesting rule: inside a command only the display settings (5005), paste
 // (9044) and, directly inside the outermost command, the view and side-menu ids 1..199.
-bool refused(int id, int depth) {
-  if (depth < 1) return false;
-  if (id == 5005 || id == 9044) return false;
-  return !(id >= 1 && id <= 199 && depth == 1);
-}
+bool refused(int id, int depth) { return led_cmdrefused(id, depth, {5005, 9044}) != 0; }
 
 }  // namespace
 
@@ -325,20 +316,9 @@ LytLoop &lyt_loop() {
 
 const std::vector<LytCmd> &lyt_cmdtable() { return table(); }
 
-const LytCmd *lyt_cmdfind(int id) {
-  const std::vector<LytCmd> &t = table();
-  auto it =
-      std::lower_bound(t.begin(), t.end(), id, [](const LytCmd &c, int v) { return c.id < v; });
-  return it != t.end() && it->id == id ? &*it : nullptr;
-}
+const LytCmd *lyt_cmdfind(int id) { return led_cmdfind(table(), id); }
 
-LytHandler lyt_sethandler(int id, LytHandler fn) {
-  LytCmd *c = const_cast<LytCmd *>(lyt_cmdfind(id));
-  if (!c) return nullptr;
-  LytHandler old = c->fn;
-  c->fn = fn;
-  return old;
-}
+LytHandler lyt_sethandler(int id, LytHandler fn) { return led_cmdset(table(), id, fn); }
 
 // ---- End and paste --------------------------------------------------------------------------
 

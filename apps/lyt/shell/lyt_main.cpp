@@ -303,9 +303,11 @@ LytBuffers &lyt_buf() {
 void lyt_registerhost() {
   // The running command's id (led_hostbase) is also the one inside the event programs that run
   // with the nesting lowered (the placement's "_plc" sees 101).
-  led_hostbase(LedHostBase{led_dispatch, led_runulprog, led_redraw, kIntPars,
-                           int(std::size(kIntPars)), kStrPars, int(std::size(kStrPars)), nullptr,
-                           nullptr, nullptr});
+  led_hostbase({.dispatch = led_dispatch,
+                .runulprog = led_runulprog,
+                .redraw = led_redraw,
+                .intpars = kIntPars,
+                .strpars = kStrPars});
   led_hostlayview();
   led_hostlayundo();
   UleHost &h = ule_host;
@@ -322,9 +324,6 @@ void lyt_registerhost() {
   h.inpoint = led_inpoint;
   h.askcoord = led_askcoord;
   h.rebuildmenus = led_rebuildmenus;
-  uli_elemhost.classname = vis_classnamechk;
-  uli_elemhost.commentset = led_commentset;
-  uli_elemhost.textout = led_textout;
 
   rtp_setprogram(lyt_program());
   LedShellOps &ops = led_shellops();
@@ -478,24 +477,22 @@ int lyt_startup(int argc, char **argv) {
 int led_main(int argc, char **argv) {
   LytBuffers &b = lyt_buf();
   static const LedProgRun run = {
-      lyt_checkcall,
-      [] { return lyt_msg(LYT_M_BADCALL); },
-      lyt_installcrash,
-      b.progdir,
-      int(sizeof b.progdir) - 1,
-      [] { return led_loadmsgs() < 0 || lyt_loadmsgs() < 0 ? -1 : 0; },
-      b.designfile,
-      b.defelem,
-      b.deflib,
-      lyt_startup,
-      [](int elemgiven, const char *file, const char *elem, const char *arg5, int *exitcode) {
-        return led_mainloop(elemgiven ? LYT_START_ELEM : 0, file, elem, arg5, exitcode);
-      },
-      lyt_finish,
-      nullptr,
-      [] { return led_st().cmdlevel; },
-      {"LYT", "*runlyt*", "ddbfile", "element | * | program",
-       "PART | PADSTACK | PAD | partname | " LED_CALL_OPKFORMS},
+      .checkcall = lyt_checkcall,
+      .badcall = [] { return lyt_msg(LYT_M_BADCALL); },
+      .installcrash = lyt_installcrash,
+      .progdir = b.progdir,
+      .loadmsgs = [] { return led_loadmsgs() < 0 || lyt_loadmsgs() < 0 ? -1 : 0; },
+      .visfile = b.designfile,
+      .visname = b.defelem,
+      .vislib = b.deflib,
+      .startup = lyt_startup,
+      .mainloop =
+          [](int elemgiven, const char *file, const char *elem, const char *arg5, int *exitcode) {
+            return led_mainloop(elemgiven ? LYT_START_ELEM : 0, file, elem, arg5, exitcode);
+          },
+      .finish = lyt_finish,
+      .call = {"LYT", "*runlyt*", "ddbfile", "element | * | program",
+               "PART | PADSTACK | PAD | partname | " LED_CALL_OPKFORMS},
   };
   led_progmain(run, argc, argv);
 }

@@ -23,6 +23,7 @@
 #include "rtp_shell.h"
 #include "tst_files.h"
 #include "tst_shell.h"
+#include "tst_shellfx.h"
 #include "uli.h"
 #include "utl_path.h"
 #include "vis_iact.h"
@@ -36,56 +37,32 @@
 
 namespace {
 
-using lyvtest::LyvTest;
-
 constexpr int LEFT = 0x10;  // button state of a queued menu pick
 
 std::vector<int> &g_answers = tst_boxanswers;
 std::vector<std::string> &g_boxes = tst_boxtexts;
 
-class Shell : public LyvTest {
- protected:
-  void SetUp() override {
-    LyvTest::SetUp();
-    vistest::freshmenus();
-    ASSERT_EQ(tst_shellstart(16, led_undocommit, rtp_registerhost), 0);
-  }
-  void TearDown() override {
-    tst_shellend();
-    LyvTest::TearDown();
-  }
-  static std::string msg() { return vis_msgline.text; }
-};
+using Shell = TstShellTest<16, led_undocommit, rtp_registerhost>;
 
 TEST(RoutixCall, TokensAndArgumentCounts) {
-  struct Case {
-    std::vector<const char *> args;
-    int ok;
-  } cases[] = {
-      {{"routix", "*runcr*", "/p/"}, 0},
+  const std::vector<TstCall> cases = {
       {{"routix", "trkdebug", "/p/"}, 0},
       {{"routix", "*runcr*", "/p/", "a.ddb", "b", "OPK_QUIT:x"}, 0},
-      {{"routix", "*runcr*"}, -1},
-      {{"routix", "*runcr*", "/p/", "a.ddb", "b", "PART", "x"}, -1},
       {{"routix", "*runlyt*", "/p/"}, -1},
       {{"routix", "*RUNCR*", "/p/"}, -1},
   };
-  for (const Case &c : cases)
-    EXPECT_EQ(tst_checkcall(rtp_checkcall, c.args), c.ok) << c.args.size() << c.args[1];
+  tst_expectcalls(rtp_checkcall, "routix", "*runcr*", cases);
 }
 
 TEST(RoutixNesting, OnlyTheSettingsDialogAndOneLevelOfViewIds) {
-  struct Case {
-    int id, depth, refused;
-  } cases[] = {
-      {5000, 0, 0}, {5000, 1, 0}, {5000, 3, 0},  // the grid dialog at any depth
-      {1, 1, 0},    {106, 1, 0},  {199, 1, 0},   // one level deep
-      {106, 2, 1},  {1, 2, 1},    {0, 1, 1},     {200, 1, 1},
+  const std::vector<TstNesting> cases = {
+      {5000, 3, 0},  // the grid dialog at any depth
+      {106, 1, 0},   // one level deep
+      {106, 2, 1},  {1, 2, 1},    {200, 1, 1},
       {9044, 1, 1}, {9044, 0, 0},  // no paste: refused inside a command, unhandled outside
-      {904, 1, 1},  {904, 0, 0},  {10001, 1, 1},
+      {904, 1, 1},  {904, 0, 0},
   };
-  for (const Case &c : cases)
-    EXPECT_EQ(rtp_refused(c.id, c.depth), c.refused) << c.id << " at " << c.depth;
+  tst_expectnesting(rtp_refused, cases);
 }
 
 TEST(RoutixTable, HoldsEveryIdOfTheProgramAscending) {
@@ -93,11 +70,10 @@ TEST(RoutixTable, HoldsEveryIdOfTheProgramAscending) {
                         905,  906,  907,  908,  9000, 9001, 9002, 9003, 9004, 9005, 9006,
                         9007, 9008, 9009, 9010, 9013, 9014, 9020, 9021, 9036, 9038, 9039,
                         9045, 9046, 9048, 9049, 9050, 9051, 9052, 9053, 9054};
-  auto range = [&want](int a, int b) {
-    for (int i = a; i <= b; i++) want.insert(i);
-  };
-  range(1, 9), range(100, 115), range(200, 214), range(300, 305), range(400, 402);
-  range(500, 515), range(600, 611), range(700, 714), range(5000, 5013);
+  const std::vector<std::pair<int, int>> ranges = {{1, 9},     {100, 115}, {200, 214},
+                                                   {300, 305}, {400, 402}, {500, 515},
+                                                   {600, 611}, {700, 714}, {5000, 5013}};
+  tst_idranges(&want, ranges);
   int ascending = 0;
   EXPECT_EQ(tst_tableids(rtp_cmdtable(), &ascending), want);
   EXPECT_EQ(ascending, 1);
@@ -305,16 +281,7 @@ std::string condword(unsigned mask) {
   return "mask" + std::to_string(mask);
 }
 
-std::vector<std::string> listing() {
-  std::vector<std::string> lines;
-  for (const auto &m : vis_menus.menus) {
-    lines.push_back("menu " + std::to_string(m->number) + " type " + std::to_string(m->type));
-    for (const auto &e : m->entries)
-      lines.push_back(std::to_string(e->number) + " " + std::to_string(e->id) + " " +
-                      condword(e->mask) + " \"" + (e->text() ? e->text() : "") + "\"");
-  }
-  return lines;
-}
+std::vector<std::string> listing() { return tst_menulisting(condword); }
 
 TEST_F(Shell, MenusEqualTheListingAndEnableByClass) {
   ASSERT_EQ(rtp_menubar(), 0);

@@ -610,33 +610,19 @@ constexpr Builtin kBuiltins[] = {
     {LED_M_START0 + 21, "STARTLN21", "*                                                  *"},
     {LED_M_START0 + 22, "STARTLN22", "****************************************************"},
 };
-static_assert(std::size(kBuiltins) == LED_M_COUNT, "one built-in text per message slot");
 static_assert(sizeof LED_STARTSELECT - 1 == LED_STARTLINES, "one selection letter per line");
 
-char g_text[LED_M_COUNT][LA_TEXTSIZE];
-const char *g_key[LED_M_COUNT];
-bool g_init = false;
+LaSlots<LED_M_COUNT> g_slots(kBuiltins);
 LedLoadNotes g_notes;
-
-void init() {
-  if (g_init) return;
-  g_init = true;
-  la_slotsfill(kBuiltins, LED_M_COUNT, g_text, g_key);
-}
 
 }  // namespace
 
-const char *led_msg(int id) {
-  init();
-  assert(id >= 0 && id < LED_M_COUNT);
-  return g_text[id];
-}
+const char *led_msg(int id) { return g_slots.text(id); }
 
 std::vector<LaMsgEntry> led_msgslots() {
-  init();
   std::vector<LaMsgEntry> ul;
   uli_errslots(&ul);
-  return la_slottable(g_text, g_key, LED_M_COUNT, ul);
+  return g_slots.table(ul);
 }
 
 int led_loadmsgs() {
@@ -645,9 +631,7 @@ int led_loadmsgs() {
 }
 
 void led_msgreset() {
-  g_init = false;
-  for (const char *&k : g_key) k = nullptr;
-  init();
+  g_slots.reset();
   uli_errmsgreset();
   g_notes = LedLoadNotes{};
 }

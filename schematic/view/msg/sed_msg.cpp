@@ -66,17 +66,7 @@ const LaBuiltin kBuiltins[] = {
     {SED_M_PTRDELTAINCH, "PTRDELTAINCH", "%s\" (DX: %s\",DY: %s\")"},
     {SED_M_PTRANGLE, "PTRANGLE", "%s\u00b0"},
 };
-static_assert(std::size(kBuiltins) == SED_M_COUNT, "one built-in text per message slot");
-
-char g_text[SED_M_COUNT][LA_TEXTSIZE];
-const char *g_key[SED_M_COUNT];
-bool g_init = false;
-
-void init() {
-  if (g_init) return;
-  g_init = true;
-  la_slotsfill(kBuiltins, SED_M_COUNT, g_text, g_key);
-}
+LaSlots<SED_M_COUNT> g_slots(kBuiltins);
 
 // 1 when element (cls, name) exists in the design file.
 bool exists(const char *file, int cls, const char *name) {
@@ -109,27 +99,13 @@ bool droporigin(double *ox, double *oy) {
 
 }  // namespace
 
-const char *sed_msg(int id) {
-  init();
-  assert(id >= 0 && id < SED_M_COUNT);
-  return g_text[id];
-}
+const char *sed_msg(int id) { return g_slots.text(id); }
 
-std::vector<LaMsgEntry> sed_msgslots() {
-  init();
-  return la_slottable(g_text, g_key, SED_M_COUNT);
-}
+std::vector<LaMsgEntry> sed_msgslots() { return g_slots.table(); }
 
-int sed_loadmsgs() {
-  std::vector<LaMsgEntry> t = sed_msgslots();
-  return la_loadlang("dgrmsg", t.data());
-}
+int sed_loadmsgs() { return g_slots.load("dgrmsg"); }
 
-void sed_msgreset() {
-  g_init = false;
-  for (const char *&k : g_key) k = nullptr;
-  init();
-}
+void sed_msgreset() { g_slots.reset(); }
 
 void sed_msgformat(char *out, int size, int id, ...) {
   va_list ap;
