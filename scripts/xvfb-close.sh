@@ -23,16 +23,8 @@ xvfb_wait $pid "$name" "its window" "$work/$name-close.log" shown || exit 1
 sleep 2
 # The window manager closes only a window it manages: under load it may list the window a while
 # after the window shows (at most 60 s). Destroying the window instead is not what a user does.
-n=0
-until wmctrl -c "$name" 2>/dev/null; do
-  if [ $n -ge 600 ]; then
-    echo "$name: the window manager did not list its window within 60 s"
-    kill $pid
-    exit 1
-  fi
-  sleep 0.1
-  n=$((n + 1))
-done
+asked() { wmctrl -c "$name" 2>/dev/null; }
+xvfb_wait $pid "$name" "its window to the window manager" "$work/$name-close.log" asked || exit 1
 n=0
 while kill -0 $pid 2>/dev/null && [ $n -lt 100 ]; do
   sleep 0.1
