@@ -57,7 +57,9 @@ export VUX_BIN_DIR=${VUX_BIN_DIR:-$PWD/$bdir/bin} VUX_SOURCE_DIR=${VUX_SOURCE_DI
 runone() {
   local name=$1 corpus=$2 work log prog seed own
   prog="$bdir"/fuzz/"$name"_lf
-  log="$bdir"/fuzz-findings/"$name".log
+  # The log's name is the run's own: two campaigns on one build (two shells, two engineers) must
+  # not write or remove each other's log.
+  log=$(mktemp "$bdir"/fuzz-findings/"$name".XXXXXX.log)
   if [ "$mode" = ci ]; then
     local runs=${VUX_FUZZ_RUNS:-1000}
     own=$(awk -v n="$name" '$1==n {print $2}' scripts/fuzz-runs.txt 2>/dev/null || true)
