@@ -550,6 +550,11 @@ endfunction()
 #   MAKER(args) KEY "text"          MAKER(args, "KEY", "text")
 #   MAKER KEY "text" args           MAKER("KEY", "text", args)
 #   NAME, NAME(args) or {...}       a row as it stands (a constant, a maker without key, a record)
+#   [name] MENUS                    the array name[] of the menus' definitions (VisMenuDef), of
+#                                   the rows that follow, in the order of definition:
+#   MENU number type [items [from count]]
+#                                   led_menudef(number, type, items, from, count) (front end's
+#                                   led_menurows.h): each a C expression without spaces
 # with "#" comment lines and blank lines; key and text are those of the language files.
 function(vux_menutab)
   cmake_parse_arguments(A "" "TYPE" "FILES" ${ARGN})
@@ -557,6 +562,15 @@ function(vux_menutab)
   set(key "([A-Z0-9]+)")
   foreach(file IN LISTS A_FILES)
     _vux_tabread(${file} file text)
+    string(REGEX REPLACE "\n\\[([A-Za-z0-9_]+)\\] +MENUS *" "\n};\nconstexpr VisMenuDef \\1[] = {"
+           text "${text}")
+    # The definitions, longest first: a shorter pattern would take the head of a longer row.
+    set(arg " +([^ \n]+)")
+    string(REGEX REPLACE "\nMENU${arg}${arg}${arg}${arg}${arg} *"
+           "\n    led_menudef(\\1, \\2, \\3, \\4, \\5)," text "${text}")
+    string(REGEX REPLACE "\nMENU${arg}${arg}${arg} *" "\n    led_menudef(\\1, \\2, \\3)," text
+           "${text}")
+    string(REGEX REPLACE "\nMENU${arg}${arg} *" "\n    led_menudef(\\1, \\2)," text "${text}")
     string(REGEX REPLACE "\n\\[([A-Za-z0-9_]+)\\] *" "\n};\nconstexpr ${A_TYPE} \\1[] = {"
            text "${text}")
     string(REGEX REPLACE "\n${maker}\\(([^)\n]*)\\) +${key} +${_VUX_CSTRING} *"
