@@ -5,9 +5,11 @@
 #include "led_cmdtab.h"
 #include "led_menu.h"
 #include "led_msg.h"
+#include "led_params.h"
 #include "led_shellloop.h"
 #include "led_state.h"
 #include "led_view.h"
+#include "led_zoom.h"
 #include "rtp_callout.h"
 #include "uli.h"
 #include "vis_getcmd.h"
@@ -115,6 +117,15 @@ int led_cmduserfunc(int, int, int) { return rtp_runulprogouter(0, -1, nullptr); 
 int led_cmdcmdline(int, int mode, int) { return led_cmdline(mode); }
 
 int led_cmdfocus(int, int target, int) { return vis_setfocus(target); }
+
+int led_cmdinpgrid(int, int, int) { return led_inpgriddialog(); }
+
+int led_cmdbackgrid(int, int, int) { return led_backgrid(); }
+
+int led_cmdzoomfactor(int, int, int) {
+  led_zoomfactor();
+  return 0;
+}
 
 void led_loopstart() {
   LedState &st = led_st();

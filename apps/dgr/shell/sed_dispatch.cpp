@@ -67,7 +67,6 @@ int cmd_pulldown(int, int n, int) {
   sed_st().sidemenu = n;
   return 0;
 }
-int cmd_nothing(int, int, int) { return 0; }
 int cmd_end(int, int, int) { return 0; }  // run by the dispatcher itself (sed_endcmd)
 int cmd_redraw(int, int, int) { return sed_redraw(); }
 int cmd_zoomall(int, int, int) {
@@ -83,12 +82,6 @@ int cmd_zoomout(int, int, int) {
   led_zoomout();
   return 0;
 }
-int cmd_zoomfactor(int, int, int) {
-  led_zoomfactor();
-  return 0;
-}
-int cmd_inpgrid(int, int, int) { return led_inpgriddialog(); }
-int cmd_backgrid(int, int, int) { return led_backgrid(); }
 int cmd_autosave(int, int, int) { return led_autosaveint(); }
 int cmd_stdangle(int, int, int) {
   return led_stdangle(&sed_dpar(SED_DP_STDANGLE), &sed_ipar(SED_IP_STDMIRROR));
@@ -114,8 +107,6 @@ int cmd_userfunc(int, int, int) {
   setdepth(st.cmdlevel + 1, st.cmdid);
   return r;
 }
-// 9002 is run by the dispatcher without nesting; the row documents it.
-int cmd_histprog(int, int, int) { return 0; }
 // 5012: the name in the palette name field becomes the current colour table name.
 int cmd_coltabname(int, int, int) {
   sed_setcoltabname(sed_st().coltabname.c_str());
@@ -141,8 +132,24 @@ int cmd_coltabload(int, int, int) {
   return 0;
 }
 
-std::vector<SedCmd> &table() {
-  static std::vector<SedCmd> rows = led_cmdentrysorted<SedCmd>({
+// The shell rows 9000..9054 (led_cmdshellrows): the names and handlers of our own.
+const LedShellRows kShellRows = {.histprog = "sed_runulprog(4)",
+                                 .undo = "sed_undo",
+                                 .redo = "sed_redo",
+                                 .undofn = cmd_undo,
+                                 .redofn = cmd_redo,
+                                 .close = "sed_closecmd",
+                                 .modswitch = "sed_modswitch(%d)",
+                                 .modules = {9007, 9008, 9009, 9010, 9012, 9013, 9014, 9020, 9041},
+                                 .mainmenu = "sed_shellswitch",
+                                 .help = "sed_help(%d)",
+                                 .groupsave = "sed_groupsave(%d)",
+                                 .pastefn = cmd_paste,
+                                 .loadparams = "sed_paramload"};
+
+// The rows of our own, with their entry texts.
+std::vector<SedCmd> ownrows() {
+  return {
       // id, menu entry text, handler with its arguments, arg1, arg2, wired handler
       {0, "U&ndo, Redo", "sed_undoredopopup", 0, 0, nullptr},
       {1, "", "pull-down 1", 1, 0, cmd_pulldown},
@@ -286,34 +293,11 @@ std::vector<SedCmd> &table() {
       {5012, "", "palette name field to the colour table name", 0, 0, cmd_coltabname},
       {5013, "", "sed_loadcolors of the palette name field", 0, 0, cmd_coltabload},
       {5016, "", "sed_motiondialog", 0, 0, nullptr},
-      {9000, "", "nothing", 0, 0, cmd_nothing},
-      {9001, "", "nothing", 0, 0, cmd_nothing},
-      {9002, "", "sed_runulprog(4)", 4, 0, cmd_histprog},
-      {9003, "", "sed_undo", 0, 0, cmd_undo},
-      {9004, "", "sed_redo", 0, 0, cmd_redo},
-      {9005, "", "sed_closecmd", 0, 0, nullptr},
-      {9007, "", "sed_modswitch(9007)", 9007, 0, nullptr},
-      {9008, "", "sed_modswitch(9008)", 9008, 0, nullptr},
-      {9009, "", "sed_modswitch(9009)", 9009, 0, nullptr},
-      {9010, "", "sed_modswitch(9010)", 9010, 0, nullptr},
-      {9012, "", "sed_modswitch(9012)", 9012, 0, nullptr},
-      {9013, "", "sed_modswitch(9013)", 9013, 0, nullptr},
-      {9014, "", "sed_modswitch(9014)", 9014, 0, nullptr},
-      {9020, "", "sed_modswitch(9020)", 9020, 0, nullptr},
-      {9021, "", "sed_shellswitch", 0, 0, nullptr},
-      {9036, "", "end", 0, 0, cmd_end},
-      {9038, "", "sed_help(0)", 0, 0, nullptr},
-      {9039, "", "sed_help(1)", 1, 0, nullptr},
-      {9041, "", "sed_modswitch(9041)", 9041, 0, nullptr},
-      {9042, "", "sed_groupsave(2)", 2, 0, nullptr},
-      {9043, "", "sed_groupsave(1)", 1, 0, nullptr},
-      {9044, "", "paste", 0, 0, cmd_paste},
-      {9045, "", "sed_paramload", 0, 0, nullptr},
-      {9046, "", "led_saveparams", 0, 0, nullptr},
-      {9050, "", "led_inpgriddialog", 0, 0, cmd_inpgrid},
-      {9051, "", "led_backgrid", 0, 0, cmd_backgrid},
-      {9054, "", "led_zoomfactor", 0, 0, cmd_zoomfactor},
-  });
+  };
+}
+
+std::vector<SedCmd> &table() {
+  static std::vector<SedCmd> rows = led_cmdentrysorted(kShellRows, ownrows());
   return rows;
 }
 

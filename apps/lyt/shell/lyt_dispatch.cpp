@@ -53,7 +53,6 @@ int cmd_pulldown(int, int n, int) {
   lyt_loop().sidemenu = n;
   return 0;
 }
-int cmd_nothing(int, int, int) { return 0; }
 int cmd_end(int, int, int) { return 0; }  // run by the dispatcher itself (lyt_endcmd)
 int cmd_paste(int, int, int) { return lyt_paste(); }
 int cmd_zoomall(int, int overview, int) {
@@ -73,8 +72,6 @@ int cmd_userfunc(int, int type, int code) {
   st.cmdlevel++;
   return r;
 }
-// 9002 is run by the dispatcher without nesting; the row documents it.
-int cmd_histprog(int, int, int) { return 0; }
 // 5012: the second colour table name becomes the current colour table name (string 8).
 int cmd_coltab2copy(int, int, int) {
   if (std::string *name = lyt_strparref(8)) *name = lyt_loop().coltab2.substr(0, 60);
@@ -86,8 +83,23 @@ int cmd_coltab2load(int, int, int) {
   return 0;
 }
 
-std::vector<LytCmd> &table() {
-  static std::vector<LytCmd> rows = led_cmdentrysorted<LytCmd>({
+// The shell rows 9000..9054 (led_cmdshellrows): the names and handlers of our own.
+const LedShellRows kShellRows = {.histprog = "led_runulprog(4, 0, none)",
+                                 .undo = "led_cmdundo",
+                                 .redo = "led_cmdredo",
+                                 .close = "led_closeelem",
+                                 .modswitch = "led_startmodule(%d, 0)",
+                                 .modules = {9006, 9007, 9008, 9009, 9012, 9013, 9014, 9020},
+                                 .mainmenu = "led_mainmenu",
+                                 .help = "led_help(%d)",
+                                 .helpfn = cmd_help,
+                                 .groupsave = "led_groupsave(%d)",
+                                 .pastefn = cmd_paste,
+                                 .loadparams = "led_loadparams"};
+
+// The rows of our own, with their entry texts.
+std::vector<LytCmd> ownrows() {
+  return {
       // id, pull-down entry text, handler with its arguments, arg1, arg2, wired handler
       {0, "", "led_undomenu", 0, 0, nullptr},
       {1, "&Bilddarstellung", "pull-down 1", 1, 0, cmd_pulldown},
@@ -273,33 +285,11 @@ std::vector<LytCmd> &table() {
       {5031, "", "rte_partroutecmd(5)", 5, 0, nullptr},
       {5032, "", "rte_netroutecmd(6)", 6, 0, nullptr},
       {5033, "", "rte_netroutecmd(7)", 7, 0, nullptr},
-      {9000, "", "nothing", 0, 0, cmd_nothing},
-      {9001, "", "nothing", 0, 0, cmd_nothing},
-      {9002, "", "led_runulprog(4, 0, none)", 4, 0, cmd_histprog},
-      {9003, "", "led_cmdundo", 0, 0, nullptr},
-      {9004, "", "led_cmdredo", 0, 0, nullptr},
-      {9005, "", "led_closeelem", 0, 0, nullptr},
-      {9006, "", "led_startmodule(9006, 0)", 9006, 0, nullptr},
-      {9007, "", "led_startmodule(9007, 0)", 9007, 0, nullptr},
-      {9008, "", "led_startmodule(9008, 0)", 9008, 0, nullptr},
-      {9009, "", "led_startmodule(9009, 0)", 9009, 0, nullptr},
-      {9012, "", "led_startmodule(9012, 0)", 9012, 0, nullptr},
-      {9013, "", "led_startmodule(9013, 0)", 9013, 0, nullptr},
-      {9014, "", "led_startmodule(9014, 0)", 9014, 0, nullptr},
-      {9020, "", "led_startmodule(9020, 0)", 9020, 0, nullptr},
-      {9021, "", "led_mainmenu", 0, 0, nullptr},
-      {9036, "", "end", 0, 0, cmd_end},
-      {9038, "", "led_help(0)", 0, 0, cmd_help},
-      {9039, "", "led_help(1)", 1, 0, cmd_help},
-      {9042, "", "led_groupsave(2)", 2, 0, nullptr},
-      {9043, "", "led_groupsave(1)", 1, 0, nullptr},
-      {9044, "", "paste", 0, 0, cmd_paste},
-      {9045, "", "led_loadparams", 0, 0, nullptr},
-      {9046, "", "led_saveparams", 0, 0, nullptr},
-      {9050, "", "led_inpgriddialog", 0, 0, nullptr},
-      {9051, "", "led_backgrid", 0, 0, nullptr},
-      {9054, "", "led_zoomfactor", 0, 0, nullptr},
-  });
+  };
+}
+
+std::vector<LytCmd> &table() {
+  static std::vector<LytCmd> rows = led_cmdentrysorted(kShellRows, ownrows());
   return rows;
 }
 
