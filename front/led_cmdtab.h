@@ -68,6 +68,12 @@ inline void led_cmdwires(LedCmdHandler (*set)(int id, LedCmdHandler fn),
   for (const LedCmdWire &w : wires) set(w.id, w.fn);
 }
 
+// led_cmdwireview: wires through set (a program's sethandler) the handlers that routix and cam
+// give alike: 100 the redraw, 101 the zoom to the workspace (rtp_zoomall 0), 102 the previous
+// view, 103 zoom out, 9038 and 9039 the help (rtp_help with arg1), 9045 and 9046 the load and save
+// of the parameters, 9051 the background grid and 9054 the zoom factor.
+void led_cmdwireview(LedCmdHandler (*set)(int id, LedCmdHandler fn));
+
 // led_cmdlinefocusrows: appends to rows the rows every window program holds alike: the command
 // line 9048 and 9049 and the focus 9052 and 9053 (led_shelldispatch.h), arg1 0 and 1. The rows
 // of dgr and lyt carry a menu entry text (member entry), left empty. The table is sorted after.

@@ -11,6 +11,7 @@
 #include "led_view.h"
 #include "led_zoom.h"
 #include "rtp_callout.h"
+#include "rtp_shellcmd.h"
 #include "uli.h"
 #include "vis_getcmd.h"
 #include "vis_iact.h"
@@ -125,6 +126,21 @@ int led_cmdbackgrid(int, int, int) { return led_backgrid(); }
 int led_cmdzoomfactor(int, int, int) {
   led_zoomfactor();
   return 0;
+}
+
+void led_cmdwireview(LedCmdHandler (*set)(int id, LedCmdHandler fn)) {
+  led_cmdwires(set, {
+                        {100, [](int, int, int) { return led_cmdredraw(), 0; }},
+                        {101, [](int, int, int) { return rtp_zoomall(0), 0; }},
+                        {102, [](int, int, int) { return led_zoomprev(), 0; }},
+                        {103, [](int, int, int) { return led_zoomout(), 0; }},
+                        {9038, [](int, int mode, int) { return rtp_help(mode); }},
+                        {9039, [](int, int mode, int) { return rtp_help(mode); }},
+                        {9045, [](int, int, int) { return led_loadparams(); }},
+                        {9046, [](int, int, int) { return led_saveparams(); }},
+                        {9051, led_cmdbackgrid},
+                        {9054, led_cmdzoomfactor},
+                    });
 }
 
 void led_loopstart() {

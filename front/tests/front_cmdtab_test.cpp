@@ -1,6 +1,7 @@
 // The command table kit of the window programs: the shell rows 9000..9054 of dgr and lyt made
 // from a program's names (a "%d" in a name becomes the row's arg1), its handlers in the rows it
-// wires itself, the rows both hold alike, the command line and focus rows, and the order by id.
+// wires itself, the rows both hold alike, the command line and focus rows, and the order by id;
+// the view handlers routix and cam wire alike.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -101,6 +102,18 @@ TEST(CmdTab, NamesFromAPatternReplaceTheFirstMarkOnlyAndStay) {
   const char *first = led_cmdname("x%d", 1);
   for (int i = 0; i < 1000; i++) led_cmdname("y%d", i);
   EXPECT_STREQ(first, "x1");
+}
+
+std::vector<int> wired;
+LedCmdHandler record(int id, LedCmdHandler fn) {
+  if (fn) wired.push_back(id);
+  return nullptr;
+}
+
+TEST(CmdTab, ViewHandlersAreWiredUnderTheirIds) {
+  wired.clear();
+  led_cmdwireview(record);
+  EXPECT_EQ(wired, (std::vector<int>{100, 101, 102, 103, 9038, 9039, 9045, 9046, 9051, 9054}));
 }
 
 }  // namespace
