@@ -540,6 +540,27 @@ function(vux_msgslots)
   endforeach()
 endfunction()
 
+# vux_cmdtab(FILES...)
+# The rows of a module's command id table (the front end's LedCmd, led_cmdtab.h: id, the handler's
+# name with its arguments, arg1, arg2, handler), kept in a data file beside its source
+# (<module>.cmdtab), as rows in <module>.inc in the folder's build directory (as vux_msgslots);
+# the module's source includes it between the braces of an array of rows. Data file, a row a
+# line, apart by spaces: the id, the handler's name as a C string literal, then either nothing,
+# arg1, or arg1, arg2 and the handler (each a C expression without spaces); "#" comment lines and
+# blank lines.
+function(vux_cmdtab)
+  set(arg " +([^ \n]+)")
+  foreach(file IN LISTS ARGN)
+    _vux_tabread(${file} file text)
+    string(REGEX REPLACE "\n([0-9]+) +${_VUX_CSTRING}${arg}${arg}${arg} *"
+           "\n    {\\1, \\2, \\4, \\5, \\6}," text "${text}")
+    string(REGEX REPLACE "\n([0-9]+) +${_VUX_CSTRING}${arg} *" "\n    {\\1, \\2, \\4}," text
+           "${text}")
+    string(REGEX REPLACE "\n([0-9]+) +${_VUX_CSTRING} *" "\n    {\\1, \\2}," text "${text}")
+    _vux_tabwrite(${file} "${text}" "a command row" vux_cmdtab)
+  endforeach()
+endfunction()
+
 # vux_menutab(TYPE type FILES...)
 # A module's menu tables, kept in a data file beside its source (<module>.menutab), as arrays of
 # type (the window library's VisMenuItem or a program's own item type) in <module>.inc in the
