@@ -542,16 +542,22 @@ endfunction()
 
 # vux_cmdtab(FILES...)
 # The rows of a module's command id table (the front end's LedCmd, led_cmdtab.h: id, the handler's
-# name with its arguments, arg1, arg2, handler), kept in a data file beside its source
-# (<module>.cmdtab), as rows in <module>.inc in the folder's build directory (as vux_msgslots);
-# the module's source includes it between the braces of an array of rows. Data file, a row a
-# line, apart by spaces: the id, the handler's name as a C string literal, then either nothing,
-# arg1, or arg1, arg2 and the handler (each a C expression without spaces); "#" comment lines and
-# blank lines.
+# name with its arguments, arg1, arg2, handler; the rows of dgr and lyt have a menu entry text
+# before the name), kept in a data file beside its source (<module>.cmdtab), as rows in
+# <module>.inc in the folder's build directory (as vux_msgslots); the module's source includes it
+# between the braces of an array of rows. Data file, a row a line, apart by spaces: the id, then
+#   "name"                          {id, "name"}
+#   "name" arg1                     {id, "name", arg1}
+#   "name" arg1 arg2 handler        {id, "name", arg1, arg2, handler}
+#   "entry" "name" arg1 arg2 handler  {id, "entry", "name", arg1, arg2, handler}
+# with texts as C string literals and the rest C expressions without spaces; "#" comment lines
+# and blank lines.
 function(vux_cmdtab)
   set(arg " +([^ \n]+)")
   foreach(file IN LISTS ARGN)
     _vux_tabread(${file} file text)
+    string(REGEX REPLACE "\n([0-9]+) +${_VUX_CSTRING} +${_VUX_CSTRING}${arg}${arg}${arg} *"
+           "\n    {\\1, \\2, \\4, \\6, \\7, \\8}," text "${text}")
     string(REGEX REPLACE "\n([0-9]+) +${_VUX_CSTRING}${arg}${arg}${arg} *"
            "\n    {\\1, \\2, \\4, \\5, \\6}," text "${text}")
     string(REGEX REPLACE "\n([0-9]+) +${_VUX_CSTRING}${arg} *" "\n    {\\1, \\2, \\4}," text
