@@ -540,6 +540,33 @@ function(vux_msgslots)
   endforeach()
 endfunction()
 
+# vux_cmdtab(FILES...)
+# The rows of a module's command id table (the front end's LedCmd, led_cmdtab.h: id, the handler's
+# name with its arguments, arg1, arg2, handler; the rows of dgr and lyt have a menu entry text
+# before the name), kept in a data file beside its source (<module>.cmdtab), as rows in
+# <module>.inc in the folder's build directory (as vux_msgslots); the module's source includes it
+# between the braces of an array of rows. Data file, a row a line, apart by spaces: the id, then
+#   "name"                          {id, "name"}
+#   "name" arg1                     {id, "name", arg1}
+#   "name" arg1 arg2 handler        {id, "name", arg1, arg2, handler}
+#   "entry" "name" arg1 arg2 handler  {id, "entry", "name", arg1, arg2, handler}
+# with texts as C string literals and the rest C expressions without spaces; "#" comment lines
+# and blank lines.
+function(vux_cmdtab)
+  set(arg " +([^ \n]+)")
+  foreach(file IN LISTS ARGN)
+    _vux_tabread(${file} file text)
+    string(REGEX REPLACE "\n([0-9]+) +${_VUX_CSTRING} +${_VUX_CSTRING}${arg}${arg}${arg} *"
+           "\n    {\\1, \\2, \\4, \\6, \\7, \\8}," text "${text}")
+    string(REGEX REPLACE "\n([0-9]+) +${_VUX_CSTRING}${arg}${arg}${arg} *"
+           "\n    {\\1, \\2, \\4, \\5, \\6}," text "${text}")
+    string(REGEX REPLACE "\n([0-9]+) +${_VUX_CSTRING}${arg} *" "\n    {\\1, \\2, \\4}," text
+           "${text}")
+    string(REGEX REPLACE "\n([0-9]+) +${_VUX_CSTRING} *" "\n    {\\1, \\2}," text "${text}")
+    _vux_tabwrite(${file} "${text}" "a command row" vux_cmdtab)
+  endforeach()
+endfunction()
+
 # vux_menutab(TYPE type FILES...)
 # A module's menu tables, kept in a data file beside its source (<module>.menutab), as arrays of
 # type (the window library's VisMenuItem or a program's own item type) in <module>.inc in the
@@ -550,6 +577,11 @@ endfunction()
 #   MAKER(args) KEY "text"          MAKER(args, "KEY", "text")
 #   MAKER KEY "text" args           MAKER("KEY", "text", args)
 #   NAME, NAME(args) or {...}       a row as it stands (a constant, a maker without key, a record)
+#   [name] MENUS                    the array name[] of the menus' definitions (VisMenuDef), of
+#                                   the rows that follow, in the order of definition:
+#   MENU number type [items [from count]]
+#                                   led_menudef(number, type, items, from, count) (front end's
+#                                   led_menurows.h): each a C expression without spaces
 # with "#" comment lines and blank lines; key and text are those of the language files.
 function(vux_menutab)
   cmake_parse_arguments(A "" "TYPE" "FILES" ${ARGN})
@@ -557,6 +589,15 @@ function(vux_menutab)
   set(key "([A-Z0-9]+)")
   foreach(file IN LISTS A_FILES)
     _vux_tabread(${file} file text)
+    string(REGEX REPLACE "\n\\[([A-Za-z0-9_]+)\\] +MENUS *" "\n};\nconstexpr VisMenuDef \\1[] = {"
+           text "${text}")
+    # The definitions, longest first: a shorter pattern would take the head of a longer row.
+    set(arg " +([^ \n]+)")
+    string(REGEX REPLACE "\nMENU${arg}${arg}${arg}${arg}${arg} *"
+           "\n    led_menudef(\\1, \\2, \\3, \\4, \\5)," text "${text}")
+    string(REGEX REPLACE "\nMENU${arg}${arg}${arg} *" "\n    led_menudef(\\1, \\2, \\3)," text
+           "${text}")
+    string(REGEX REPLACE "\nMENU${arg}${arg} *" "\n    led_menudef(\\1, \\2)," text "${text}")
     string(REGEX REPLACE "\n\\[([A-Za-z0-9_]+)\\] *" "\n};\nconstexpr ${A_TYPE} \\1[] = {"
            text "${text}")
     string(REGEX REPLACE "\n${maker}\\(([^)\n]*)\\) +${key} +${_VUX_CSTRING} *"

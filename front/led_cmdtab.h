@@ -4,8 +4,10 @@
 #pragma once
 
 #include <algorithm>
+#include <deque>
 #include <initializer_list>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "led_shelldispatch.h"
@@ -66,6 +68,12 @@ inline void led_cmdwires(LedCmdHandler (*set)(int id, LedCmdHandler fn),
   for (const LedCmdWire &w : wires) set(w.id, w.fn);
 }
 
+// led_cmdwireview: wires through set (a program's sethandler) the handlers that routix and cam
+// give alike: 100 the redraw, 101 the zoom to the workspace (rtp_zoomall 0), 102 the previous
+// view, 103 zoom out, 9038 and 9039 the help (rtp_help with arg1), 9045 and 9046 the load and save
+// of the parameters, 9051 the background grid and 9054 the zoom factor.
+void led_cmdwireview(LedCmdHandler (*set)(int id, LedCmdHandler fn));
+
 // led_cmdlinefocusrows: appends to rows the rows every window program holds alike: the command
 // line 9048 and 9049 and the focus 9052 and 9053 (led_shelldispatch.h), arg1 0 and 1. The rows
 // of dgr and lyt carry a menu entry text (member entry), left empty. The table is sorted after.
@@ -107,10 +115,73 @@ void led_cmdcommonrows(std::vector<Row> &rows) {
   led_cmdlinefocusrows(rows);
 }
 
-// led_cmdentrysorted: the rows of dgr or lyt (with their entry texts) with the command line and
-// focus rows (led_cmdlinefocusrows) appended, sorted by id.
+// led_cmdname: pattern with its "%d" replaced by n, kept as long as the program runs (the names of
+// the rows a table makes from a pattern).
+inline const char *led_cmdname(const char *pattern, int n) {
+  static std::deque<std::string> names;
+  std::string name = pattern;
+  size_t at = name.find("%d");
+  if (at == std::string::npos) return pattern;
+  name.replace(at, 2, std::to_string(n));
+  return names.emplace_back(std::move(name)).c_str();
+}
+
+// LedShellRows: what dgr and lyt give their own in the shell rows 9000..9054: the handlers' names
+// (a "%d" stands for the row's arg1) and the handlers they wire into the rows (null: wired at
+// start, or none).
+struct LedShellRows {
+  const char *histprog;                // 9002, arg1 4: the history program, run by the dispatcher
+  const char *undo, *redo;             // 9003, 9004
+  LedCmdHandler undofn = nullptr;      // 9003, 9004: null: wired at start
+  LedCmdHandler redofn = nullptr;      //
+  const char *close;                   // 9005
+  const char *modswitch;               // a row for each id of modules, arg1 the id
+  std::initializer_list<int> modules;  //
+  const char *mainmenu;                // 9021
+  const char *help;                    // 9038, 9039: arg1 0, 1
+  LedCmdHandler helpfn = nullptr;      //
+  const char *groupsave;               // 9042, 9043: arg1 2, 1
+  LedCmdHandler pastefn;               // 9044
+  const char *loadparams;              // 9045
+};
+
+// led_cmdshellrows: appends to rows (id, entry text, handler's name, arg1, arg2, handler) the shell
+// rows of dgr and lyt, with no entry text: those of s, and those the two hold alike: 9000 and
+// 9001 do nothing, 9036 (the end) is run by the dispatcher itself, 9046 saves the parameters
+// (wired at start), 9050, 9051 and 9054 are the grid dialogs and the zoom factor. The command
+// line and focus rows come with led_cmdentrysorted.
 template <class Row>
-std::vector<Row> led_cmdentrysorted(std::vector<Row> rows) {
+void led_cmdshellrows(std::vector<Row> &rows, const LedShellRows &s) {
+  auto add = [&rows](int id, const char *name, int arg1, LedCmdHandler fn) {
+    rows.push_back({id, "", led_cmdname(name, arg1), arg1, 0, fn});
+  };
+  add(9000, "nothing", 0, led_cmdnothing);
+  add(9001, "nothing", 0, led_cmdnothing);
+  add(9002, s.histprog, 4, led_cmdnothing);
+  add(9003, s.undo, 0, s.undofn);
+  add(9004, s.redo, 0, s.redofn);
+  add(9005, s.close, 0, nullptr);
+  for (int id : s.modules) add(id, s.modswitch, id, nullptr);
+  add(9021, s.mainmenu, 0, nullptr);
+  add(9036, "end", 0, led_cmdnothing);
+  add(9038, s.help, 0, s.helpfn);
+  add(9039, s.help, 1, s.helpfn);
+  add(9042, s.groupsave, 2, nullptr);
+  add(9043, s.groupsave, 1, nullptr);
+  add(9044, "paste", 0, s.pastefn);
+  add(9045, s.loadparams, 0, nullptr);
+  add(9046, "led_saveparams", 0, nullptr);
+  add(9050, "led_inpgriddialog", 0, led_cmdinpgrid);
+  add(9051, "led_backgrid", 0, led_cmdbackgrid);
+  add(9054, "led_zoomfactor", 0, led_cmdzoomfactor);
+}
+
+// led_cmdentrysorted: rows, those of dgr or lyt (with their entry texts), with their shell rows
+// (led_cmdshellrows over s) and the command line and focus rows (led_cmdlinefocusrows) appended,
+// sorted by id.
+template <class Row>
+std::vector<Row> led_cmdentrysorted(const LedShellRows &s, std::vector<Row> rows) {
+  led_cmdshellrows(rows, s);
   led_cmdlinefocusrows(rows);
   std::sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) { return a.id < b.id; });
   return rows;

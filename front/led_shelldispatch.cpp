@@ -5,10 +5,13 @@
 #include "led_cmdtab.h"
 #include "led_menu.h"
 #include "led_msg.h"
+#include "led_params.h"
 #include "led_shellloop.h"
 #include "led_state.h"
 #include "led_view.h"
+#include "led_zoom.h"
 #include "rtp_callout.h"
+#include "rtp_shellcmd.h"
 #include "uli.h"
 #include "vis_getcmd.h"
 #include "vis_iact.h"
@@ -115,6 +118,30 @@ int led_cmduserfunc(int, int, int) { return rtp_runulprogouter(0, -1, nullptr); 
 int led_cmdcmdline(int, int mode, int) { return led_cmdline(mode); }
 
 int led_cmdfocus(int, int target, int) { return vis_setfocus(target); }
+
+int led_cmdinpgrid(int, int, int) { return led_inpgriddialog(); }
+
+int led_cmdbackgrid(int, int, int) { return led_backgrid(); }
+
+int led_cmdzoomfactor(int, int, int) {
+  led_zoomfactor();
+  return 0;
+}
+
+void led_cmdwireview(LedCmdHandler (*set)(int id, LedCmdHandler fn)) {
+  led_cmdwires(set, {
+                        {100, [](int, int, int) { return led_cmdredraw(), 0; }},
+                        {101, [](int, int, int) { return rtp_zoomall(0), 0; }},
+                        {102, [](int, int, int) { return led_zoomprev(), 0; }},
+                        {103, [](int, int, int) { return led_zoomout(), 0; }},
+                        {9038, [](int, int mode, int) { return rtp_help(mode); }},
+                        {9039, [](int, int mode, int) { return rtp_help(mode); }},
+                        {9045, [](int, int, int) { return led_loadparams(); }},
+                        {9046, [](int, int, int) { return led_saveparams(); }},
+                        {9051, led_cmdbackgrid},
+                        {9054, led_cmdzoomfactor},
+                    });
+}
 
 void led_loopstart() {
   LedState &st = led_st();

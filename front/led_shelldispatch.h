@@ -64,6 +64,12 @@ int led_cmduserfunc(int id, int arg1, int arg2);
 // arg1 as its mode) and of the focus (9052, 9053: vis_setfocus with arg1 as its target).
 int led_cmdcmdline(int id, int arg1, int arg2);
 int led_cmdfocus(int id, int arg1, int arg2);
+// led_cmdinpgrid, led_cmdbackgrid, led_cmdzoomfactor: the handlers of the input grid dialog
+// (9050: led_inpgriddialog), the background grid dialog (9051: led_backgrid) and the zoom factor
+// (9054: led_zoomfactor, 0).
+int led_cmdinpgrid(int id, int arg1, int arg2);
+int led_cmdbackgrid(int id, int arg1, int arg2);
+int led_cmdzoomfactor(int id, int arg1, int arg2);
 
 // led_loopstart: the start of a command loop once its menus are built: no command running (level
 // 0, id -1), no close request, the start program run (call-out kind 2) and the interaction queue

@@ -50,65 +50,11 @@ std::vector<CvwCmd> &table() {
   static std::vector<CvwCmd> rows = [] {
     std::vector<CvwCmd> r;
     led_cmdmenurows(r, 3, cmd_mainmenu);
-    const CvwCmd named[] = {
-        {100, "cvw_redraw"},
-        {101, "cvw_fitview"},
-        {102, "cvw_prevviewcmd"},
-        {103, "cvw_zoomout"},
-        {104, "cvw_zoomwindow"},
-        {105, "cvw_centrecmd"},
-        {106, "grid and angle lock (popup 122)"},
-        {107, "cvw_palettecmd"},
-        {108, "cvw_coltabcmd(0)"},
-        {109, "colour assignment (popup 108)"},
-        {110, "drawing mode (popup 109)"},
-        {111, "led_widedrawlimit"},
-        {200, "cvw_gerberload"},
-        {201, "cvw_gerberout"},
-        {202, "cvw_aptloadcmd"},
-        {203, "cvw_aptsave"},
-        {204, "cvw_drillloadcmd"},
-        {205, "cvw_drillout"},
-        {206, "cvw_toolsload"},
-        {207, "cvw_mklayout"},
-        {208, "delete command"},
-        {209, "move a dataset"},
-        {210, "cvw_toolsout"},
-        {211, "cvw_aptfile"},
-        {300, "read offset"},
-        {301, "via D-code"},
-        {302, "coordinate format"},
-        {303, "aperture editing"},
-        {304, "display units (popup 112)"},
-        {305, "arc mode (popup 114)"},
-        {306, "mirror mode (popup 116)"},
-        {307, "zero mode (popup 118)"},
-        {308, "extended Gerber (popup 123)"},
-        {309, "optimisation (popup 124)"},
-        {310, "coordinate mode (popup 126)"},
-        {311, "Gerber layer mode (popup 128)"},
-        {312, "documentary layer mode (popup 129)"},
-        {313, "cvw_thermisoset"},
-        {314, "thermal base angle (popup 130)"},
-        {400, "end", 0, 0, led_cmdnothing},
-        {401, "cvw_mainshell"},
-        {402, "cvw_aptreport"},
-        {403, "file contents (class popup 115)"},
-        {404, "rtp_runulprog(0) at the caller's nesting", 0, 0, led_cmduserfunc},
-        {405, "cvw_sortholes"},
-        {5000, "cvw_viewdialog"},
-        {5001, "cvw_paramdialog"},
-        {5012, "pending colour table name becomes current"},
-        {5013, "colour table of the pending name"},
-        {9005, "clear all data after the question"},
-        {9021, "cvw_mainshell"},
-        {9038, "help at its contents"},
-        {9039, "context help", 1},
-        {9050, "input grid choice"},
-        {9051, "background grid choice"},
-        {9054, "cvw_zoomfactor"},
+    // The rows with the handler's name, made from cvw_dispatch.cmdtab.
+    const CvwCmd own[] = {
+#include "cvw_dispatch.inc"
     };
-    r.insert(r.end(), std::begin(named), std::end(named));
+    r.insert(r.end(), std::begin(own), std::end(own));
     led_cmdswitchrows(r, "cvw_switchmodule(id)", {9006, 9007, 9008, 9009, 9010, 9012, 9013, 9020});
     return led_cmdsorted(std::move(r));
   }();

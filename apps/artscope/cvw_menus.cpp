@@ -26,44 +26,10 @@ using ledrows::A;
 using ledrows::BLANK;
 using ledrows::LINES;
 
-// The menus' entries: the arrays made from cvw_menus.menutab.
-#include "cvw_menus.inc"
-
 using ledrows::POPUP;
 
-// The order of definition: info panel, menu bar, side menus, then the popups.
-constexpr VisMenuDef kDefs[] = {
-    led_menudef(51, 0, kMenu51),
-    led_menudef(50, 1, kMenu50),
-    led_menudef(1, 100, kSide1),
-    led_menudef(2, 101, kSide2),
-    led_menudef(3, 102, kSide3),
-    led_menudef(4, 103, kSide4),
-    led_menudef(99, POPUP, kMenu99, 1, 12),
-    led_menudef(100, POPUP, kMenu100),
-    led_menudef(105, POPUP, kMenu105),
-    led_menudef(108, POPUP, kMenu108),
-    led_menudef(109, POPUP, kMenu109),
-    led_menudef(112, POPUP, led_menuunits()),
-    led_menudef(113, POPUP, kMenu113),
-    led_menudef(114, POPUP, kMenu114),
-    led_menudef(115, POPUP, kMenu115),
-    led_menudef(116, POPUP, kMenu116),
-    led_menudef(117, POPUP, rtp_menujump()),
-    led_menudef(118, POPUP, kMenu118),
-    led_menudef(119, POPUP, kMenu119),
-    led_menudef(120, POPUP, kMenu120),
-    led_menudef(121, POPUP, kMenu121),
-    led_menudef(122, POPUP, rtp_menugridlock()),
-    led_menudef(123, POPUP, kMenu123),
-    led_menudef(124, POPUP, kMenu124),
-    led_menudef(125, POPUP, kMenu125),
-    led_menudef(126, POPUP, kMenu126),
-    led_menudef(127, POPUP, kMenu127),
-    led_menudef(128, POPUP, kMenu128),
-    led_menudef(129, POPUP, kMenu129),
-    led_menudef(130, POPUP, cmp_menuangle()),
-};
+// The menus' entries and their definitions (kDefs): the arrays made from cvw_menus.menutab.
+#include "cvw_menus.inc"
 
 void usetable() {
   static const VisMenuTable t = led_menutable(kDefs, kFormats, "artsmsg", kClasses, 0);

@@ -121,11 +121,6 @@ int cmd_load(int, int, int) { return cmp_loadelem(nullptr, 100, 0, nullptr); }
 int cmd_close(int, int, int) { return cmp_closeelem(); }
 int cmd_module(int, int target, int) { return cmp_modswitch(target); }
 int cmd_shell(int, int, int) { return cmp_mainmenu(); }
-int cmd_redraw(int, int, int) { return led_cmdredraw(), 0; }
-int cmd_zoomall(int, int, int) { return rtp_zoomall(0), 0; }
-int cmd_zoomprev(int, int, int) { return led_zoomprev(), 0; }
-int cmd_zoomout(int, int, int) { return led_zoomout(), 0; }
-int cmd_zoomfactor(int, int, int) { return led_zoomfactor(), 0; }
 int cmd_loadcolors(int, int, int) { return led_loadcolors(0, nullptr); }
 // The width display threshold; cam's thermal arcs follow it too.
 int cmd_widedraw(int, int, int) {
@@ -134,10 +129,8 @@ int cmd_widedraw(int, int, int) {
   return r;
 }
 int cmd_contents(int, int, int) { return led_filecontents(); }
-int cmd_bggrid(int, int, int) { return led_backgrid(); }
 int cmd_coordunits(int, int, int) { return cmp_coordunits(); }
 int cmd_clearerrors(int, int, int) { return cmp_clearerrors(); }
-int cmd_help(int, int mode, int) { return rtp_help(mode); }
 int cmd_loadparams(int, int, int) { return led_loadparams(); }
 int cmd_saveparams(int, int, int) { return led_saveparams(); }
 // 5012: the pending colour table name (nothing in cam sets it) becomes the current one; 5013
@@ -260,18 +253,16 @@ int cmp_filetype() { return led_askclassin(kFileTypePopup); }
 void cmp_cmdswire() {
   led_cmdwires(cmp_sethandler,
                {
-                   {100, cmd_redraw},       {101, cmd_zoomall},      {102, cmd_zoomprev},
-                   {103, cmd_zoomout},      {108, cmd_loadcolors},   {109, cmd_widedraw},
-                   {601, cmd_shell},        {602, cmd_module},       {603, cmd_load},
-                   {604, cmd_contents},     {606, cmd_bggrid},       {607, cmd_coordunits},
-                   {608, cmd_clearerrors},  {609, cmd_loadparams},   {610, cmd_saveparams},
-                   {5012, cmd_coltab2copy}, {5013, cmd_coltab2load}, {9005, cmd_close},
-                   {9006, cmd_module},      {9007, cmd_module},      {9008, cmd_module},
-                   {9009, cmd_module},      {9010, cmd_module},      {9012, cmd_module},
-                   {9014, cmd_module},      {9020, cmd_module},      {9021, cmd_shell},
-                   {9038, cmd_help},        {9039, cmd_help},        {9045, cmd_loadparams},
-                   {9046, cmd_saveparams},  {9051, cmd_bggrid},      {9054, cmd_zoomfactor},
+                   {108, cmd_loadcolors},   {109, cmd_widedraw},   {601, cmd_shell},
+                   {602, cmd_module},       {603, cmd_load},       {604, cmd_contents},
+                   {606, led_cmdbackgrid},  {607, cmd_coordunits}, {608, cmd_clearerrors},
+                   {609, cmd_loadparams},   {610, cmd_saveparams}, {5012, cmd_coltab2copy},
+                   {5013, cmd_coltab2load}, {9005, cmd_close},     {9006, cmd_module},
+                   {9007, cmd_module},      {9008, cmd_module},    {9009, cmd_module},
+                   {9010, cmd_module},      {9012, cmd_module},    {9014, cmd_module},
+                   {9020, cmd_module},      {9021, cmd_shell},
                });
+  led_cmdwireview(cmp_sethandler);
   led_shellops().contentsclass = cmp_filetype;
   led_shellops().contentsfile = contentsfile;
 }

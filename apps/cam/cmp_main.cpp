@@ -16,6 +16,7 @@
 #include "led_color.h"
 #include "led_coord.h"
 #include "led_hooks.h"
+#include "led_hostpars.h"
 #include "led_idle.h"
 #include "led_input.h"
 #include "led_load.h"
@@ -57,28 +58,9 @@ constexpr int kFileMax = 240;               // bytes of a located data file
 int hostmodified() { return led_st().elemclass >= 0 && led_st().modified ? 1 : 0; }
 void hostsetmodified(int on) { led_st().modified = on; }
 
-int par34get() { return cmp_shell().repeat; }
-void par34set(int v) { cmp_shell().repeat = v; }
-
-using S = LedState;
-constexpr int B = ULE_PAR_BOOL, G = ULE_PAR_RANGE, R = ULE_PAR_READONLY;
-const UleIntPar kIntPars[] = {
-    {2, led_stget<&S::suppressed>, led_stset<&S::suppressed>, G, 0, 2},  // drawing suppression
-    {21, hostmodified, hostsetmodified, B, 0, 1},                        // loaded element modified
-    {31, led_stget<&S::loadmsgkind>, led_stset<&S::loadmsgkind>, G, 0, 2},  // load message kind
-    {34, par34get, par34set, B, 0, 1},                                      // repeat request
-    {48, led_stget<&S::cmdlevel>, nullptr, R, 0, 0},                        // command depth
-};
-
-// Strings 11..13: the next module switch's.
-std::string *nextmods() { return cmp_shell().nextmod; }
-// Texts are cut to their limits before the setters see them.
-const UleStrPar kStrPars[] = {
-    {9, led_ststrget<&S::loadmsg>, led_ststrset<&S::loadmsg>, CMP_LOADMSGMAX},
-    {11, led_textget<nextmods, 0>, led_textset<nextmods, 0>, CMP_PATHMAX},
-    {12, led_textget<nextmods, 1>, led_textset<nextmods, 1>, CMP_NAMEMAX},
-    {13, led_textget<nextmods, 2>, led_textset<nextmods, 2>, CMP_PATHMAX},
-};
+// The parameters are those routix keeps alike (led_hostpars.h).
+constexpr auto kIntPars = led_switchintpars<cmp_shell>(hostmodified, hostsetmodified);
+constexpr auto kStrPars = led_switchstrpars<cmp_shell>(CMP_LOADMSGMAX, CMP_PATHMAX, CMP_NAMEMAX);
 
 void hostmenureset() { cmp_menubar(); }
 int hostinpoint(double x, double y, double *ox, double *oy, int mode) {

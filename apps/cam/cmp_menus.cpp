@@ -27,47 +27,10 @@ using ledrows::A;
 using ledrows::BLANK;
 using ledrows::LINES;
 
-// The menus' entries: the arrays made from cmp_menus.menutab.
-#include "cmp_menus.inc"
-
 using ledrows::POPUP;
 
-// The order of definition: info panel, menu bar, pull-downs, then the popups.
-constexpr VisMenuDef kDefs[] = {
-    led_menudef(51, 0, kMenu51),
-    led_menudef(50, 1, kMenu50),
-    led_menudef(1, 100, kPull1),
-    led_menudef(2, 101, kPull2),
-    led_menudef(3, 102, kPull3),
-    led_menudef(4, 103, kPull4),
-    led_menudef(5, 104, kPull5),
-    led_menudef(6, 105, kPull6),
-    led_menudef('c', POPUP, kMenuC, 1, 15),
-    led_menudef('d', POPUP, kMenuD),
-    led_menudef('f', POPUP, rtp_menujump()),
-    led_menudef('g', POPUP, kMenuG),
-    led_menudef('h', POPUP, kMenuH),
-    led_menudef('i', POPUP, kMenuI),
-    led_menudef('l', POPUP, kMenuL),
-    led_menudef('m', POPUP, kMenuM),
-    led_menudef('n', POPUP, kMenuN),
-    led_menudef('o', POPUP, kMenuO),
-    led_menudef('p', POPUP, led_menuunits()),
-    led_menudef('q', POPUP, kMenuQ),
-    led_menudef('r', POPUP, kMenuR),
-    led_menudef('s', POPUP, kMenuS),
-    led_menudef('t', POPUP, kMenuT),
-    led_menudef('u', POPUP, kMenuU),
-    led_menudef('v', POPUP, kMenuV),
-    led_menudef('w', POPUP, kMenuW),
-    led_menudef('x', POPUP, led_menuplotprev()),
-    led_menudef('y', POPUP, kMenuY),
-    led_menudef('z', POPUP, cmp_menuangle()),
-    led_menudef('{', POPUP, led_menusolderview()),
-    led_menudef('|', POPUP, led_menucolstore()),
-    led_menudef('}', POPUP, led_menumincolor()),
-    led_menudef('~', POPUP, kMenuTilde),
-};
+// The menus' entries and their definitions (kDefs): the arrays made from cmp_menus.menutab.
+#include "cmp_menus.inc"
 
 void usetable() {
   static const VisMenuTable t = led_menutable(kDefs, kFormats, "cammsg", kClasses, 0);

@@ -101,12 +101,7 @@ int undostep(int redo, int brief) {
 int cmd_undo(int, int, int) { return rtp_undocmd(); }
 int cmd_redo(int, int, int) { return rtp_redocmd(); }
 int cmd_undopopup(int, int, int) { return rtp_undopopupcmd(); }
-int cmd_redraw(int, int, int) { return led_cmdredraw(), 0; }
-int cmd_zoomall(int, int, int) { return rtp_zoomall(0), 0; }
-int cmd_zoomprev(int, int, int) { return led_zoomprev(), 0; }
-int cmd_zoomout(int, int, int) { return led_zoomout(), 0; }
 int cmd_zoomwindow(int, int, int) { return led_zoomwindow(), 0; }
-int cmd_zoomfactor(int, int, int) { return led_zoomfactor(), 0; }
 void inputgrid() {
   if (const RtpCmd *c = rtp_cmdfind(9050); c && c->fn)
     c->fn(9050, 0, 0);
@@ -145,10 +140,6 @@ int cmd_display(int, int, int) { return rtp_displaydialog(); }
 int cmd_coorddisp(int, int, int) { return led_coorddisp(kUnitPopup); }
 int cmd_autosave(int, int, int) { return led_autosaveint(); }
 int cmd_contents(int, int, int) { return led_filecontents(); }
-int cmd_help(int, int mode, int) { return rtp_help(mode); }
-int cmd_loadparams(int, int, int) { return led_loadparams(); }
-int cmd_saveparams(int, int, int) { return led_saveparams(); }
-int cmd_backgrid(int, int, int) { return led_backgrid(); }
 // 5012: the second colour table name becomes the current one; 5013 loads the table of that name.
 int cmd_coltab2copy(int, int, int) {
   led_st().colstatus = rtp_shell().coltab2.substr(0, 60);
@@ -290,19 +281,17 @@ int rtp_findpartcmd() {
 void rtp_cmdswire() {
   led_cmdwires(rtp_sethandler,
                {
-                   {0, cmd_undopopup},      {100, cmd_redraw},       {101, cmd_zoomall},
-                   {102, cmd_zoomprev},     {103, cmd_zoomout},      {104, cmd_zoomwindow},
-                   {105, cmd_wincenter},    {106, cmd_gridlock},     {107, cmd_preflayer},
-                   {108, cmd_palette},      {109, cmd_loadcolors},   {110, cmd_savecolors},
-                   {111, cmd_widedraw},     {112, cmd_findpart},     {113, cmd_solderside},
-                   {114, cmd_colorstore},   {115, cmd_airlinecolor}, {800, cmd_library},
-                   {801, cmd_mincon},       {802, cmd_coorddisp},    {803, cmd_autosave},
-                   {905, cmd_contents},     {5000, cmd_display},     {5001, cmd_settings},
-                   {5012, cmd_coltab2copy}, {5013, cmd_coltab2load}, {9003, cmd_undo},
-                   {9004, cmd_redo},        {9038, cmd_help},        {9039, cmd_help},
-                   {9045, cmd_loadparams},  {9046, cmd_saveparams},  {9050, cmd_inputgrid},
-                   {9051, cmd_backgrid},    {9054, cmd_zoomfactor},
+                   {0, cmd_undopopup},      {104, cmd_zoomwindow}, {105, cmd_wincenter},
+                   {106, cmd_gridlock},     {107, cmd_preflayer},  {108, cmd_palette},
+                   {109, cmd_loadcolors},   {110, cmd_savecolors}, {111, cmd_widedraw},
+                   {112, cmd_findpart},     {113, cmd_solderside}, {114, cmd_colorstore},
+                   {115, cmd_airlinecolor}, {800, cmd_library},    {801, cmd_mincon},
+                   {802, cmd_coorddisp},    {803, cmd_autosave},   {905, cmd_contents},
+                   {5000, cmd_display},     {5001, cmd_settings},  {5012, cmd_coltab2copy},
+                   {5013, cmd_coltab2load}, {9003, cmd_undo},      {9004, cmd_redo},
+                   {9050, cmd_inputgrid},
                });
+  led_cmdwireview(rtp_sethandler);
   led_shellops().contentsclass = contentsclass;
   led_shellops().contentsfile = contentsfile;
 }

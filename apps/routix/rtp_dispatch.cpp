@@ -50,19 +50,11 @@ int cmd_pulldown(int, int n, int) {
 // rows stay null until the router control wires them.
 std::vector<RtpCmd> &table() {
   static std::vector<RtpCmd> rows = [] {
+    // The rows with the handler's name, made from rtp_dispatch.cmdtab.
     std::vector<RtpCmd> r = {
-        {0, "rtp_undopopupcmd"},
+#include "rtp_dispatch.inc"
     };
     for (int n = 1; n <= 9; n++) r.push_back({n, "pull-down n", n, 0, cmd_pulldown});
-    const RtpCmd view[] = {
-        {100, "led_cmdredraw"},       {101, "rtp_zoomall(0)"},    {102, "led_zoomprev"},
-        {103, "led_zoomout"},         {104, "rtp_zoomwindow"},    {105, "rtp_wincentercmd"},
-        {106, "rtp_gridlockcmd"},     {107, "rtp_preflayercmd"},  {108, "rtp_colorpalettecmd"},
-        {109, "led_loadcolors(0)"},   {110, "led_savecolors"},    {111, "led_widedrawlimit"},
-        {112, "rtp_findpartcmd"},     {113, "rtp_soldersidecmd"}, {114, "rtp_colorstoragecmd"},
-        {115, "rtp_airlinecolorcmd"},
-    };
-    r.insert(r.end(), std::begin(view), std::end(view));
     // Placement (200..214), router runs (300..305), interactive routing (400..402), router
     // options (500..515; 516 has no handler), control (600..611) and strategy (700..714).
     auto range = [&r](int from, int to, const char *name) {
@@ -74,48 +66,6 @@ std::vector<RtpCmd> &table() {
     range(500, 515, "router option");
     range(600, 611, "router control");
     range(700, 714, "router strategy");
-    const RtpCmd rest[] = {
-        {750, "rtp_strategydialog"},
-        {800, "rtp_librarycmd"},
-        {801, "rtp_minconcmd"},
-        {802, "led_coorddisp"},
-        {803, "led_autosaveint"},
-        {900, "end", 0, 0, led_cmdnothing},
-        {901, "rtp_toshell"},
-        {902, "rtp_modswitch(9010)", 9010},
-        {903, "rtp_loadelem (asking)"},
-        {904, "rtp_saveelem"},
-        {905, "rtp_filecontentscmd"},
-        {906, "rtp_runulprog(0), nesting lowered", 0, 0, led_cmduserfunc},
-        {907, "rte_ctrlsetloadcmd"},
-        {908, "rte_ctrlsetsavecmd"},
-        {5000, "rtp_displaydialog"},
-        {5001, "rtp_settingsdialog"},
-        {5002, "rtp_plcdialog"},
-        {5003, "rtp_optionsdialog"},
-        {5004, "rtp_controldialog"},
-        {5005, "rtp_strategydialog"},
-        {5006, "rtp_batchdialog"},
-        {5007, "rte_optimizecmd(2)", 2},
-        {5008, "rte_optimizecmd(1)", 1},
-        {5009, "rte_ripupcmd(0)"},
-        {5010, "rte_ripupcmd(1)", 1},
-        {5011, "rte_batchload"},
-        {5012, "colour table name from the second buffer"},
-        {5013, "colour table of the second buffer's name"},
-        {9003, "rtp_undocmd"},
-        {9004, "rtp_redocmd"},
-        {9005, "rtp_closeelem"},
-        {9021, "rtp_toshell"},
-        {9038, "rtp_help(0)"},
-        {9039, "rtp_help(1)", 1},
-        {9045, "led_loadparams"},
-        {9046, "led_saveparams"},
-        {9050, "rtp_inputgridcmd"},
-        {9051, "led_backgrid"},
-        {9054, "led_zoomfactor"},
-    };
-    r.insert(r.end(), std::begin(rest), std::end(rest));
     led_cmdswitchrows(r, "rtp_modswitch(id)", {9006, 9007, 9008, 9009, 9010, 9013, 9014, 9020});
     return led_cmdsorted(std::move(r));
   }();

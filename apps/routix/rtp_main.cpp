@@ -16,6 +16,7 @@
 #include "led_color.h"
 #include "led_coord.h"
 #include "led_hooks.h"
+#include "led_hostpars.h"
 #include "led_layparams.h"
 #include "led_load.h"
 #include "led_msg.h"
@@ -69,31 +70,16 @@ int par0get() { return vis_snap.off; }
 void par0set(int v) { vis_snap.off = v ? 1 : 0; }
 int par1get() { return rtp_shell().confirmswitch; }
 void par1set(int v) { rtp_shell().confirmswitch = v; }
-int par34get() { return rtp_shell().repeat; }
-void par34set(int v) { rtp_shell().repeat = v; }
-
-using S = LedState;
-constexpr int B = ULE_PAR_BOOL, G = ULE_PAR_RANGE, R = ULE_PAR_READONLY;
-const UleIntPar kIntPars[] = {
-    {0, par0get, par0set, B, 0, 1},  // grid-free input
-    {1, par1get, par1set, B, 0, 1},  // ask before a switch saves
-    {2, led_stget<&S::suppressed>, led_stset<&S::suppressed>, G, 0, 2},  // drawing suppression
-    {13, led_stget<&S::readonly>, led_stset<&S::readonly>, B, 0, 1},     // read only
-    {21, hostmodified, hostsetmodified, B, 0, 1},                        // loaded element modified
-    {31, led_stget<&S::loadmsgkind>, led_stset<&S::loadmsgkind>, G, 0, 2},  // load message kind
-    {34, par34get, par34set, B, 0, 1},                                      // repeat request
-    {48, led_stget<&S::cmdlevel>, nullptr, R, 0, 0},                        // command depth
-};
-
-// Strings 11..13: the next module switch's.
-std::string *nextmods() { return rtp_shell().nextmod; }
-// Texts are cut to their limits before the setters see them.
-const UleStrPar kStrPars[] = {
-    {9, led_ststrget<&S::loadmsg>, led_ststrset<&S::loadmsg>, RTP_LOADMSGMAX},
-    {11, led_textget<nextmods, 0>, led_textset<nextmods, 0>, RTP_PATHMAX},
-    {12, led_textget<nextmods, 1>, led_textset<nextmods, 1>, RTP_NAMEMAX},
-    {13, led_textget<nextmods, 2>, led_textset<nextmods, 2>, RTP_PATHMAX},
-};
+constexpr int B = ULE_PAR_BOOL;
+// routix's own integer parameters and those cam keeps alike (led_hostpars.h).
+constexpr auto kIntPars = led_parsjoin(
+    led_switchintpars<rtp_shell>(hostmodified, hostsetmodified),
+    std::array<UleIntPar, 3>{{
+        {0, par0get, par0set, B, 0, 1},  // grid-free input
+        {1, par1get, par1set, B, 0, 1},  // ask before a switch saves
+        {13, led_stget<&LedState::readonly>, led_stset<&LedState::readonly>, B, 0, 1},  // read only
+    }});
+constexpr auto kStrPars = led_switchstrpars<rtp_shell>(RTP_LOADMSGMAX, RTP_PATHMAX, RTP_NAMEMAX);
 
 void hostmenureset() { rtp_menubar(); }
 int hostinpoint(double x, double y, double *ox, double *oy, int mode) {

@@ -67,7 +67,6 @@ int cmd_pulldown(int, int n, int) {
   sed_st().sidemenu = n;
   return 0;
 }
-int cmd_nothing(int, int, int) { return 0; }
 int cmd_end(int, int, int) { return 0; }  // run by the dispatcher itself (sed_endcmd)
 int cmd_redraw(int, int, int) { return sed_redraw(); }
 int cmd_zoomall(int, int, int) {
@@ -83,12 +82,6 @@ int cmd_zoomout(int, int, int) {
   led_zoomout();
   return 0;
 }
-int cmd_zoomfactor(int, int, int) {
-  led_zoomfactor();
-  return 0;
-}
-int cmd_inpgrid(int, int, int) { return led_inpgriddialog(); }
-int cmd_backgrid(int, int, int) { return led_backgrid(); }
 int cmd_autosave(int, int, int) { return led_autosaveint(); }
 int cmd_stdangle(int, int, int) {
   return led_stdangle(&sed_dpar(SED_DP_STDANGLE), &sed_ipar(SED_IP_STDMIRROR));
@@ -114,8 +107,6 @@ int cmd_userfunc(int, int, int) {
   setdepth(st.cmdlevel + 1, st.cmdid);
   return r;
 }
-// 9002 is run by the dispatcher without nesting; the row documents it.
-int cmd_histprog(int, int, int) { return 0; }
 // 5012: the name in the palette name field becomes the current colour table name.
 int cmd_coltabname(int, int, int) {
   sed_setcoltabname(sed_st().coltabname.c_str());
@@ -141,179 +132,31 @@ int cmd_coltabload(int, int, int) {
   return 0;
 }
 
+// The shell rows 9000..9054 (led_cmdshellrows): the names and handlers of our own.
+const LedShellRows kShellRows = {.histprog = "sed_runulprog(4)",
+                                 .undo = "sed_undo",
+                                 .redo = "sed_redo",
+                                 .undofn = cmd_undo,
+                                 .redofn = cmd_redo,
+                                 .close = "sed_closecmd",
+                                 .modswitch = "sed_modswitch(%d)",
+                                 .modules = {9007, 9008, 9009, 9010, 9012, 9013, 9014, 9020, 9041},
+                                 .mainmenu = "sed_shellswitch",
+                                 .help = "sed_help(%d)",
+                                 .groupsave = "sed_groupsave(%d)",
+                                 .pastefn = cmd_paste,
+                                 .loadparams = "sed_paramload"};
+
+// The rows of our own, with their entry texts: made from sed_dispatch.cmdtab.
+std::vector<SedCmd> ownrows() {
+  return {
+#include "sed_dispatch.inc"
+
+  };
+}
+
 std::vector<SedCmd> &table() {
-  static std::vector<SedCmd> rows = led_cmdentrysorted<SedCmd>({
-      // id, menu entry text, handler with its arguments, arg1, arg2, wired handler
-      {0, "U&ndo, Redo", "sed_undoredopopup", 0, 0, nullptr},
-      {1, "", "pull-down 1", 1, 0, cmd_pulldown},
-      {2, "", "pull-down 2", 2, 0, cmd_pulldown},
-      {3, "", "pull-down 3", 3, 0, cmd_pulldown},
-      {4, "", "pull-down 4", 4, 0, cmd_pulldown},
-      {5, "", "pull-down 5", 5, 0, cmd_pulldown},
-      {6, "", "pull-down 6", 6, 0, cmd_pulldown},
-      {7, "", "pull-down 7", 7, 0, cmd_pulldown},
-      {8, "", "pull-down 8", 8, 0, cmd_pulldown},
-      {9, "", "pull-down 9", 9, 0, cmd_pulldown},
-      {10, "", "pull-down 10", 10, 0, cmd_pulldown},
-      {100, "Bild&neuaufbau", "sed_redraw", 0, 0, cmd_redraw},
-      {101, "&Zoom Uebersicht", "led_zoomall", 0, 0, cmd_zoomall},
-      {102, "Zoom a&lt", "led_zoomprev", 0, 0, cmd_zoomprev},
-      {103, "Zoom &kleiner", "led_zoomout", 0, 0, cmd_zoomout},
-      {104, "Zoom &Fenster", "sed_zoomwindow", 0, 0, nullptr},
-      {105, "Fenster &Mitte", "sed_pan", 0, 0, nullptr},
-      {106, "%&Raster/Winkel", "sed_gridlock", 0, 0, nullptr},
-      {107, "%Farb&palette", "sed_colordialog", 0, 0, nullptr},
-      {108, "Farben la&den", "sed_colorload(0)", 0, 0, nullptr},
-      {109, "%&Suchen Symbol", "sed_cmdfindsym", 0, 0, nullptr},
-      {110, "&Highlight Netz", "sed_hilightnet(0)", 0, 0, nullptr},
-      {111, "H&ighlights ruecksetzen", "sed_hilightreset", 0, 0, nullptr},
-      {112, "Highlight F&okus ein/aus", "sed_hilightfocus", 0, 0, nullptr},
-      {113, "%Pickpunk&tanzeige", "popup 133", 0, 0, nullptr},
-      {114, "Pi&ckmodus", "sed_pickmode", 0, 0, nullptr},
-      {115, "Linien Plot&vorschau", "popup 138", 0, 0, nullptr},
-      {116, "Infoanzei&ge", "popup 139", 0, 0, nullptr},
-      {117, "Element a&bfragen", "sed_query", 0, 0, nullptr},
-      {118, "Automatische Verbindungsecken", "popup 140", 0, 0, nullptr},
-      {119, "Winkelrichtungsmodus", "popup 144", 0, 0, nullptr},
-      {120, "F&ehleranzeige", "popup 146", 0, 0, nullptr},
-      {121, "%Colorieren/Schraffieren Netz", "sed_hilightnet(1)", 1, 0, nullptr},
-      {200, "&Laden", "sed_loadback", 0, 0, nullptr},
-      {201, "&Speichern", "sed_saveelem(0)", 0, 0, nullptr},
-      {202, "&Ablegen auf Namen", "sed_saveelem(1)", 1, 0, nullptr},
-      {203, "Neues &Element", "sed_newcmd", 0, 0, nullptr},
-      {204, "%Element e&rsetzen", "sed_replacecmd", 0, 0, nullptr},
-      {205, "Element l&oeschen", "sed_deletecmd", 0, 0, nullptr},
-      {206, "Update &Bibliothek", "sed_updatelib", 0, 0, nullptr},
-      {207, "%Datei&inhalt", "sed_contents", 0, 0, nullptr},
-      {208, "%Farben la&den", "sed_colorload(0)", 0, 0, nullptr},
-      {209, "Far&ben speichern", "sed_colorsave", 0, 0, nullptr},
-      {210, "%Element&kommentar", "sed_comment", 0, 0, nullptr},
-      {300, "N&eues Symbol", "sed_newsymbol", 0, 0, nullptr},
-      {301, "Neuer &Label", "sed_newlabel(0)", 0, 0, nullptr},
-      {302, "Neuer Modul&port", "sed_newlabel(1)", 1, 0, nullptr},
-      {303, "&Folge Symbol/Label", "sed_nextsymbol", 0, 0, nullptr},
-      {304, "&Bewegen Symbol/Label", "sed_movesym", 0, 0, nullptr},
-      {305, "L&oeschen Symbol/Label", "sed_delsym", 0, 0, nullptr},
-      {306, "%Sy&mbolname aendern", "sed_renamesym", 0, 0, nullptr},
-      {307, "Wert &zuweisen", "sed_assignvalue", 0, 0, nullptr},
-      {308, "&Standardwinkel", "led_stdangle", 0, 0, cmd_stdangle},
-      {309, "Symbolname Mus&ter", "sed_namepattern", 0, 0, nullptr},
-      {310, "Symbollo&gik zeigen", "sed_showlogic", 0, 0, nullptr},
-      {311, "%Symboltag zuwe&isen", "sed_assigntag", 0, 0, nullptr},
-      {312, "S&ymbol Tagmode", "sed_symtagmode", 0, 0, nullptr},
-      {313, "%Bewegen Symbolpin", "sed_movepin", 0, 0, nullptr},
-      {400, "Neue &Verbindung", "sed_newcon", 0, 0, nullptr},
-      {401, "%Bus &definieren", "sed_defbus", 0, 0, nullptr},
-      {402, "&Bus anzapfen", "sed_bustapcmd", 0, 0, nullptr},
-      {403, "Bust&ap bewegen", "sed_movebustap", 0, 0, nullptr},
-      {404, "Bus&tap loeschen", "sed_delbustap", 0, 0, nullptr},
-      {405, "Bustap &umbenennen", "sed_renamebustap", 0, 0, nullptr},
-      {406, "%&Segment bewegen", "sed_moveseg", 0, 0, nullptr},
-      {407, "Se&gment teilen", "sed_splitseg", 0, 0, nullptr},
-      {408, "Segment l&oeschen", "sed_delseg", 0, 0, nullptr},
-      {409, "%Verbindung &loeschen", "sed_delcon", 0, 0, nullptr},
-      {410, "&Netz loeschen", "sed_delnet", 0, 0, nullptr},
-      {411, "%&Punkt zu Punkt Verbindung", "sed_p2pcon", 0, 0, nullptr},
-      {412, "%&Ecke bewegen", "sed_movecorner", 0, 0, nullptr},
-      {413, "", "sed_newcon(1)", 1, 0, nullptr},
-      {500, "Neue Grafik&linie", "sed_newgraphline", 0, 0, nullptr},
-      {501, "Neue Punk&tlinie", "sed_newdotline", 0, 0, nullptr},
-      {502, "Neue Grafik&flaeche", "sed_newgrapharea", 0, 0, nullptr},
-      {503, "Neuer Ko&ntaktbereich", "sed_newcontactarea", 0, 0, nullptr},
-      {504, "%Grafik &bewegen", "led_polymove", 0, 0, nullptr},
-      {505, "Grafik &kopieren", "led_polycopy", 0, 0, nullptr},
-      {506, "Grafik l&oeschen", "sed_delpoly", 0, 0, nullptr},
-      {507, "%&Ecke einfuegen", "sed_inscorner", 0, 0, nullptr},
-      {508, "E&cke(n) bewegen", "sed_movecorners", 0, 0, nullptr},
-      {509, "%&Segment bewegen", "sed_movepolyseg", 0, 0, nullptr},
-      {510, "Se&gment einfuegen", "sed_inspolyseg", 0, 0, nullptr},
-      {511, "", "sed_delcorner", 0, 0, nullptr},
-      {600, "Neuer &Text", "sed_newtext", 0, 0, nullptr},
-      {601, "Text &bewegen", "led_polymove", 0, 0, nullptr},
-      {602, "Text &kopieren", "led_polycopy", 0, 0, nullptr},
-      {603, "Text &aendern", "sed_changetext", 0, 0, nullptr},
-      {604, "Text &loeschen", "sed_deltext", 0, 0, nullptr},
-      {605, "%&Namen bewegen", "sed_movename", 0, 0, nullptr},
-      {606, "%&Font auswaehlen", "led_selectfont", 0, 0, cmd_font},
-      {607, "%Att&ribut bewegen", "sed_moveattr", 0, 0, nullptr},
-      {700, "Gruppe rue&cksetzen", "led_groupreset", 0, 0, nullptr},
-      {701, "Gruppe &Polygon", "sed_grouppoly", 0, 0, nullptr},
-      {702, "Gruppe &Einzelelement", "sed_groupsingle", 0, 0, nullptr},
-      {703, "%Gruppe &bewegen", "sed_groupmove", 0, 0, nullptr},
-      {704, "Gruppe &kopieren", "sed_groupcopy", 0, 0, nullptr},
-      {705, "Gruppe l&oeschen", "sed_groupdel", 0, 0, nullptr},
-      {706, "Gruppe &laden", "sed_groupload(0)", 0, 0, nullptr},
-      {707, "Gruppe &speichern", "sed_groupsave(0)", 0, 0, nullptr},
-      {708, "%Gruppe &Makroname", "sed_groupmacname", 0, 0, nullptr},
-      {709, "%Bewegt&darstellung", "sed_motionpopup", 0, 0, nullptr},
-      {710, "", "sed_motionmode", 0, 0, nullptr},
-      {800, "&Bibliotheksname", "rtp_librarycmd", 0, 0, cmd_library},
-      {801, "Plan Blo&ckname", "sed_blockname", 0, 0, nullptr},
-      {802, "%&Nullpunkt", "led_setorigin", 0, 0, cmd_origin},
-      {803, "&Obere Elementgrenze", "sed_upperbound", 0, 0, nullptr},
-      {804, "&Untere Elementgrenze", "sed_lowerbound", 0, 0, nullptr},
-      {805, "%Name Punkt&symbol", "sed_jctmarkername", 0, 0, nullptr},
-      {806, "Name &Pinsymbol", "sed_pinmarkername", 0, 0, nullptr},
-      {807, "%&Koordinatenanzeige", "sed_coordunit", 0, 0, nullptr},
-      {808, "%&Autosave", "led_autosaveint", 0, 0, cmd_autosave},
-      {809, "%Name &Labelmakro", "sed_stdlabelname", 0, 0, nullptr},
-      {810, "Name Bus&taplabel", "sed_bustaplabelname", 0, 0, nullptr},
-      {811, "Name Po&rtlabel", "sed_portlabelname", 0, 0, nullptr},
-      {812, "", "sed_consplitset", 0, 0, nullptr},
-      {813, "", "sed_placesplitset", 0, 0, nullptr},
-      {900, "Plotausgabe &Kanal", "sed_askplotfile", 0, 0, nullptr},
-      {901, "Stift-/Standard&breite", "sed_askpenwidth", 0, 0, nullptr},
-      {902, "Ge&schwindigkeit", "sed_askplotspeed", 0, 0, nullptr},
-      {903, "&Massstab", "sed_askplotscale", 0, 0, nullptr},
-      {904, "&Fuellmodus HP-GL", "sed_askplotfill", 0, 0, nullptr},
-      {905, "Plot d&rehen", "sed_askplotrot", 0, 0, nullptr},
-      {906, "%Plot &HP-GL Ausgabe", "sed_plothpgl", 0, 0, nullptr},
-      {907, "&Postscript Ausgabe", "sed_plotps", 0, 0, nullptr},
-      {908, "HP &Laser Ausgabe", "sed_plotlaser", 0, 0, nullptr},
-      {909, "&Generic/Windows Druckausgabe", "sed_plotprinter", 0, 0, nullptr},
-      {910, "Ausgabe nach &Zwischenablage", "sed_plotclip", 0, 0, nullptr},
-      {911, "Generic A&usgabe Farbmodus", "sed_askplotcolor", 0, 0, nullptr},
-      {912, "%Generic Ausgabe Sk&alierung", "rtp_colorstoragecmd over popup 141", 0, 0,
-       cmd_genscale},
-      {1000, "Programm&ende", "end", 0, 0, cmd_end},
-      {1001, "Haupt&menue", "sed_shellswitch", 0, 0, nullptr},
-      {1002, "%&Report", "sed_report", 0, 0, nullptr},
-      {1003, "%Anwender&funktion", "sed_runulprog(0), nesting lowered", 0, 0, cmd_userfunc},
-      {1004, "%&Backannotation", "sed_backannocmd", 0, 0, nullptr},
-      {5000, "", "sed_inputoptions", 0, 0, nullptr},
-      {5001, "", "sed_settings", 0, 0, nullptr},
-      {5002, "", "sed_plotdialog", 0, 0, nullptr},
-      {5012, "", "palette name field to the colour table name", 0, 0, cmd_coltabname},
-      {5013, "", "sed_loadcolors of the palette name field", 0, 0, cmd_coltabload},
-      {5016, "", "sed_motiondialog", 0, 0, nullptr},
-      {9000, "", "nothing", 0, 0, cmd_nothing},
-      {9001, "", "nothing", 0, 0, cmd_nothing},
-      {9002, "", "sed_runulprog(4)", 4, 0, cmd_histprog},
-      {9003, "", "sed_undo", 0, 0, cmd_undo},
-      {9004, "", "sed_redo", 0, 0, cmd_redo},
-      {9005, "", "sed_closecmd", 0, 0, nullptr},
-      {9007, "", "sed_modswitch(9007)", 9007, 0, nullptr},
-      {9008, "", "sed_modswitch(9008)", 9008, 0, nullptr},
-      {9009, "", "sed_modswitch(9009)", 9009, 0, nullptr},
-      {9010, "", "sed_modswitch(9010)", 9010, 0, nullptr},
-      {9012, "", "sed_modswitch(9012)", 9012, 0, nullptr},
-      {9013, "", "sed_modswitch(9013)", 9013, 0, nullptr},
-      {9014, "", "sed_modswitch(9014)", 9014, 0, nullptr},
-      {9020, "", "sed_modswitch(9020)", 9020, 0, nullptr},
-      {9021, "", "sed_shellswitch", 0, 0, nullptr},
-      {9036, "", "end", 0, 0, cmd_end},
-      {9038, "", "sed_help(0)", 0, 0, nullptr},
-      {9039, "", "sed_help(1)", 1, 0, nullptr},
-      {9041, "", "sed_modswitch(9041)", 9041, 0, nullptr},
-      {9042, "", "sed_groupsave(2)", 2, 0, nullptr},
-      {9043, "", "sed_groupsave(1)", 1, 0, nullptr},
-      {9044, "", "paste", 0, 0, cmd_paste},
-      {9045, "", "sed_paramload", 0, 0, nullptr},
-      {9046, "", "led_saveparams", 0, 0, nullptr},
-      {9050, "", "led_inpgriddialog", 0, 0, cmd_inpgrid},
-      {9051, "", "led_backgrid", 0, 0, cmd_backgrid},
-      {9054, "", "led_zoomfactor", 0, 0, cmd_zoomfactor},
-  });
+  static std::vector<SedCmd> rows = led_cmdentrysorted(kShellRows, ownrows());
   return rows;
 }
 

@@ -1,5 +1,5 @@
-// The display settings dialog "Anzeigeeinstellungen" (5005) and the input and background grid
-// commands (9050, 9051).
+// The display settings dialog "Anzeigeeinstellungen" (5005); the input and background grid
+// commands (9050, 9051) are the shell rows' own (front end, led_cmdshellrows).
 //
 // Dialog 1000 is 80 by 15.2 dialog columns and rows: the grid items (lyt_grid.h) and four more
 // rows in the left column (labels at column 0, controls at 18), thirteen rows in the right
@@ -288,8 +288,6 @@ int store(const LytGridState &g, const Values &v) {
 }
 
 int h5005(int, int, int) { return led_griddialog(); }
-int h9050(int, int, int) { return led_inpgriddialog(); }
-int h9051(int, int, int) { return led_backgrid(); }
 
 }  // namespace
 
@@ -335,8 +333,4 @@ int led_griddialog() {
   return 0;
 }
 
-void lyt_dispsetwire() {
-  lyt_sethandler(5005, h5005);
-  lyt_sethandler(9050, h9050);
-  lyt_sethandler(9051, h9051);
-}
+void lyt_dispsetwire() { lyt_sethandler(5005, h5005); }

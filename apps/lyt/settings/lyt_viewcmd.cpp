@@ -1,5 +1,6 @@
-// View commands of the layout editor (ids 100, 102..107, 111..113, 9054) and the zoom to a
-// rectangle of the display library's shell operations.
+// View commands of the layout editor (ids 100, 102..107, 111..113; the zoom factor 9054 is a
+// shell row of the front end, led_cmdshellrows) and the zoom to a rectangle of the display
+// library's shell operations.
 #include "lyt_viewcmd.h"
 
 #include <algorithm>
@@ -83,10 +84,9 @@ struct ViewCmd {
   void (*fn)();
 };
 constexpr ViewCmd kCmds[] = {
-    {100, led_cmdredraw},    {102, led_zoomprev},     {103, led_zoomout},
-    {104, led_zoomwindow},   {105, led_windowcentre}, {106, led_gridanglemenu},
-    {107, led_preflayer},    {111, led_findpart},     {112, led_queryelem},
-    {113, led_pickmodemenu}, {9054, led_zoomfactor},
+    {100, led_cmdredraw},    {102, led_zoomprev},      {103, led_zoomout},   {104, led_zoomwindow},
+    {105, led_windowcentre}, {106, led_gridanglemenu}, {107, led_preflayer}, {111, led_findpart},
+    {112, led_queryelem},    {113, led_pickmodemenu},
 };
 
 int handler(int id, int, int) {
