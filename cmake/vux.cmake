@@ -449,28 +449,17 @@ function(vux_check_layers)
   endforeach()
 endfunction()
 
-# vux_private_headers(FRIENDS folder library... folder library... ...)
+# vux_private_headers()
 # A library's private headers (*_int.h) build only inside it: each refuses with #error unless
 # VUX_OWN_<library> is defined, and that is defined for every target made in the library's folder
-# (its sources, tests, fuzz targets, benchmarks and programs), never for another folder's. FRIENDS
-# names folders whose targets still include a private header of another library, each followed
-# by those libraries: includes still to be switched to the library's public header. Call it
+# (its sources, tests, fuzz targets, benchmarks and programs), never for another folder's. Call it
 # after every folder was added.
 function(vux_private_headers)
-  cmake_parse_arguments(A "" "" "FRIENDS" ${ARGN})
   set(grant "")
   get_property(libs GLOBAL PROPERTY vux_libraries)
   foreach(lib IN LISTS libs)
     get_property(dir GLOBAL PROPERTY vux_libdir_${lib})
     list(APPEND grant ${dir} ${lib})
-  endforeach()
-  set(friend "")
-  foreach(item IN LISTS A_FRIENDS)
-    if(item MATCHES "^vux_")
-      list(APPEND grant ${CMAKE_SOURCE_DIR}/${friend} ${item})
-    else()
-      set(friend ${item})
-    endif()
   endforeach()
   while(grant)
     list(POP_FRONT grant dir lib)

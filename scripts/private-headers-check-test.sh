@@ -2,8 +2,8 @@
 # Test of the private headers check (private-headers-check.sh) on a small tree of two libraries:
 # includes of a library's own private headers, from any of its subfolders (tests/ and bench/
 # among them), pass, and so do public headers; an include of the other library's private header
-# fails it with exit code 1 and the file, the line and the header named, unless the known list
-# names it; a listed include that is gone fails too.
+# fails it with exit code 1 and the file, the line and the header named, from any folder, and a
+# list of known includes in the tree (the check once read one) lets none pass.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 tmp=$(mktemp -d)
@@ -38,10 +38,8 @@ rm "$tmp/low/sub/low_d.h"
 printf '#include "low_int.h"\n#include "high_int.h"\n' >"$tmp/low/tests/low_test.cpp"
 check 1 '^low/tests/low_test.cpp:2: includes high_int.h of high$'
 printf '# known\nlow/tests/low_test.cpp high_int.h\n' >"$tmp/scripts/private-headers-known.txt"
-check 0 ''
+check 1 '^low/tests/low_test.cpp:2: includes high_int.h of high$'
+printf '#include "low_int.h"\n' >"$tmp/low/tests/low_test.cpp"
 printf '#include "low_int.h"\n' >"$tmp/high/bench/high_bench.cpp"
 check 1 '^high/bench/high_bench.cpp:1: includes low_int.h of low$'
-printf '#include "high_int.h"\n' >"$tmp/high/bench/high_bench.cpp"
-printf '#include "low_int.h"\n' >"$tmp/low/tests/low_test.cpp"
-check 1 '^low/tests/low_test.cpp: high_int.h listed but not included$'
 [ $failures -eq 0 ]

@@ -4,10 +4,8 @@
 # CMakeLists.txt declares it (vux_library) with every subfolder that declares none of its own
 # (its tests/ and bench/ folders among them). Each include of another library's private header
 # is printed as "FILE:LINE: includes HEADER of LIBFOLDER"; exit 1 when there is one, 0 when there
-# is none. What a folder still includes of another library's private headers is listed, one
-# "FILE HEADER" a line, in scripts/private-headers-known.txt of the tree (the FRIENDS of
-# vux_private_headers in the top CMakeLists.txt): a listed include passes, a listed include that
-# is gone fails as "FILE: HEADER listed but not included", so the list only shrinks.
+# is none. No include is let pass: what another library's code or tests need of it is in its
+# public headers (test hooks among them).
 # Usage: private-headers-check.sh [SOURCE_DIR] (default: the tree that holds this script).
 set -euo pipefail
 root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
@@ -21,9 +19,6 @@ cd "$root"
     done
   find . -path './build*' -prune -o -name .git -prune -o -name '*_int.h' -print |
     sed 's/^/H\t/'
-  if [ -f scripts/private-headers-known.txt ]; then
-    grep -v '^[[:space:]]*\(#\|$\)' scripts/private-headers-known.txt | sed 's/^/K\t/'
-  fi
   find . -path './build*' -prune -o -name .git -prune \
     -o -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.c' -o -name '*.hpp' \) -print0 |
     xargs -0 -r grep -Hn '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]*_int\.h"' |
@@ -40,7 +35,6 @@ cd "$root"
   }
   function base(path) { sub(/.*\//, "", path); return path }
   $1 == "L" { lib[$2] = 1; next }
-  $1 == "K" { split($2, kw, /[ \t]+/); known[kw[1] " " kw[2]] = 1; next }
   $1 == "H" { headers[base($2)] = headers[base($2)] SUBSEP $2; next }
   $1 == "I" {
     rest = $0; sub(/^I\t/, "", rest)
@@ -59,18 +53,9 @@ cd "$root"
     }
     if (found && !own) {
       sub(/^\.\//, "", file); sub(/^\.\//, "", other)
-      if ((file " " inc) in known) { seen[file " " inc] = 1; next }
       printf "%s:%s: includes %s of %s\n", file, line, inc, other
       bad++
     }
   }
-  END {
-    for (k in known) {
-      if (k in seen) continue
-      split(k, kw, " ")
-      printf "%s: %s listed but not included\n", kw[1], kw[2]
-      bad++
-    }
-    exit bad ? 1 : 0
-  }
+  END { exit bad ? 1 : 0 }
 '

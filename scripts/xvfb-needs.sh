@@ -1,7 +1,8 @@
 # The tools a real-window check needs, sourced by the checks (after set -eu) with name set to
 # the check's name: without xvfb-run the check is skipped (exit 0); without xwd it fails (exit 1).
+# A build folder the check has set in build, when it exists, becomes an absolute path here.
 # Needs xvfb-run and xauth (xvfb, xauth) and xwd (x11-apps). Gives the checks xvfb_needbuilt,
-# xvfb_needtools and xvfb_demoboard.
+# xvfb_needtools, xvfb_workdir and xvfb_demoboard.
 # The checks' steps (waiting for a program, screen dumps of what the server shows, a look at a
 # dialog's rectangle): scripts/xvfb-steps.sh; one dialog of a real program found by its title
 # and looked at: scripts/xvfb-dialog.sh; xvfb-run as the checks start it: scripts/xvfb-run.sh.
@@ -13,6 +14,15 @@ if ! command -v xwd >/dev/null 2>&1; then
   echo "$name: xwd missing (Debian package x11-apps)"
   exit 1
 fi
+if [ -n "${build:-}" ] && [ -d "$build" ]; then
+  build=$(cd "$build" && pwd)
+fi
+
+# xvfb_workdir: work is a new temporary folder that only this user may enter.
+xvfb_workdir() {
+  work=$(mktemp -d)
+  chmod 700 "$work"
+}
 
 # xvfb_needbuilt "TARGETS" FILE...: the check fails (exit 1) at the first FILE missing, naming
 # the build targets that make the files.

@@ -43,8 +43,7 @@ int lkp_main(int argc, char **argv) {
     return CTL_EXIT_FAIL;
   }
   try {
-    lkp_routwidth();
-    if (lkp_writenetlist(design) != 0) {
+    if (lkp_writenets(design) != 0) {
       ctl_print(lkp_text(LKP_WRITEFAIL));
       return CTL_EXIT_FAIL;
     }
@@ -59,4 +58,16 @@ int lkp_main(int argc, char **argv) {
   }
   ctl_print(lkp_text(LKP_NOERRS));
   return CTL_EXIT_OK;
+}
+
+int lkp_readnets(const char *design, const char *library, const char *list, size_t *nets) {
+  if (ctl_loadmsgs("linkportmsg", lkp_msgs, LKP_MSGCOUNT) != 0) return -1;
+  int r = lkp_readcon(design, library, list);
+  if (nets) *nets = lkp_run.nets.size();
+  return r;
+}
+
+int lkp_writenets(const char *design) {
+  lkp_routwidth();
+  return lkp_writenetlist(design);
 }

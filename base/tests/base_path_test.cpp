@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "helpers/test_env.h"
+#include "test_env.h"
 #include "utl_path.h"
 #include "utl_text.h"
 

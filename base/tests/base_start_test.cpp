@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "helpers/test_env.h"
 #include "plt_spawn.h"
+#include "test_env.h"
 #include "utl_path.h"
 #include "utl_start.h"
 #include "utl_text.h"

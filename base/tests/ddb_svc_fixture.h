@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ddb.h"
-#include "helpers/test_env.h"
+#include "test_env.h"
 #include "utl_path.h"
 
 namespace ddbsvc {

@@ -18,8 +18,8 @@
 #include <map>
 #include <string>
 
-#include "../tests/geo_oracle.h"
 #include "geo_edge.h"
+#include "geo_oracle.h"
 #include "geo_outline.h"
 #include "geo_poly.h"
 #include "utl_mem.h"

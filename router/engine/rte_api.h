@@ -86,6 +86,9 @@ const RteProgress *rte_progress();
 void rte_paramreset();
 // rte_failalloc: the n-th engine allocation from now fails as if memory ran out (0: none).
 void rte_failalloc(long n);
+// rte_setprogress: the engine's progress record becomes p (tests: the status line of a pass
+// without routing one; RteProgress() resets it).
+void rte_setprogress(const RteProgress &p);
 
 // Host hooks: the host's functions that the engine calls by role. Lengths and coordinates are in
 // caller units; a point type is 0 for a corner, 1 or 2 for an arc centre of either sense. Every

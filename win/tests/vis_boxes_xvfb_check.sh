@@ -17,12 +17,10 @@ root=$(cd "$here/../.." && pwd)
 build=${1:-$root/build}
 name=vis_boxes_xvfb_check
 . "$root/scripts/xvfb-needs.sh"
-build=$(cd "$build" && pwd)
 harness=$build/bin/vis_harness
 pic=$build/tests/vis_xvfbpic
 xvfb_needbuilt "vis_harness and vis_xvfbpic" "$harness" "$pic"
-work=$(mktemp -d)
-chmod 700 "$work"
+xvfb_workdir
 shots=$build/xvfb
 mkdir -p "$shots"
 mkdir "$work/prog" "$work/fb"

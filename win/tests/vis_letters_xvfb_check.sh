@@ -18,14 +18,12 @@ root=$(cd "$here/../.." && pwd)
 build=${1:-$root/build}
 name=vis_letters_xvfb_check
 . "$root/scripts/xvfb-needs.sh"
-build=$(cd "$build" && pwd)
 pic=$build/tests/vis_xvfbpic
 xvfb_needbuilt "lyt, dgr, routix, opk, fremdin, schv_demoplan and vis_xvfbpic" "$build/bin/lyt" \
   "$build/bin/dgr" "$build/bin/routix" "$build/bin/opk" "$build/bin/fremdin" \
   "$build/bin/schv_demoplan" "$pic"
 xvfb_needtools xdotool
-work=$(mktemp -d)
-chmod 700 "$work"
+xvfb_workdir
 shots=$build/xvfb
 mkdir -p "$shots"
 export QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 VUXTMP="$work"

@@ -42,14 +42,12 @@ build=${1:-$root/build}
 name=vis_resize_xvfb_check
 . "$root/scripts/xvfb-needs.sh"
 xvfb_needtools xwininfo xdotool wmctrl openbox
-build=$(cd "$build" && pwd)
 pic=$build/tests/vis_xvfbpic
 bin=$build/bin
 xvfb_needbuilt "lyt, dgr, routix, cam, artscope, partmap, vuxshell, fremdin, cfgbake, opk and vis_xvfbpic" \
   "$bin/lyt" "$bin/dgr" "$bin/routix" "$bin/cam" "$bin/artscope" "$bin/partmap" \
   "$bin/vuxshell" "$bin/fremdin" "$bin/cfgbake" "$bin/opk" "$bin/lyt.dat" "$pic"
-work=$(mktemp -d)
-chmod 700 "$work"
+xvfb_workdir
 shots=$build/xvfb
 base=$work/base
 mkdir -p "$shots" "$base"

@@ -11,7 +11,7 @@
 // layer agrees within a tolerance (see kTolerance), the holes in position and diameter, and lyt
 // loads the generated layout headless.
 //
-// Boards: the fixture board of the manufacturing data tests (apps/cam/tests/cam_board.h)
+// Boards: the fixture board of the manufacturing data tests (testing/layout/cam_board.h)
 // and the demo board (fremdin on demo/board.cdi).
 #include <gtest/gtest.h>
 

@@ -119,29 +119,28 @@ int deeperprobe(int, int, int) {
 // lack of memory, nothing for 0.
 TEST_F(Shell, ProgramErrorMessages) {
   struct Case {
-    int code, line;
-    const char *file, *want;
+    UliErr err;  // code, line, file
+    const char *want;
   } cases[] = {
-      {0, 3, "", ""},
-      {2, 3, "", "UL(   0): Programm 'prog' ist bereits geladen!"},
-      {3, 3, "", "UL(   0): Programm 'prog' nicht gefunden!"},
-      {5, 3, "", "UL(   3): Programm 'prog' inkompatibel zur Umgebung!"},
-      {8, 12, "", "UL(  12): Programm 'prog': Division durch Null!"},
-      {10, 7, "", "UL(   7): 'prog': System-Funktion in dieser Umgebung nicht verfuegbar!"},
-      {17, 5, "", "UL(   5): Programm 'prog': Datei-Zugriffs-Fehler!"},
-      {18, 5, "x.txt", "UL(   5): Programm 'prog': Datei-Lese-Fehler ('x.txt')!"},
-      {-1, 5, "", "Zu wenig Speicherplatz!"},
-      {-2, 9, "", "UL(   9): Programm 'prog': User Language interner Fehler!"},
-      {99, 9, "", "UL(   9): Programm 'prog': Allgemeiner User Language Fehler!"},
+      {{0, 3, ""}, ""},
+      {{2, 3, ""}, "UL(   0): Programm 'prog' ist bereits geladen!"},
+      {{3, 3, ""}, "UL(   0): Programm 'prog' nicht gefunden!"},
+      {{5, 3, ""}, "UL(   3): Programm 'prog' inkompatibel zur Umgebung!"},
+      {{8, 12, ""}, "UL(  12): Programm 'prog': Division durch Null!"},
+      {{10, 7, ""}, "UL(   7): 'prog': System-Funktion in dieser Umgebung nicht verfuegbar!"},
+      {{17, 5, ""}, "UL(   5): Programm 'prog': Datei-Zugriffs-Fehler!"},
+      {{18, 5, "x.txt"}, "UL(   5): Programm 'prog': Datei-Lese-Fehler ('x.txt')!"},
+      {{-1, 5, ""}, "Zu wenig Speicherplatz!"},
+      {{-2, 9, ""}, "UL(   9): Programm 'prog': User Language interner Fehler!"},
+      {{99, 9, ""}, "UL(   9): Programm 'prog': Allgemeiner User Language Fehler!"},
   };
   ASSERT_NE(rtp_program().errmsg, nullptr);
   for (const Case &c : cases) {
     vis_clrmsg();
     vis_outofmem = 0;
-    uli_err.code = c.code, uli_err.pos = c.line;
-    std::snprintf(uli_err.detail, sizeof uli_err.detail, "%s", c.file);
+    uli_err = c.err;
     rtp_program().errmsg("prog");
-    EXPECT_EQ(msg(), c.want) << c.code;
+    EXPECT_EQ(msg(), c.want) << c.err.code;
   }
   uli_err = UliErr{};
   vis_outofmem = 0;

@@ -31,7 +31,6 @@ root=$(cd "$here/../../.." && pwd)
 build=${1:-$root/build}
 name=artscope_xvfb_check
 . "$root/scripts/xvfb-needs.sh"
-build=$(cd "$build" && pwd)
 harness=$build/bin/artscope_harness
 compare=$build/tests/shl_xvfbdrv
 pic=$build/tests/vis_xvfbpic
@@ -41,8 +40,7 @@ xvfb_needbuilt "artscope, artscope_harness, opk, shl_xvfbdrv and vis_xvfbpic" "$
   "$opk" "$compare" "$pic"
 xvfb_needtools xwininfo
 
-work=$(mktemp -d)
-chmod 700 "$work"
+xvfb_workdir
 unset WAYLAND_DISPLAY
 export ASAN_OPTIONS=detect_leaks=0
 [ -f "$build/bin/lyt.fnt" ] && export VUX_FONTLIB="$build/bin/lyt.fnt"

@@ -45,14 +45,11 @@ endforeach()
 # The oracle draws the files camout writes in cam of the fixture board (cam_board.h).
 if(TARGET artscope_oracle_test)
   add_dependencies(artscope_oracle_test cam)
-  target_include_directories(artscope_oracle_test PRIVATE ${CMAKE_SOURCE_DIR}/apps/cam/tests)
 endif()
 # The round trip runs cam, fremdin and lyt too (folders after this one: resolved later), reads
 # the layouts with the layout model and measures the copper with GEOS.
 if(TARGET artscope_roundtrip_test)
   add_dependencies(artscope_roundtrip_test cam fremdin lyt)
-  target_include_directories(artscope_roundtrip_test PRIVATE
-    ${CMAKE_SOURCE_DIR}/apps/cam/tests)
   # layout/model makes ldm_copperfx whenever GEOS is found (a folder after this one).
   if(VUX_GEOS_C)
     target_link_libraries(artscope_roundtrip_test PRIVATE ldm_copperfx)

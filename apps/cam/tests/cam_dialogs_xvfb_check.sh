@@ -14,11 +14,9 @@ root=$(cd "$here/../../.." && pwd)
 build=${1:-$root/build}
 name=cam_dialogs_xvfb_check
 . "$root/scripts/xvfb-needs.sh"
-build=$(cd "$build" && pwd)
 tests="cam_setdlg_test cam_setall_test cam_viewcmd_test cam_layersel_test"
 for t in $tests; do xvfb_needbuilt "$tests" "$build/tests/$t"; done
-work=$(mktemp -d)
-chmod 700 "$work"
+xvfb_workdir
 export QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 XDG_RUNTIME_DIR="$work"
 export VUX_SOURCE_DIR="$root" VUX_BIN_DIR="$build/bin"
 unset WAYLAND_DISPLAY

@@ -46,7 +46,7 @@ vux_opkdb(TARGET gerbread_progs DB ${gerbread_db} SOURCES ${CMAKE_SOURCE_DIR}/de
 if(TARGET gerbread_boards_test)
   target_compile_definitions(gerbread_boards_test PRIVATE GERBREAD_PROGDB="${gerbread_db}")
   # The readers' fixture (gerbread_fx.h) is cam/view's.
-  target_include_directories(gerbread_boards_test PRIVATE ${CMAKE_SOURCE_DIR}/cam/view/tests)
+  target_link_libraries(gerbread_boards_test PRIVATE cvw_testfx)
   # The router's generated boards written as unrouted layout files (router/control/tests).
   target_link_libraries(gerbread_boards_test PRIVATE rtctl_fxlayout)
   add_dependencies(gerbread_boards_test cam artscope routix lyt ldmtool fremdin)
@@ -57,11 +57,9 @@ endif()
 
 # cam_harness: cam in process on the offscreen platform (build/bin), for the frame tests and
 # the real-window check.
-# The offscreen tests' environment (win/tests/vis_testenv.h) needs GoogleTest's assertions.
+# The offscreen tests' environment (testing/win/vis_testenv.h) needs GoogleTest's assertions.
 vux_program(cam_harness SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/cam_harness.cpp
-  LIBS vux_camproc vis_scene GTest::gtest)
-target_include_directories(cam_harness PRIVATE ${CMAKE_SOURCE_DIR}/win/tests
-  ${CMAKE_SOURCE_DIR}/layout/view/tests)
+  LIBS vux_camproc vis_scene vux_testlayout GTest::gtest)
 foreach(t cam_e2e_test cam_camout_test)
   if(TARGET ${t})
     add_dependencies(${t} cam_harness)

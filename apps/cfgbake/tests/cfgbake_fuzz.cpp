@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "../../../tools/common/tests/ctl_fuzzfile.h"
 #include "cfb_int.h"
+#include "ctl_fuzzfile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static const std::string file = [] {

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "../../../base/tests/tools_cfb_dump.h"
-#include "../../../tools/common/tests/ctl_testddb.h"
 #include "cfb_int.h"
+#include "ctl_testddb.h"
 #include "ddb.h"
 #include "opk_input.h"
+#include "tools_cfb_dump.h"
 #include "tst_ctlrun.h"
 
 namespace {

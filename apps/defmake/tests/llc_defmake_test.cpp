@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "../../../rules/tests/rules_testutil.h"
+#include "rules_testutil.h"
 #include "tst_ctlrun.h"
 
 using namespace ctltest;

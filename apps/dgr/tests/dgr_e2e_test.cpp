@@ -12,7 +12,6 @@
 #include <string>
 #include <thread>
 
-#include "../../../schematic/ul/tests/ulsch_fixture.h"
 #include "ddb.h"
 #include "dgr_runfx.h"
 #include "ldm_fixture.h"
@@ -22,6 +21,7 @@
 #include "tst_child.h"
 #include "tst_files.h"
 #include "tst_stored.h"
+#include "ulsch_fixture.h"
 #include "vis_testenv.h"
 
 namespace {

@@ -20,14 +20,12 @@ root=$(cd "$here/../../.." && pwd)
 build=${1:-$root/build}
 name=dgr_newelem_xvfb_check
 . "$root/scripts/xvfb-needs.sh"
-build=$(cd "$build" && pwd)
 xvfb_needbuilt "dgr_newelem_test, dgr_prompt_test, dgr_bustapcmd_test, dgr, opk and vis_xvfbpic" \
   "$build/tests/dgr_newelem_test" "$build/tests/dgr_prompt_test" \
   "$build/tests/dgr_bustapcmd_test" "$build/bin/dgr" \
   "$build/bin/opk" "$build/tests/vis_xvfbpic"
 xvfb_needtools xwininfo
-work=$(mktemp -d)
-chmod 700 "$work"
+xvfb_workdir
 shots=$build/xvfb
 mkdir -p "$shots"
 unset WAYLAND_DISPLAY

@@ -13,11 +13,11 @@
 #include <limits>
 #include <vector>
 
-#include "../../../ul/runtime/tests/ul_fuzzcall.h"
 #include "sch_design.h"
 #include "sch_fuzzenv.h"
 #include "sed_st.h"
 #include "sed_ul.h"
+#include "ul_fuzzcall.h"
 #include "ule.h"
 #include "ulsch.h"
 #include "utl_text.h"

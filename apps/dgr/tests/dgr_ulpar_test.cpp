@@ -7,12 +7,12 @@
 #include <utility>
 
 #include "../../../ul/common/ul_tables.h"
-#include "../../../ul/runtime/tests/ul_fuzzcall.h"
 #include "dgr_basefx.h"
 #include "sed_libcfg.h"
 #include "sed_plot.h"
 #include "sed_st.h"
 #include "sed_ul.h"
+#include "ul_fuzzcall.h"
 #include "ule.h"
 #include "ulsch.h"
 

@@ -15,13 +15,11 @@ root=$(cd "$here/../../.." && pwd)
 build=${1:-$root/build}
 name=dgr_xvfb_check
 . "$root/scripts/xvfb-needs.sh"
-build=$(cd "$build" && pwd)
 harness=$build/bin/dgr_harness
 compare=$build/tests/shl_xvfbdrv
 xvfb_needbuilt "dgr_harness, shl_xvfbdrv and schv_demoplan" "$harness" "$compare" \
   "$build/bin/schv_demoplan"
-work=$(mktemp -d)
-chmod 700 "$work"
+xvfb_workdir
 unset WAYLAND_DISPLAY
 export ASAN_OPTIONS=detect_leaks=0
 [ -f "$build/bin/lyt.fnt" ] && export VUX_FONTLIB="$build/bin/lyt.fnt"

@@ -43,14 +43,11 @@ endforeach()
 # tests/dgr_xvfb_check.sh, which compares dgr in a real window under Xvfb with its frame.
 if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/dgr_harness.cpp)
   vux_program(dgr_harness SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/dgr_harness.cpp
-    LIBS vux_sched vis_scene GTest::gtest)
-  target_include_directories(dgr_harness PRIVATE ${CMAKE_SOURCE_DIR}/win/tests)
+    LIBS vux_sched vis_scene vux_testwin GTest::gtest)
 endif()
 
 # The main shell's check starts dgr from the shell in process and a stub shell from dgr.
 if(TARGET dgr_shelle2e_test)
   target_link_libraries(dgr_shelle2e_test PRIVATE vux_shl)
-  target_include_directories(dgr_shelle2e_test PRIVATE ${CMAKE_SOURCE_DIR}/apps/vux/tests/helpers
-    ${CMAKE_SOURCE_DIR}/base/tests/helpers)
   add_dependencies(dgr_shelle2e_test vux_modstub)
 endif()

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../../../tools/common/tests/ctl_testddb.h"
+#include "ctl_testddb.h"
 #include "tst_ctlrun.h"
 
 namespace {

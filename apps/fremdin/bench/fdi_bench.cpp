@@ -16,7 +16,7 @@
 
 #include "ddb.h"
 #include "fdi_int.h"
-#include "lkp_int.h"
+#include "linkport.h"
 
 namespace {
 
@@ -108,14 +108,13 @@ int main(int argc, char **argv) {
            fdi_writenetlist(h, "board");
   });
   std::fprintf(stderr, "fremdin write: %.1f ms (%s)\n", since(t0), r == 0 ? "ok" : "failed");
-  ctl_loadmsgs("linkportmsg", lkp_msgs, LKP_MSGCOUNT);
+  size_t nets = 0;
   t0 = std::chrono::steady_clock::now();
-  r = lkp_readcon(ddb.c_str(), lib.c_str(), con.c_str());
+  r = lkp_readnets(ddb.c_str(), lib.c_str(), con.c_str(), &nets);
   std::fprintf(stderr, "linkport read: %.1f ms (%s, %zu nets)\n", since(t0),
-               r == 0 ? "ok" : "failed", lkp_run.nets.size());
+               r == 0 ? "ok" : "failed", nets);
   t0 = std::chrono::steady_clock::now();
-  lkp_routwidth();
-  r = lkp_writenetlist(ddb.c_str());
+  r = lkp_writenets(ddb.c_str());
   std::fprintf(stderr, "linkport write: %.1f ms (%s)\n", since(t0), r == 0 ? "ok" : "failed");
   for (const std::string &f : {cdi, ddb, con, lib}) std::remove(f.c_str());
   return 0;

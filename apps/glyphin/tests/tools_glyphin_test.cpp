@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../../../tools/common/tests/ctl_testddb.h"
+#include "ctl_testddb.h"
 #include "ddb.h"
 #include "ddb_hooks.h"
 #include "gli_int.h"

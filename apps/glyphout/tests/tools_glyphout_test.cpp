@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../../../tools/common/tests/ctl_testddb.h"
+#include "ctl_testddb.h"
 #include "gli_font.h"
 #include "tst_ctlrun.h"
 

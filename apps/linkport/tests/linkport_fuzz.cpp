@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../../../tools/common/tests/ctl_fuzzfile.h"
+#include "ctl_fuzzfile.h"
 #include "ddb.h"
 #include "ddb_hooks.h"
 #include "lkp_int.h"

@@ -58,11 +58,9 @@ if(TARGET lyt_e2e_test AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/lyt_harness.
 endif()
 
 if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/lyt_harness.cpp)
-  # The offscreen tests' environment (win/tests/vis_testenv.h) needs GoogleTest's assertions.
+  # The offscreen tests' environment (testing/win/vis_testenv.h) needs GoogleTest's assertions.
   vux_program(lyt_harness SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/lyt_harness.cpp
-    LIBS vux_lyted vis_scene GTest::gtest)
-  target_include_directories(lyt_harness PRIVATE ${CMAKE_SOURCE_DIR}/win/tests
-    ${CMAKE_SOURCE_DIR}/layout/view/tests)
+    LIBS vux_lyted vis_scene vux_testlayout GTest::gtest)
 endif()
 
 if(VUX_BENCH AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/bench/lyt_bench.cpp)

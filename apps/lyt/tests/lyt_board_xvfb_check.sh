@@ -35,11 +35,9 @@ cam) name=cam_xvfb_check shot=cam-board.png ;;
 esac
 . "$root/scripts/xvfb-needs.sh"
 xvfb_needtools xwininfo
-build=$(cd "$build" && pwd)
 pic=$build/tests/vis_xvfbpic
 xvfb_needbuilt "$prog, fremdin, lytdat_dat and vis_xvfbpic" "$build/bin/$prog" "$build/bin/fremdin" "$build/bin/lyt.dat" "$pic"
-work=$(mktemp -d)
-chmod 700 "$work"
+xvfb_workdir
 shots=$build/xvfb
 mkdir -p "$shots"
 export QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 XDG_RUNTIME_DIR="$work" VUXTMP="$work"

@@ -37,12 +37,11 @@
 #include "rte_cmds.h"
 #include "rte_ctl.h"
 #include "rte_hooks.h"
-#include "rte_int.h"
 #include "rte_placer.h"
 #include "rte_plc.h"
 #include "rte_start.h"
-#include "tests/ul_call.h"
 #include "tst_files.h"
+#include "ul_call.h"
 #include "utl_path.h"
 #include "vis_iact.h"
 #include "vis_menu.h"
@@ -1179,8 +1178,9 @@ TEST_F(RouterMenus, StatusLineShowsThePassAndTheExcludedConnections) {
   ASSERT_NO_FATAL_FAILURE(loadroute());
   rte_display().on = 1;
   rte_resetstatus();
-  rte_en.prog.passkind = 4, rte_en.prog.passno = 2, rte_en.prog.npasses = 3;
-  rte_en.prog.tried = 4, rte_en.prog.openatstart = 5;
+  RteProgress prog;
+  prog.passkind = 4, prog.passno = 2, prog.npasses = 3, prog.tried = 4, prog.openatstart = 5;
+  rte_setprogress(prog);
   struct Case {
     int blocked;
     const char *message;
@@ -1193,7 +1193,7 @@ TEST_F(RouterMenus, StatusLineShowsThePassAndTheExcludedConnections) {
     const char *t = vis_getmenutext(300, 10);
     EXPECT_STREQ(t ? t : "", "R 2/3 4/5");
   }
-  rte_en.prog = RteProgress();
+  rte_setprogress(RteProgress());
 }
 
 TEST_F(RouterMenus, BatchListEditsTheSteps) {

@@ -28,8 +28,8 @@
 #include "lyt_shellfx.h"
 #include "lyt_ulfn.h"
 #include "lyt_ulfx.h"
-#include "tests/ul_call.h"
 #include "tst_files.h"
+#include "ul_call.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "ldm_table.h"
 #include "lyt_shellfx.h"
 #include "lyt_ulfn.h"
-#include "tests/ul_call.h"
+#include "ul_call.h"
 #include "ule.h"
 
 namespace {

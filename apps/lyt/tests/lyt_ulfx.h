@@ -8,7 +8,7 @@
 #include "lyt_cmd.h"
 #include "lyt_shellfx.h"
 #include "lyt_ulfn.h"
-#include "tests/ul_call.h"
+#include "ul_call.h"
 #include "uli.h"
 
 namespace lyttest {

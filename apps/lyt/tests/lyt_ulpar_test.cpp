@@ -20,7 +20,7 @@
 #include "lyt_settabs1.h"
 #include "lyt_shellfx.h"
 #include "lyt_ulfn.h"
-#include "tests/ul_call.h"
+#include "ul_call.h"
 #include "vis_popup.h"
 #include "vis_view.h"
 

@@ -18,7 +18,7 @@
 #include "lyt_shellfx.h"
 #include "lyt_ulfn.h"
 #include "lyt_ulfx.h"
-#include "tests/ul_call.h"
+#include "ul_call.h"
 #include "vis_iact.h"
 #include "vis_menu.h"
 

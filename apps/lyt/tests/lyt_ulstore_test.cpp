@@ -29,7 +29,7 @@
 #include "lyt_place.h"
 #include "lyt_ulfn.h"
 #include "rul_rules.h"
-#include "tests/ul_call.h"
+#include "ul_call.h"
 #include "ule.h"
 #include "ull.h"
 #include "vis_popup.h"

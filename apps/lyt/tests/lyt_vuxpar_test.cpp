@@ -13,7 +13,7 @@
 #include "led_state.h"
 #include "lyt_cmd.h"
 #include "lyt_shellfx.h"
-#include "tests/ul_call.h"
+#include "ul_call.h"
 #include "ule.h"
 #include "utl_path.h"
 

@@ -32,12 +32,10 @@ lyt | cam | routix) name=${prog}_xvfb_check ;;
   ;;
 esac
 . "$root/scripts/xvfb-needs.sh"
-build=$(cd "$build" && pwd)
 harness=$build/bin/${prog}_harness
 compare=$build/tests/shl_xvfbdrv
 xvfb_needbuilt "${prog}_harness, shl_xvfbdrv and fremdin" "$harness" "$compare" "$build/bin/fremdin"
-work=$(mktemp -d)
-chmod 700 "$work"
+xvfb_workdir
 unset WAYLAND_DISPLAY
 export ASAN_OPTIONS=detect_leaks=0
 # The suite's font library when the build made it; without it both runs draw without texts.

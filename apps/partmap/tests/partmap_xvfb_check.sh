@@ -19,12 +19,10 @@ root=$(cd "$here/../../.." && pwd)
 build=${1:-$root/build}
 name=partmap_xvfb_check
 . "$root/scripts/xvfb-needs.sh"
-build=$(cd "$build" && pwd)
 harness=$build/bin/partmap_harness
 compare=$build/tests/shl_xvfbdrv
 xvfb_needbuilt "partmap_harness and shl_xvfbdrv" "$harness" "$compare"
-work=$(mktemp -d)
-chmod 700 "$work"
+xvfb_workdir
 unset WAYLAND_DISPLAY
 export ASAN_OPTIONS=detect_leaks=0
 unset VUX_CFGBAKE

@@ -27,6 +27,4 @@ endif()
 # routix_harness: routix in process on the offscreen platform (build/bin), the driver of
 # tests/routix_xvfb_check.sh, which compares routix in a real window under Xvfb with its frame.
 vux_program(routix_harness SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/routix_harness.cpp
-  LIBS vux_routix vis_scene GTest::gtest)
-target_include_directories(routix_harness PRIVATE ${CMAKE_SOURCE_DIR}/win/tests
-  ${CMAKE_SOURCE_DIR}/layout/view/tests)
+  LIBS vux_routix vis_scene vux_testlayout GTest::gtest)

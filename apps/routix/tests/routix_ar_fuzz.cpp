@@ -24,7 +24,7 @@
 #include "routix_routerfx.h"
 #include "rtp_ar.h"
 #include "rtp_runs.h"
-#include "tests/ul_call.h"
+#include "ul_call.h"
 #include "ule.h"
 #include "uli.h"
 #include "ull.h"

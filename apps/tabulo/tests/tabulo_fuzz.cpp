@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "../../../tools/common/tests/ctl_fuzzfile.h"
+#include "ctl_fuzzfile.h"
 #include "tbg_int.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {

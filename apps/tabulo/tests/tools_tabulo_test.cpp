@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "../../../tools/common/tests/ctl_testddb.h"
+#include "ctl_testddb.h"
 #include "ddb.h"
 #include "tbg_int.h"
 #include "tst_ctlrun.h"

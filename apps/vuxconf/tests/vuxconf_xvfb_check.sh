@@ -17,12 +17,10 @@ root=$(cd "$here/../../.." && pwd)
 build=${1:-$root/build}
 name=vuxconf_xvfb_check
 . "$root/scripts/xvfb-needs.sh"
-build=$(cd "$build" && pwd)
 pic=$build/tests/vis_xvfbpic
 xvfb_needbuilt "vuxconf, cfgbake and vis_xvfbpic" "$build/bin/vuxconf" "$build/bin/cfgbake" "$pic"
 xvfb_needtools xwininfo xdotool
-work=$(mktemp -d)
-chmod 700 "$work"
+xvfb_workdir
 shots=$build/xvfb
 mkdir -p "$shots" "$work/pd"
 export QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 XDG_RUNTIME_DIR="$work" VUXTMP="$work"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "../../../tools/common/tests/ctl_fuzzfile.h"
+#include "ctl_fuzzfile.h"
 #include "ddb.h"
 #include "tip_build.h"
 

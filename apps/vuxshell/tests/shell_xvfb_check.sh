@@ -21,8 +21,7 @@ if [ ! -x "$driver" ]; then
   exit 1
 fi
 golden=$here/golden/shell_frame.png
-work=$(mktemp -d)
-chmod 700 "$work"
+xvfb_workdir
 export ASAN_OPTIONS=detect_leaks=0
 rc=0
 "$root/scripts/xvfb-window.sh" "the shell" "$driver" "$golden" "$work" "$driver" hold "$work" || rc=$?

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "../../../tools/common/tests/ctl_fuzzfile.h"
+#include "ctl_fuzzfile.h"
 #include "ddb.h"
 #include "ddb_hooks.h"
 #include "wmp_int.h"

@@ -25,7 +25,6 @@
 #include <string>
 #include <vector>
 
-#include "../../../ul/runtime/tests/ul_console.h"
 #include "drc.h"
 #include "ldm_elem.h"
 #include "ldm_fixture.h"
@@ -33,6 +32,7 @@
 #include "ldm_rule.h"
 #include "ldm_table.h"
 #include "rul_rules.h"
+#include "ul_console.h"
 #include "ul_tables.h"
 #include "uli.h"
 #include "ull.h"

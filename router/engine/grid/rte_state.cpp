@@ -9,6 +9,7 @@ RteEngine rte_en;
 void rte_reset() { rte_en = RteEngine{}; }
 
 const RteProgress *rte_progress() { return &rte_en.prog; }
+void rte_setprogress(const RteProgress &p) { rte_en.prog = p; }
 
 namespace {
 

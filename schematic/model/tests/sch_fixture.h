@@ -1,7 +1,7 @@
 // Test support of the schematic data model: design files written token by token through the
 // design database layer, independently of the model's own writers (never linked by vux_schem).
 //
-// Element contents are token lists (ldmtok::Toks of layout/model/tests/ldm_tokens.h):
+// Element contents are token lists (ldmtok::Toks of testing/base/ldm_tokens.h):
 //   logical netlist (class 901)  int 3, [int 4, block name, int kind], per net int 1, name, int
 //                                number, int end (0), further records, int 0
 //   plan comment (class 8992)    int 1, text, int 0

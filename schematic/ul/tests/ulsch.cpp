@@ -20,13 +20,13 @@
 #include <string>
 #include <vector>
 
-#include "../../../ul/runtime/tests/ul_console.h"
 #include "ddb.h"
 #include "ldm_rule.h"
 #include "sch_design.h"
 #include "sed_con.h"
 #include "sed_elemio.h"
 #include "sed_table.h"
+#include "ul_console.h"
 #include "ul_tables.h"
 #include "uli.h"
 #include "ulsch_fixture.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../../../ul/runtime/tests/ul_fuzzcall.h"
+#include "ul_fuzzcall.h"
 #include "ulsch_fuzzenv.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "../../../ul/runtime/tests/ul_fuzzcall.h"
 #include "sch_design.h"
 #include "sch_fuzzenv.h"
+#include "ul_fuzzcall.h"
 #include "uli_host.h"
 #include "uli_idxcell.h"
 #include "ulsch.h"

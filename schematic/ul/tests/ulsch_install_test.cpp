@@ -2,7 +2,7 @@
 // queries not built yet answer error 11, the layout editor's functions keep error 10.
 #include <gtest/gtest.h>
 
-#include "../../../ul/runtime/tests/ul_fuzzcall.h"
+#include "ul_fuzzcall.h"
 #include "ulsch.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "../../common/tests/ctl_fuzzfile.h"
 #include "ctl_desc.h"
+#include "ctl_fuzzfile.h"
 #include "opk_input.h"
 
 namespace {

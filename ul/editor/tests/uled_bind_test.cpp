@@ -8,8 +8,8 @@
 #include <functional>
 
 #include "plq_dialog.h"
-#include "tests/ul_testutil.h"
 #include "tst_run.h"
+#include "ul_testutil.h"
 #include "uled_host.h"
 #include "vis_cmd.h"
 #include "vis_entry.h"

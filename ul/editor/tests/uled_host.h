@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "../../common/ul_tables.h"
-#include "../../runtime/tests/ul_call.h"
 #include "plq_dialog.h"
+#include "ul_call.h"
 #include "ule.h"
 #include "uli.h"
 #include "utl_path.h"

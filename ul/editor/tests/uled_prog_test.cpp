@@ -1,8 +1,8 @@
 // Compiled programs: every ul/NAME.opk is compiled by opk into a program database and run in the
 // test host; a program writes NAME.out, which must equal NAME.exp, or stops with the error code
 // that NAME.err names.
-#include "tests/ul_testutil.h"
 #include "tst_run.h"
+#include "ul_testutil.h"
 #include "uled_host.h"
 
 namespace {

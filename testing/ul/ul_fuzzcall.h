@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "../../common/ul_tables.h"
+#include "ul_tables.h"
 #include "uli.h"
 #include "uli_test.h"
 

@@ -1,5 +1,5 @@
 // Test helper: sets or clears environment variables for the life of the guard and restores the
-// earlier values (in reverse order) when it ends. Include as "helpers/test_env.h".
+// earlier values (in reverse order) when it ends. Include as "test_env.h".
 #pragma once
 
 #include <cstdlib>

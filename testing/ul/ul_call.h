@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../../common/ul_tables.h"
+#include "ul_tables.h"
 #include "uli_host.h"
 #include "uli_test.h"
 

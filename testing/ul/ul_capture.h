@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "../../common/ul_tables.h"
+#include "ul_tables.h"
 #include "uli_host.h"
 #include "uli_test.h"
 #include "utl_path.h"
