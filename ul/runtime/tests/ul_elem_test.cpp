@@ -10,6 +10,7 @@
 #include "../uli_felem.h"
 #include "ddb.h"  // before rul_rules.h, whose class macros ddb.h also names
 #include "rul_rules.h"
+#include "test_env.h"
 #include "ul_host.h"
 
 namespace {
@@ -56,11 +57,15 @@ class UlElem : public UlHost {
  protected:
   UlCall c;
   std::string file;
+  // The case's own user folders, set before the host starts (it makes the user data folder) and
+  // restored before the case's folder is removed: a later case must not make the folders of an
+  // earlier one again, below a removed temporary folder.
+  vuxtest::Env env;
   void SetUp() override {
+    env.set("VUX_LANG", dir.file(".nolang.vdb"));
+    env.set("XDG_DATA_HOME", dir.file(".xdg"));
+    env.set("XDG_DATA_DIRS", dir.file(".xdgdirs"));
     UlHost::SetUp();
-    setenv("VUX_LANG", dir.file(".nolang.vdb").c_str(), 1);
-    setenv("XDG_DATA_HOME", dir.file(".xdg").c_str(), 1);
-    setenv("XDG_DATA_DIRS", dir.file(".xdgdirs").c_str(), 1);
     file = dir.file("design.ddb");
   }
   void TearDown() override {
