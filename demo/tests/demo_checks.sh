@@ -9,6 +9,10 @@ src="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "$1" && pwd)"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+# The programs keep their user state (window placements) in a user folder inside the test's own,
+# not in the home folder of whoever runs the tests.
+mkdir -p "$tmp/user"
+export XDG_DATA_HOME="$tmp/user"
 # The copies of the demo find the project's scripts beside them, as the demo itself does.
 ln -s "$src/../scripts" "$tmp/scripts"
 failures=0

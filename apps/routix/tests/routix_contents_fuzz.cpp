@@ -32,6 +32,7 @@
 #include "vis_iact.h"
 #include "vis_namelist.h"
 #include "vis_open.h"
+#include "vis_testenv.h"
 
 namespace {
 
@@ -70,11 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   [[maybe_unused]] static const bool ready = [] {
     ddb_setsync(0);  // durability is not under test
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static char arg0[] = "fuzz";
-    static char *argv[] = {arg0, nullptr};
-    int argc = 1;
-    plq_init(&argc, argv);
-    vis_openwin();  // the text window form pages by the main window's size
+    vistest::isolate();  // the user's folders and placement file in a folder removed at exit
+    vis_openwin();       // the text window form pages by the main window's size
     g_file = "/tmp/routix_contents_fuzz_" + std::to_string(getpid()) + ".ddb";
     led_shellops().contentsclass = classpopup;
     led_shellops().contentsfile = fixedfile;
