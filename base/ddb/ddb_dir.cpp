@@ -376,6 +376,13 @@ bool tailvalid(const Tail &t, int file) {
          t.change == ddbg.jstats.begun;
 }
 
+// tailheld: t, taken out of service by ddbi_dirbulk while its leaf holds entries not written
+// yet, is still as valid as it was when taken (no tree write and no new change since).
+bool tailheld(const Tail &t, int file) {
+  const DdbFile &f = ddbg.files[file];
+  return t.stamp == f.treewrites && t.stamp == treestamp && t.change == ddbg.jstats.begun;
+}
+
 // tailkeep: the insert just made put its entry into the leaf n (as written) at the deepest
 // level of the path, which leads to it; from: the tail it started at, whose bound stays (it
 // keeps that tail), else null: the descent's bound is the leaf's (a split of the leaf alone
@@ -943,6 +950,122 @@ int ddb_dirinsert(int file, const char *name, int addr) {
       tailkeep(file, n, from);
     return r;
   });
+}
+
+namespace {
+
+// Bulk: the state of ddbi_dirbulk. held: the tail whose leaf took entries in memory only (out of
+// service while it does: its file is -1), from: the offset of the first of them, whole: every
+// one of them passed insertedwhole; last: the tail the last insert kept (a candidate, or null).
+struct Bulk {
+  int file;
+  Tail *held = nullptr;
+  Tail *last = nullptr;
+  int from = 0;
+  bool whole = true;
+
+  // appendable: name goes at the end of the last tail's leaf and fits there, as a start at that
+  // tail would find it (see tailstart); the entry's length in *len.
+  bool appendable(const char *name, int *len) {
+    Tail *t = held ? held : last;
+    if (!t) return false;
+    const DdbFile &f = ddbg.files[file];
+    if (!tailon || f.dirupdate || !f.writable || !solewriter(f) || badname(name)) return false;
+    if (held ? !tailheld(*t, file) : !tailvalid(*t, file)) return false;
+    int o, p;
+    if (!tailfits(*t, f.dirclass, name, &o, &p) || o != usedof(t->leaf)) return false;
+    *len = entrylen(std::strlen(name));
+    if (o + *len > kMaxUsed) return false;
+    if (!held) {
+      // The cache must hold the leaf as the tail copied it (as at a start there), and every
+      // node of the path is looked at as a start would, so the cache keeps them as warm.
+      const unsigned char *cached = nullptr;
+      uint64_t change = 0;
+      for (int d = 0; d < t->depth; ++d)
+        if (!(cached = ddbi_blkpeeknodeat(file, t->path[d].block, &t->hint[d], &change)))
+          return false;
+      if (change == 0 || change != t->leafchange) return false;
+      held = t;
+      from = o;
+      whole = true;
+      t->file = -1;
+    }
+    return true;
+  }
+
+  // append: the entry goes into the held leaf (appendable said it fits at its end).
+  void append(const char *name, int addr, int len) {
+    Tail &t = *held;
+    int used = usedof(t.leaf), prev = t.offset;
+    makeentry(entryat(t.leaf, used), -1, addr, ddbg.files[file].dirclass, name);
+    setused(t.leaf, used + len);
+    whole = whole && insertedwhole(t.leaf, used, len, prev);
+    t.offset = used;
+    t.used = ++tailclock;
+    ++tailstarts;
+  }
+
+  // flush: the held leaf is written as the inserts of its entries would have left it, and its
+  // tail takes service again. On a failure the entries it held are not in the tree: their
+  // streams are freed again (the first failure is the one reported).
+  int flush() {
+    if (!held) return 0;
+    Tail &t = *held;
+    held = nullptr;
+    last = nullptr;
+    ddbg.depth = t.depth;
+    std::memcpy(ddbg.path, t.path, sizeof(ddbg.path[0]) * static_cast<size_t>(t.depth));
+    auto &lv = ddbg.path[t.depth - 1];
+    lv.offset = t.offset;
+    lv.used = usedof(t.leaf);
+    ddbg.found = 0;
+    int r = treechange(file, [&] { return writenode(file, lv.block, t.leaf, false, whole); });
+    if (r < 0) {
+      DdbError err = ddb_error;
+      for (int o = from; o < usedof(t.leaf); o += elen(entryat(t.leaf, o)))
+        ddb_datafree(file, eaddr(entryat(t.leaf, o)));
+      ddb_error = err;
+      return -1;
+    }
+    tailkeep(file, t.leaf, &t);
+    last = t.file == file ? &t : nullptr;
+    return 0;
+  }
+};
+
+}  // namespace
+
+// ddbi_dirbulk: see ddb_int.h. An entry that goes at the end of the leaf the last one went
+// into, and fits there, is put into the tail's copy of the leaf only; the leaf is written once
+// before any other insert (a split, a key elsewhere) and at the end. Every block is allocated
+// at the same insert as one by one, and the leaf's bytes are the same.
+int ddbi_dirbulk(int file, int (*next)(void *ctx, const char **name), void *ctx, int *lost) {
+  *lost = -1;
+  if (!ddbi_file(file)) return -1;
+  Bulk b{file};
+  for (;;) {
+    const char *name = nullptr;
+    int addr = next(ctx, &name);
+    if (addr == -2) return b.flush();
+    if (addr < 0) {
+      DdbError err = ddb_error;
+      b.flush();
+      ddb_error = err;
+      return -1;
+    }
+    int len;
+    if (b.appendable(name, &len)) {
+      b.append(name, addr, len);
+      continue;
+    }
+    if (b.flush() < 0 || ddb_dirinsert(file, name, addr) < 0) {
+      *lost = addr;
+      return -1;
+    }
+    b.last = nullptr;
+    for (Tail &t : tails)
+      if (t.used == tailclock && tailvalid(t, file)) b.last = &t;
+  }
 }
 
 // ddbi_dirtail: see ddb_int.h.

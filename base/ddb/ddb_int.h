@@ -222,6 +222,15 @@ int ddbi_dirstep(int file, int *addr);
 // or of another class was met (the walk is over; no error is set).
 int ddbi_dirrun(int file, const char *hi, void (*each)(void *ctx, const char *name, int addr),
                 void *ctx);
+// ddbi_dirbulk: enters entries into the selected class of file's directory one after another,
+// as ddb_dirinsert of each would, with the same tree, bytes and block allocation order; keys
+// entered in ascending order cost far less (their leaf is written once it is full, not per
+// entry). next(ctx, &name) makes each entry just before it is entered: its address (>= 0, name
+// valid until the next call), -2 after the last, or -1 on its own failure (ddb_error set, or the
+// caller's error; the entries before stay). next must not change or read the directory of file
+// (it may write data streams) and must not throw. 0, or -1 (ddb_error; *lost: the address of the
+// entry that could not be entered, which the caller frees, -1 none; the entries before it stay).
+int ddbi_dirbulk(int file, int (*next)(void *ctx, const char **name), void *ctx, int *lost);
 // ddbi_dirtail (tests): 1 lets directory inserts start at the slot's last leaf (the default), 0
 // makes every insert descend from the root, -1 leaves it; answers the inserts that started at a
 // last leaf so far.
