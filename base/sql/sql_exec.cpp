@@ -797,6 +797,7 @@ static int runindex(SqlStmt *st, int h) {
       // A fresh class's entries come in key order: they go in as one run.
       fresh.classes.push_back(cls);
       FreshFeed feed{h, &k, n, 0, &list, &bytes, maps.empty() ? nullptr : maps[c].get()};
+      if (feed.map) feed.map->reserve(n, k.bytes.size() - n);
       int lost = -1;
       if (ddb_dirclass(h, cls) < 0) return j.rollback();
       if (ddbi_dirbulk(h, FreshFeed::next, &feed, &lost) < 0) {
