@@ -71,7 +71,12 @@ int freecount(const unsigned char *b, int *lowest) {
   for (int s = 0; s < 31; ++s) m |= static_cast<uint32_t>(b[16 * s + 15] >> 7 ^ 1) << s;
   m |= static_cast<uint32_t>((b[16 * 30 + 15] >> 6 & 1) ^ 1) << 31;
   *lowest = m ? std::countr_zero(m) : -1;
-  return std::popcount(m);
+  // The bits counted in halves, nibbles and bytes (std::popcount is a library call on
+  // processors the build does not assume the instruction of).
+  m -= m >> 1 & 0x55555555u;
+  m = (m & 0x33333333u) + (m >> 2 & 0x33333333u);
+  m = (m + (m >> 4)) & 0x0F0F0F0Fu;
+  return static_cast<int>(m * 0x01010101u >> 24);
 }
 
 // A slot is a chain head when it is in use and no in-use slot below it links to it.

@@ -188,8 +188,7 @@ int treechange(int file, Body body) {
 
 void setused(unsigned char *n, int used) { ddbi_put16(n + 4, used); }
 
-void makeentry(unsigned char *e, int child, int addr, int cls, const char *name) {
-  size_t nl = std::strlen(name);
+void makeentry(unsigned char *e, int child, int addr, int cls, const char *name, size_t nl) {
   int len = entrylen(nl);
   std::memset(e, 0, static_cast<size_t>(len));
   ddbi_put32(e, child);
@@ -917,7 +916,7 @@ int ddb_dirinsert(int file, const char *name, int addr) {
   }
   if (!f.writable) return ddb_seterror(DDB_ERR_ARG);
   unsigned char e[64];
-  makeentry(e, -1, addr, f.dirclass, name);
+  makeentry(e, -1, addr, f.dirclass, name, std::strlen(name));
   return treechange(file, [&] {
     if (ddbg.depth == 0) {
       int root = ddb_blkalloc(file);
@@ -955,26 +954,27 @@ int ddb_dirinsert(int file, const char *name, int addr) {
 namespace {
 
 // Bulk: the state of ddbi_dirbulk. held: the tail whose leaf took entries in memory only (out of
-// service while it does: its file is -1), from: the offset of the first of them, whole: every
-// one of them passed insertedwhole; last: the tail the last insert kept (a candidate, or null).
+// service while it does: its file is -1; the leaf stays whole, see append), from: the offset of
+// the first of them; last: the tail the last insert kept (a candidate, or null).
 struct Bulk {
   int file;
   Tail *held = nullptr;
   Tail *last = nullptr;
   int from = 0;
-  bool whole = true;
 
   // appendable: name goes at the end of the last tail's leaf and fits there, as a start at that
-  // tail would find it (see tailstart); the entry's length in *len.
-  bool appendable(const char *name, int *len) {
+  // tail would find it (see tailstart); the entry's length in *len, the name's in *namelen.
+  bool appendable(const char *name, int *len, size_t *namelen) {
     Tail *t = held ? held : last;
     if (!t) return false;
     const DdbFile &f = ddbg.files[file];
-    if (!tailon || f.dirupdate || !f.writable || !solewriter(f) || badname(name)) return false;
+    if (!tailon || f.dirupdate || !f.writable || !solewriter(f) || !name) return false;
+    size_t nl = *namelen = strnlen(name, DDB_NAMELEN + 1);
+    if (nl == 0 || nl > DDB_NAMELEN) return false;  // badname: ddb_dirinsert reports it
     if (held ? !tailheld(*t, file) : !tailvalid(*t, file)) return false;
     int o, p;
     if (!tailfits(*t, f.dirclass, name, &o, &p) || o != usedof(t->leaf)) return false;
-    *len = entrylen(std::strlen(name));
+    *len = entrylen(nl);
     if (o + *len > kMaxUsed) return false;
     if (!held) {
       // The cache must hold the leaf as the tail copied it (as at a start there), and every
@@ -987,19 +987,20 @@ struct Bulk {
       if (change == 0 || change != t->leafchange) return false;
       held = t;
       from = o;
-      whole = true;
       t->file = -1;
     }
     return true;
   }
 
-  // append: the entry goes into the held leaf (appendable said it fits at its end).
-  void append(const char *name, int addr, int len) {
+  // append: the entry goes into the held leaf (appendable said it fits at its end). It passes
+  // insertedwhole: a name of 1..DDB_NAMELEN bytes, within kMaxUsed, above the entry before it
+  // (tailfits) and with none after it.
+  void append(const char *name, size_t namelen, int addr, int len) {
     Tail &t = *held;
-    int used = usedof(t.leaf), prev = t.offset;
-    makeentry(entryat(t.leaf, used), -1, addr, ddbg.files[file].dirclass, name);
+    int used = usedof(t.leaf);
+    makeentry(entryat(t.leaf, used), -1, addr, ddbg.files[file].dirclass, name, namelen);
     setused(t.leaf, used + len);
-    whole = whole && insertedwhole(t.leaf, used, len, prev);
+    assert(insertedwhole(t.leaf, used, len, t.offset));
     t.offset = used;
     t.used = ++tailclock;
     ++tailstarts;
@@ -1019,7 +1020,7 @@ struct Bulk {
     lv.offset = t.offset;
     lv.used = usedof(t.leaf);
     ddbg.found = 0;
-    int r = treechange(file, [&] { return writenode(file, lv.block, t.leaf, false, whole); });
+    int r = treechange(file, [&] { return writenode(file, lv.block, t.leaf, false, true); });
     if (r < 0) {
       DdbError err = ddb_error;
       for (int o = from; o < usedof(t.leaf); o += elen(entryat(t.leaf, o)))
@@ -1054,8 +1055,9 @@ int ddbi_dirbulk(int file, int (*next)(void *ctx, const char **name), void *ctx,
       return -1;
     }
     int len;
-    if (b.appendable(name, &len)) {
-      b.append(name, addr, len);
+    size_t namelen;
+    if (b.appendable(name, &len, &namelen)) {
+      b.append(name, namelen, addr, len);
       continue;
     }
     if (b.flush() < 0 || ddb_dirinsert(file, name, addr) < 0) {

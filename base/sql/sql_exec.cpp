@@ -663,6 +663,9 @@ struct RunKeys {
   std::vector<uint32_t> at;  // of each key in bytes
   std::vector<int> addr;
   std::vector<uint32_t> order;  // positions in (key, address) order; empty: as they are
+  // With order empty: same[i] is 1 when key i equals key i - 1 (the sorted check's compares),
+  // else empty.
+  std::vector<unsigned char> same;
   const char *key(uint32_t i) const { return bytes.data() + at[i]; }
   bool before(uint32_t a, uint32_t b) const {
     int c = std::strcmp(key(a), key(b));
@@ -690,7 +693,9 @@ struct FreshFeed {
     try {
       const char *key = k.key(k.pos(f.i));
       f.list->clear();
-      for (; f.i < f.n && std::strcmp(k.key(k.pos(f.i)), key) == 0; ++f.i)
+      f.list->push_back(k.addr[k.pos(f.i++)]);
+      for (; f.i < f.n && (k.same.empty() ? std::strcmp(k.key(k.pos(f.i)), key) == 0 : k.same[f.i]);
+           ++f.i)
         f.list->push_back(k.addr[k.pos(f.i)]);
       if (f.map) f.map->set(key, *f.list);
       sqe_entrybytes(*f.list, f.bytes);
@@ -742,9 +747,14 @@ static int runindex(SqlStmt *st, int h) {
     // positions is sorted.
     size_t n = k.at.size();
     bool sorted = true;
-    for (size_t i = 1; i < n && sorted; ++i)
-      sorted = !k.before(static_cast<uint32_t>(i), static_cast<uint32_t>(i - 1));
+    k.same.assign(n, 0);
+    for (size_t i = 1; i < n && sorted; ++i) {
+      int cmp = std::strcmp(k.key(static_cast<uint32_t>(i)), k.key(static_cast<uint32_t>(i - 1)));
+      sorted = cmp > 0 || (cmp == 0 && k.addr[i] >= k.addr[i - 1]);
+      k.same[i] = cmp == 0;
+    }
     if (!sorted) {
+      std::vector<unsigned char>().swap(k.same);
       k.order.resize(n);
       for (size_t i = 0; i < n; ++i) k.order[i] = static_cast<uint32_t>(i);
       std::sort(k.order.begin(), k.order.end(),
