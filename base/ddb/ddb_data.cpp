@@ -16,6 +16,10 @@
 #include <string>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "ddb_int.h"
 
 namespace {
@@ -68,7 +72,23 @@ void putslotbytes(unsigned char *b, int s, const unsigned char **src, int *left)
 // that of slot 31 bit 6 of slot 30's), their number and the lowest of them (-1 none).
 int freecount(const unsigned char *b, int *lowest) {
   uint32_t m = 0;
+#if defined(__SSE2__)
+  // The link bytes (byte 15 of each 16-byte slot) gathered into one vector per 16 slots by
+  // interleaving the upper halves of neighbouring slots, then their top bits at once.
+  for (int half = 0; half < 2; ++half) {
+    __m128i v[16];
+    for (int s = 0; s < 16; ++s)
+      v[s] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + 16 * (16 * half + s)));
+    for (int s = 0; s < 8; ++s) v[s] = _mm_unpackhi_epi8(v[2 * s], v[2 * s + 1]);
+    for (int s = 0; s < 4; ++s) v[s] = _mm_unpackhi_epi16(v[2 * s], v[2 * s + 1]);
+    for (int s = 0; s < 2; ++s) v[s] = _mm_unpackhi_epi32(v[2 * s], v[2 * s + 1]);
+    v[0] = _mm_unpackhi_epi64(v[0], v[1]);
+    m |= static_cast<uint32_t>(_mm_movemask_epi8(v[0]) & 0xFFFF) << (16 * half);
+  }
+  m = ~m & 0x7FFFFFFFu;  // bit 31 was the block's type byte
+#else
   for (int s = 0; s < 31; ++s) m |= static_cast<uint32_t>(b[16 * s + 15] >> 7 ^ 1) << s;
+#endif
   m |= static_cast<uint32_t>((b[16 * 30 + 15] >> 6 & 1) ^ 1) << 31;
   *lowest = m ? std::countr_zero(m) : -1;
   // The bits counted in halves, nibbles and bytes (std::popcount is a library call on
