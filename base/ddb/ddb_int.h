@@ -498,7 +498,9 @@ int ddbi_blkreadnode(int file, int block, void *buf, bool *checked);
 void ddbi_blknodeok(int file, int block);
 // ddbi_blkcached: the slot's cached copy of block, in place and read-only (counted as a hit of
 // ddb_blkread), else null (the cache lacks it). Valid until the next call of the block layer.
-const unsigned char *ddbi_blkcached(int file, int block);
+// *change: the entry's change number (DdbCacheEntry::change), which any later change of the
+// bytes moves on.
+const unsigned char *ddbi_blkcached(int file, int block, uint64_t *change);
 // ddbi_blkclean: the slot's cached copy of block when it is unchanged since the file last got it
 // (the same bytes as the file's), in place and read-only, else null; touches nothing. Valid
 // until the next call of the block layer.
@@ -507,8 +509,9 @@ const unsigned char *ddbi_blkclean(int file, int block);
 // (checks, modified flag, journal record, other slots' copies dropped), then the entry is marked
 // changed and *p set to its bytes, which the caller changes before its next call of the block
 // layer. *p stays null when the cache lacks the block (the caller then stores a copy with
-// ddb_blkwrite). 0, or -1 with the error ddb_blkwrite would give.
-int ddbi_blkedit(int file, int block, unsigned char **p);
+// ddb_blkwrite). 0, or -1 with the error ddb_blkwrite would give. *change: the entry's change
+// number as of this change (set with *p).
+int ddbi_blkedit(int file, int block, unsigned char **p, uint64_t *change);
 // ddbi_slotsinplace (tests, ddb_data.cpp): 1 lets a stream's last piece go into its slot block's
 // cached copy in place (the default), 0 makes every close read a copy, change it and store it;
 // -1 keeps the setting. Returns the number of closes made in place so far.
