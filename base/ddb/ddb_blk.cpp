@@ -1627,22 +1627,28 @@ const unsigned char *ddbi_blkclean(int file, int block) {
 // ddbi_blkcached: the slot's cached copy of block, in place and read-only (a hit of ddb_blkread,
 // which it counts as), else null (the cache lacks it; the caller reads a copy, which reports
 // any failure). Valid until the next call of the block layer.
-const unsigned char *ddbi_blkcached(int file, int block) {
+// The entry ddbi_blkcached last found: ddbi_blkedit mostly changes that block next.
+static int lastcached = -1;
+
+const unsigned char *ddbi_blkcached(int file, int block, uint64_t *change) {
   DdbFile *f = ddbi_file(file);
   if (!f || block <= 0 || block >= f->blockcount) return nullptr;
   int i = cachefind(file, block);
   if (i < 0) return nullptr;
+  lastcached = i;
   cachetouch(i);
+  *change = ddbg.cache[i].change;
   return cachebytes(i);
 }
 
-int ddbi_blkedit(int file, int block, unsigned char **p) {
+int ddbi_blkedit(int file, int block, unsigned char **p, uint64_t *change) {
   *p = nullptr;
   if (beginwrite(file, block) < 0) return -1;
-  int i = cachefind(file, block);
+  int i = cachefindat(file, block, lastcached);
   if (i < 0) return 0;
   lruunlink(i);
   entryset(i, file, true, true);
+  *change = ddbg.cache[i].change;
   *p = cachebytes(i);
   return 0;
 }

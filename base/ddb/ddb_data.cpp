@@ -16,6 +16,10 @@
 #include <string>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "ddb_int.h"
 
 namespace {
@@ -64,15 +68,43 @@ void putslotbytes(unsigned char *b, int s, const unsigned char **src, int *left)
   *left -= take;
 }
 
-// The free slots of b (bit s for slot s; the in-use bit of slot s is bit 7 of its link byte,
-// that of slot 31 bit 6 of slot 30's), their number and the lowest of them (-1 none).
-int freecount(const unsigned char *b, int *lowest) {
+// The free slots of b: bit s for slot s (the in-use bit of slot s is bit 7 of its link byte,
+// that of slot 31 bit 6 of slot 30's).
+uint32_t freemask(const unsigned char *b) {
   uint32_t m = 0;
+#if defined(__SSE2__)
+  // The link bytes (byte 15 of each 16-byte slot) gathered into one vector per 16 slots by
+  // interleaving the upper halves of neighbouring slots, then their top bits at once.
+  for (int half = 0; half < 2; ++half) {
+    __m128i v[16];
+    for (int s = 0; s < 16; ++s)
+      v[s] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + 16 * (16 * half + s)));
+    for (int s = 0; s < 8; ++s) v[s] = _mm_unpackhi_epi8(v[2 * s], v[2 * s + 1]);
+    for (int s = 0; s < 4; ++s) v[s] = _mm_unpackhi_epi16(v[2 * s], v[2 * s + 1]);
+    for (int s = 0; s < 2; ++s) v[s] = _mm_unpackhi_epi32(v[2 * s], v[2 * s + 1]);
+    v[0] = _mm_unpackhi_epi64(v[0], v[1]);
+    m |= static_cast<uint32_t>(_mm_movemask_epi8(v[0]) & 0xFFFF) << (16 * half);
+  }
+  m = ~m & 0x7FFFFFFFu;  // bit 31 was the block's type byte
+#else
   for (int s = 0; s < 31; ++s) m |= static_cast<uint32_t>(b[16 * s + 15] >> 7 ^ 1) << s;
-  m |= static_cast<uint32_t>((b[16 * 30 + 15] >> 6 & 1) ^ 1) << 31;
-  *lowest = m ? std::countr_zero(m) : -1;
-  return std::popcount(m);
+#endif
+  return m | static_cast<uint32_t>((b[16 * 30 + 15] >> 6 & 1) ^ 1) << 31;
 }
+
+// freemask's number of free slots and the lowest of them (-1 none).
+int maskcount(uint32_t m, int *lowest) {
+  *lowest = m ? std::countr_zero(m) : -1;
+  // The bits counted in halves, nibbles and bytes (std::popcount is a library call on
+  // processors the build does not assume the instruction of).
+  m -= m >> 1 & 0x55555555u;
+  m = (m & 0x33333333u) + (m >> 2 & 0x33333333u);
+  m = (m + (m >> 4)) & 0x0F0F0F0Fu;
+  return static_cast<int>(m * 0x01010101u >> 24);
+}
+
+// The free slots of b, their number and the lowest of them (-1 none).
+int freecount(const unsigned char *b, int *lowest) { return maskcount(freemask(b), lowest); }
 
 // A slot is a chain head when it is in use and no in-use slot below it links to it.
 bool chainhead(const unsigned char *b, int slot) { return (ddbi_chainheads(b) >> slot & 1) != 0; }
@@ -221,6 +253,13 @@ int nextpiece(int file, DdbDataStream &ds) {
 
 bool inplaceon = true;   // ddbi_slotsinplace
 long inplacecloses = 0;  // closes made in place
+// The free slots (freemask) of the slot block the last close made in place left, and the
+// change number of its cache entry then (unique in the process: any later change of the
+// bytes, or another block in the entry, moves it on; 0 no block).
+struct {
+  uint64_t change;
+  uint32_t mask;
+} lastmask = {0, 0};
 
 // closeslots into the slot block at addr (the head of list `list`) changed in its cached copy
 // in place, instead of a copy read, changed and stored again: taken when the cache holds the
@@ -231,10 +270,15 @@ long inplacecloses = 0;  // closes made in place
 int slotsinplace(int file, DdbDataStream &ds, int p, int n, int list, int addr) {
   DdbFile &f = ddbg.files[file];
   int block = addr >> 5, low = addr & 31;
-  const unsigned char *cb = inplaceon ? ddbi_blkcached(file, block) : nullptr;
+  uint64_t change = 0;
+  const unsigned char *cb = inplaceon ? ddbi_blkcached(file, block, &change) : nullptr;
   if (!cb || cb[DDB_BLOCKSIZE - 1] != DDB_BLK_SLOTS) return 1;
+  // The free slots of the block this close left, while its bytes are as it left them (the next
+  // short stream mostly goes into the same block): counting them costs as much as the rest.
+  uint32_t mask = change == lastmask.change ? lastmask.mask : freemask(cb);
+  assert(mask == freemask(cb));
   int first;
-  int fc = freecount(cb, &first);
+  int fc = maskcount(mask, &first);
   if (fc != list + 1 || first != low || ddbi_get32(cb + 16 * low) != -1) return 1;
   // The chain of n free slots from low (each above the one before) and the free slot after it.
   uint32_t chain = 0;
@@ -261,7 +305,7 @@ int slotsinplace(int file, DdbDataStream &ds, int p, int n, int list, int addr) 
   f.slotheads[list] = -1;
   if (remaining > 0) f.slotheads[remaining - 1] = block * 32 + rest;
   unsigned char *b;
-  if (ddbi_blkedit(file, block, &b) < 0) return -1;
+  if (ddbi_blkedit(file, block, &b, &change) < 0) return -1;
   if (!b) {
     // Not kept by the cache after all: the lists go back and the copy path runs.
     if (remaining > 0) f.slotheads[remaining - 1] = -1;
@@ -284,6 +328,9 @@ int slotsinplace(int file, DdbDataStream &ds, int p, int n, int list, int addr) 
     ddbi_put32(slotdata(b, rest) + 4, -1);
   }
   if (ds.nblocks == 0) ddbi_put32(slotdata(b, low), static_cast<int32_t>(ds.length));
+  // The chain's slots are in use now, the others as they were.
+  lastmask = {change, mask & ~chain};
+  assert(lastmask.mask == freemask(b));
   ++inplacecloses;
   return 0;
 }

@@ -188,8 +188,7 @@ int treechange(int file, Body body) {
 
 void setused(unsigned char *n, int used) { ddbi_put16(n + 4, used); }
 
-void makeentry(unsigned char *e, int child, int addr, int cls, const char *name) {
-  size_t nl = std::strlen(name);
+void makeentry(unsigned char *e, int child, int addr, int cls, const char *name, size_t nl) {
   int len = entrylen(nl);
   std::memset(e, 0, static_cast<size_t>(len));
   ddbi_put32(e, child);
@@ -374,6 +373,13 @@ bool tailvalid(const Tail &t, int file) {
   const DdbFile &f = ddbg.files[file];
   return t.file == file && t.stamp == f.treewrites && t.stamp == treestamp &&
          t.change == ddbg.jstats.begun;
+}
+
+// tailheld: t, taken out of service by ddbi_dirbulk while its leaf holds entries not written
+// yet, is still as valid as it was when taken (no tree write and no new change since).
+bool tailheld(const Tail &t, int file) {
+  const DdbFile &f = ddbg.files[file];
+  return t.stamp == f.treewrites && t.stamp == treestamp && t.change == ddbg.jstats.begun;
 }
 
 // tailkeep: the insert just made put its entry into the leaf n (as written) at the deepest
@@ -910,7 +916,7 @@ int ddb_dirinsert(int file, const char *name, int addr) {
   }
   if (!f.writable) return ddb_seterror(DDB_ERR_ARG);
   unsigned char e[64];
-  makeentry(e, -1, addr, f.dirclass, name);
+  makeentry(e, -1, addr, f.dirclass, name, std::strlen(name));
   return treechange(file, [&] {
     if (ddbg.depth == 0) {
       int root = ddb_blkalloc(file);
@@ -943,6 +949,125 @@ int ddb_dirinsert(int file, const char *name, int addr) {
       tailkeep(file, n, from);
     return r;
   });
+}
+
+namespace {
+
+// Bulk: the state of ddbi_dirbulk. held: the tail whose leaf took entries in memory only (out of
+// service while it does: its file is -1; the leaf stays whole, see append), from: the offset of
+// the first of them; last: the tail the last insert kept (a candidate, or null).
+struct Bulk {
+  int file;
+  Tail *held = nullptr;
+  Tail *last = nullptr;
+  int from = 0;
+
+  // appendable: name goes at the end of the last tail's leaf and fits there, as a start at that
+  // tail would find it (see tailstart); the entry's length in *len, the name's in *namelen.
+  bool appendable(const char *name, int *len, size_t *namelen) {
+    Tail *t = held ? held : last;
+    if (!t) return false;
+    const DdbFile &f = ddbg.files[file];
+    if (!tailon || f.dirupdate || !f.writable || !solewriter(f) || !name) return false;
+    size_t nl = *namelen = strnlen(name, DDB_NAMELEN + 1);
+    if (nl == 0 || nl > DDB_NAMELEN) return false;  // badname: ddb_dirinsert reports it
+    if (held ? !tailheld(*t, file) : !tailvalid(*t, file)) return false;
+    int o, p;
+    if (!tailfits(*t, f.dirclass, name, &o, &p) || o != usedof(t->leaf)) return false;
+    *len = entrylen(nl);
+    if (o + *len > kMaxUsed) return false;
+    if (!held) {
+      // The cache must hold the leaf as the tail copied it (as at a start there), and every
+      // node of the path is looked at as a start would, so the cache keeps them as warm.
+      const unsigned char *cached = nullptr;
+      uint64_t change = 0;
+      for (int d = 0; d < t->depth; ++d)
+        if (!(cached = ddbi_blkpeeknodeat(file, t->path[d].block, &t->hint[d], &change)))
+          return false;
+      if (change == 0 || change != t->leafchange) return false;
+      held = t;
+      from = o;
+      t->file = -1;
+    }
+    return true;
+  }
+
+  // append: the entry goes into the held leaf (appendable said it fits at its end). It passes
+  // insertedwhole: a name of 1..DDB_NAMELEN bytes, within kMaxUsed, above the entry before it
+  // (tailfits) and with none after it.
+  void append(const char *name, size_t namelen, int addr, int len) {
+    Tail &t = *held;
+    int used = usedof(t.leaf);
+    makeentry(entryat(t.leaf, used), -1, addr, ddbg.files[file].dirclass, name, namelen);
+    setused(t.leaf, used + len);
+    assert(insertedwhole(t.leaf, used, len, t.offset));
+    t.offset = used;
+    t.used = ++tailclock;
+    ++tailstarts;
+  }
+
+  // flush: the held leaf is written as the inserts of its entries would have left it, and its
+  // tail takes service again. On a failure the entries it held are not in the tree: their
+  // streams are freed again (the first failure is the one reported).
+  int flush() {
+    if (!held) return 0;
+    Tail &t = *held;
+    held = nullptr;
+    last = nullptr;
+    ddbg.depth = t.depth;
+    std::memcpy(ddbg.path, t.path, sizeof(ddbg.path[0]) * static_cast<size_t>(t.depth));
+    auto &lv = ddbg.path[t.depth - 1];
+    lv.offset = t.offset;
+    lv.used = usedof(t.leaf);
+    ddbg.found = 0;
+    int r = treechange(file, [&] { return writenode(file, lv.block, t.leaf, false, true); });
+    if (r < 0) {
+      DdbError err = ddb_error;
+      for (int o = from; o < usedof(t.leaf); o += elen(entryat(t.leaf, o)))
+        ddb_datafree(file, eaddr(entryat(t.leaf, o)));
+      ddb_error = err;
+      return -1;
+    }
+    tailkeep(file, t.leaf, &t);
+    last = t.file == file ? &t : nullptr;
+    return 0;
+  }
+};
+
+}  // namespace
+
+// ddbi_dirbulk: see ddb_int.h. An entry that goes at the end of the leaf the last one went
+// into, and fits there, is put into the tail's copy of the leaf only; the leaf is written once
+// before any other insert (a split, a key elsewhere) and at the end. Every block is allocated
+// at the same insert as one by one, and the leaf's bytes are the same.
+int ddbi_dirbulk(int file, int (*next)(void *ctx, const char **name), void *ctx, int *lost) {
+  *lost = -1;
+  if (!ddbi_file(file)) return -1;
+  Bulk b{file};
+  for (;;) {
+    const char *name = nullptr;
+    int addr = next(ctx, &name);
+    if (addr == -2) return b.flush();
+    if (addr < 0) {
+      DdbError err = ddb_error;
+      b.flush();
+      ddb_error = err;
+      return -1;
+    }
+    int len;
+    size_t namelen;
+    if (b.appendable(name, &len, &namelen)) {
+      b.append(name, namelen, addr, len);
+      continue;
+    }
+    if (b.flush() < 0 || ddb_dirinsert(file, name, addr) < 0) {
+      *lost = addr;
+      return -1;
+    }
+    b.last = nullptr;
+    for (Tail &t : tails)
+      if (t.used == tailclock && tailvalid(t, file)) b.last = &t;
+  }
 }
 
 // ddbi_dirtail: see ddb_int.h.

@@ -222,6 +222,15 @@ int ddbi_dirstep(int file, int *addr);
 // or of another class was met (the walk is over; no error is set).
 int ddbi_dirrun(int file, const char *hi, void (*each)(void *ctx, const char *name, int addr),
                 void *ctx);
+// ddbi_dirbulk: enters entries into the selected class of file's directory one after another,
+// as ddb_dirinsert of each would, with the same tree, bytes and block allocation order; keys
+// entered in ascending order cost far less (their leaf is written once it is full, not per
+// entry). next(ctx, &name) makes each entry just before it is entered: its address (>= 0, name
+// valid until the next call), -2 after the last, or -1 on its own failure (ddb_error set, or the
+// caller's error; the entries before stay). next must not change or read the directory of file
+// (it may write data streams) and must not throw. 0, or -1 (ddb_error; *lost: the address of the
+// entry that could not be entered, which the caller frees, -1 none; the entries before it stay).
+int ddbi_dirbulk(int file, int (*next)(void *ctx, const char **name), void *ctx, int *lost);
 // ddbi_dirtail (tests): 1 lets directory inserts start at the slot's last leaf (the default), 0
 // makes every insert descend from the root, -1 leaves it; answers the inserts that started at a
 // last leaf so far.
@@ -489,7 +498,9 @@ int ddbi_blkreadnode(int file, int block, void *buf, bool *checked);
 void ddbi_blknodeok(int file, int block);
 // ddbi_blkcached: the slot's cached copy of block, in place and read-only (counted as a hit of
 // ddb_blkread), else null (the cache lacks it). Valid until the next call of the block layer.
-const unsigned char *ddbi_blkcached(int file, int block);
+// *change: the entry's change number (DdbCacheEntry::change), which any later change of the
+// bytes moves on.
+const unsigned char *ddbi_blkcached(int file, int block, uint64_t *change);
 // ddbi_blkclean: the slot's cached copy of block when it is unchanged since the file last got it
 // (the same bytes as the file's), in place and read-only, else null; touches nothing. Valid
 // until the next call of the block layer.
@@ -498,8 +509,9 @@ const unsigned char *ddbi_blkclean(int file, int block);
 // (checks, modified flag, journal record, other slots' copies dropped), then the entry is marked
 // changed and *p set to its bytes, which the caller changes before its next call of the block
 // layer. *p stays null when the cache lacks the block (the caller then stores a copy with
-// ddb_blkwrite). 0, or -1 with the error ddb_blkwrite would give.
-int ddbi_blkedit(int file, int block, unsigned char **p);
+// ddb_blkwrite). 0, or -1 with the error ddb_blkwrite would give. *change: the entry's change
+// number as of this change (set with *p).
+int ddbi_blkedit(int file, int block, unsigned char **p, uint64_t *change);
 // ddbi_slotsinplace (tests, ddb_data.cpp): 1 lets a stream's last piece go into its slot block's
 // cached copy in place (the default), 0 makes every close read a copy, change it and store it;
 // -1 keeps the setting. Returns the number of closes made in place so far.

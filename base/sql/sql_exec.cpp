@@ -654,28 +654,67 @@ static int rundrop(SqlStmt *st, int h) {
   return 0;
 }
 
+// RunKeys: per column of runindex every (key, row address): the keys one after the other in one
+// buffer, each ended by a zero byte (keys hold none), so that a large table costs no string per
+// key. In the order of (key, address) the runs of equal keys are the new entries, in the
+// directory's order (keys compare bytewise in both).
+struct RunKeys {
+  std::string bytes;
+  std::vector<uint32_t> at;  // of each key in bytes
+  std::vector<int> addr;
+  std::vector<uint32_t> order;  // positions in (key, address) order; empty: as they are
+  // With order empty: same[i] is 1 when key i equals key i - 1 (the sorted check's compares),
+  // else empty.
+  std::vector<unsigned char> same;
+  const char *key(uint32_t i) const { return bytes.data() + at[i]; }
+  bool before(uint32_t a, uint32_t b) const {
+    int c = std::strcmp(key(a), key(b));
+    return c != 0 ? c < 0 : addr[a] < addr[b];
+  }
+  uint32_t pos(size_t i) const { return order.empty() ? static_cast<uint32_t>(i) : order[i]; }
+};
+
+// FreshFeed: the entries of a fresh class for ddbi_dirbulk, one per run of equal keys of
+// keys (from position i of n on): each run's rows go into the key map (when there is one) and
+// into a new stream, whose address is the entry's. nomem: an allocation failed (the caller
+// unwinds with it once the directory is whole).
+struct FreshFeed {
+  int h;
+  const RunKeys *keys;
+  size_t n, i;
+  std::vector<int> *list;
+  std::string *bytes;
+  SqlColMap *map;
+  bool nomem = false;
+  static int next(void *ctx, const char **name) {
+    FreshFeed &f = *static_cast<FreshFeed *>(ctx);
+    if (f.i >= f.n) return -2;
+    const RunKeys &k = *f.keys;
+    try {
+      const char *key = k.key(k.pos(f.i));
+      f.list->clear();
+      f.list->push_back(k.addr[k.pos(f.i++)]);
+      for (; f.i < f.n && (k.same.empty() ? std::strcmp(k.key(k.pos(f.i)), key) == 0 : k.same[f.i]);
+           ++f.i)
+        f.list->push_back(k.addr[k.pos(f.i)]);
+      if (f.map) f.map->set(key, *f.list);
+      sqe_entrybytes(*f.list, f.bytes);
+      *name = key;
+    } catch (const std::bad_alloc &) {
+      f.nomem = true;
+      return -1;
+    }
+    return sqe_writestream(f.h, *f.bytes);
+  }
+};
+
 // runindex: every column's entries are rewritten from the rows; entries of values no row holds
 // any more are removed. All in one journal: a failure leaves the indexes as they were.
 static int runindex(SqlStmt *st, int h) {
   SqlTable &t = st->tables[0];
   // The columns' key maps are made anew from the entries written (below).
   for (const SqlColumn &c : t.cols) sqe_mapdrop(c.cls);
-  // Per column every (key, row address): the keys one after the other in one buffer, each
-  // ended by a zero byte (keys hold none), so that a large table costs no string per key.
-  // In the order of (key, address) the runs of equal keys are the new entries, in the
-  // directory's order (keys compare bytewise in both).
-  struct Keys {
-    std::string bytes;
-    std::vector<uint32_t> at;  // of each key in bytes
-    std::vector<int> addr;
-    std::vector<uint32_t> order;  // positions in (key, address) order; empty: as they are
-    const char *key(uint32_t i) const { return bytes.data() + at[i]; }
-    bool before(uint32_t a, uint32_t b) const {
-      int c = std::strcmp(key(a), key(b));
-      return c != 0 ? c < 0 : addr[a] < addr[b];
-    }
-    uint32_t pos(size_t i) const { return order.empty() ? static_cast<uint32_t>(i) : order[i]; }
-  };
+  using Keys = RunKeys;
   std::vector<Keys> keys(t.cols.size());
   std::vector<int> addrs;
   if (rowaddrs(h, t, &addrs) < 0) return -1;
@@ -708,9 +747,14 @@ static int runindex(SqlStmt *st, int h) {
     // positions is sorted.
     size_t n = k.at.size();
     bool sorted = true;
-    for (size_t i = 1; i < n && sorted; ++i)
-      sorted = !k.before(static_cast<uint32_t>(i), static_cast<uint32_t>(i - 1));
+    k.same.assign(n, 0);
+    for (size_t i = 1; i < n && sorted; ++i) {
+      int cmp = std::strcmp(k.key(static_cast<uint32_t>(i)), k.key(static_cast<uint32_t>(i - 1)));
+      sorted = cmp > 0 || (cmp == 0 && k.addr[i] >= k.addr[i - 1]);
+      k.same[i] = cmp == 0;
+    }
     if (!sorted) {
+      std::vector<unsigned char>().swap(k.same);
       k.order.resize(n);
       for (size_t i = 0; i < n; ++i) k.order[i] = static_cast<uint32_t>(i);
       std::sort(k.order.begin(), k.order.end(),
@@ -759,7 +803,23 @@ static int runindex(SqlStmt *st, int h) {
     const Keys &k = keys[c];
     const std::vector<KeyRef> &ex = existing[c];
     size_t n = k.at.size();
-    if (ex.empty()) fresh.classes.push_back(cls);
+    if (ex.empty()) {
+      // A fresh class's entries come in key order: they go in as one run.
+      fresh.classes.push_back(cls);
+      FreshFeed feed{h, &k, n, 0, &list, &bytes, maps.empty() ? nullptr : maps[c].get()};
+      if (feed.map) feed.map->reserve(n, k.bytes.size() - n);
+      int lost = -1;
+      if (ddb_dirclass(h, cls) < 0) return j.rollback();
+      if (ddbi_dirbulk(h, FreshFeed::next, &feed, &lost) < 0) {
+        if (feed.nomem) throw std::bad_alloc();
+        if (lost >= 0) {
+          sqe_ddbfail();
+          ddb_datafree(h, lost);
+        }
+        return j.rollback();
+      }
+      continue;
+    }
     std::vector<KeyRef> stale;
     auto old = ex.begin();
     for (size_t i = 0; i < n;) {
@@ -768,16 +828,6 @@ static int runindex(SqlStmt *st, int h) {
       for (; i < n && std::strcmp(k.key(k.pos(i)), key) == 0; ++i) list.push_back(k.addr[k.pos(i)]);
       if (!maps.empty()) maps[c]->set(key, list);
       sqe_entrybytes(list, &bytes);
-      if (ex.empty()) {
-        int addr = sqe_writestream(h, bytes);
-        if (addr < 0) return j.rollback();
-        if (ddb_dirclass(h, cls) < 0 || ddb_dirinsert(h, key, addr) < 0) {
-          sqe_ddbfail();
-          ddb_datafree(h, addr);
-          return j.rollback();
-        }
-        continue;
-      }
       for (; old != ex.end() && std::strcmp(old->first.c_str(), key) < 0; ++old)
         stale.push_back(*old);
       int at = -2;

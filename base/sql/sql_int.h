@@ -257,6 +257,9 @@ class SqlColMap {
     set(key, rows.data(), rows.size());
   }
   void erase(std::string_view key);
+  // reserve: room for up to keys keys of bytes bytes together, entered in key order, so that a
+  // large load does not regrow the tables on the way.
+  void reserve(size_t keys, size_t bytes);
   // range: the rows of the keys lo..hi ("" = no bound) after those of out; prefix: of the keys
   // beginning with pre; neighbour: of the first key after (dir 0) or the last before (dir 1)
   // key, with inclusive set a key equal to key counting.

@@ -147,6 +147,13 @@ void SqlColMap::freeitem(const Item &it) {
   }
 }
 
+void SqlColMap::reserve(size_t keys, size_t bytes) {
+  size_t nblocks = keys / SQL_MAPBLOCK + 1;
+  blocks_.reserve(nblocks);
+  lasts_.reserve(nblocks);
+  if (bytes > keys * INLINE) tails_.reserve(keys);  // most keys have bytes after the head
+}
+
 void SqlColMap::set(std::string_view key, const int *rows, size_t n) {
   assert(n > 0);
   if (key == "N") return;
@@ -174,7 +181,9 @@ void SqlColMap::set(std::string_view key, const int *rows, size_t n) {
     // After every key: into the last block, or a new one when it is full (a load in key order
     // fills its blocks whole).
     if (blocks_.empty() || blocks_.back().size() >= SQL_MAPBLOCK) {
-      lasts_.reserve(lasts_.size() + 1);
+      // Room for the new block's last key first (grown as the vector grows, not by one), so
+      // that no failure comes between the two.
+      if (lasts_.size() == lasts_.capacity()) lasts_.reserve(2 * lasts_.size() + 1);
       blocks_.emplace_back().reserve(SQL_MAPBLOCK);
       lasts_.push_back(item.key);
     }

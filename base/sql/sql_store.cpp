@@ -528,7 +528,11 @@ int sqe_opentable(int h, const std::string &name, SqlTable *t) {
 }
 
 std::string sqe_rowbytes(const SqlTable &t, int32_t rownum, const std::vector<SqlValue> &cells) {
+  // Room for the whole row at once (the most each cell can take), not grown cell by cell.
+  size_t room = 5;
+  for (size_t i = 0; i < t.cols.size(); ++i) room += 9 + cells[i].text.size() + 1;
   std::string b;
+  b.reserve(room);
   sqe_putint(b, rownum);
   for (size_t i = 0; i < t.cols.size(); ++i) sqe_putcell(b, t.cols[i].type, cells[i]);
   return b;

@@ -148,6 +148,16 @@ TEST_F(DdbSlotInPlace, EveryScriptGivesTheFileOfClosesThroughACopy) {
   }
   {
     Script s;
+    // Each stream freed right after the next is closed in the same block: the block the close
+    // before left changes through the free between two closes into it.
+    for (int i = 0; i < 1500; ++i) {
+      s.push_back({Op::Write, len(1, 45)});
+      if (i % 2 == 1) s.push_back({Op::Free, len(0, 1 << 20)});
+    }
+    cases.push_back({"frees in the block the closes fill", s, 500});
+  }
+  {
+    Script s;
     for (int i = 0; i < 600; ++i) s.push_back({Op::Write, 506 * (1 + i % 3) + len(1, 465)});
     cases.push_back({"streams of whole blocks ending in slots", s, 30});
   }
