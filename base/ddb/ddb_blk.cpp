@@ -1641,10 +1641,10 @@ const unsigned char *ddbi_blkcached(int file, int block, uint64_t *change) {
   return cachebytes(i);
 }
 
-int ddbi_blkedit(int file, int block, unsigned char **p, uint64_t *change) {
+int ddbi_blkedit(int file, int block, unsigned char **p, uint64_t *change, int hint) {
   *p = nullptr;
   if (beginwrite(file, block) < 0) return -1;
-  int i = cachefindat(file, block, lastcached);
+  int i = cachefindat(file, block, hint >= 0 ? hint : lastcached);
   if (i < 0) return 0;
   lruunlink(i);
   entryset(i, file, true, true);

@@ -335,17 +335,33 @@ int slotsinplace(int file, DdbDataStream &ds, int p, int n, int list, int addr) 
   return 0;
 }
 
+// firstlist: the first of the slot lists from..DDB_SLOTLISTS-1 that has a head, -1 none (one
+// mask of the lists with a head instead of a loop that mostly ends at a list far up).
+int firstlist(const int *heads, int from) {
+  static_assert(DDB_SLOTLISTS == 31);
+  if (from >= DDB_SLOTLISTS) return -1;
+  uint32_t empty = 0;
+#if defined(__SSE2__)
+  const __m128i none = _mm_set1_epi32(-1);
+  for (int k = 0; k < 28; k += 4) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(heads + k));
+    empty |= static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, none))))
+             << k;
+  }
+  for (int k = 28; k < DDB_SLOTLISTS; ++k) empty |= static_cast<uint32_t>(heads[k] == -1) << k;
+#else
+  for (int k = 0; k < DDB_SLOTLISTS; ++k) empty |= static_cast<uint32_t>(heads[k] == -1) << k;
+#endif
+  uint32_t m = ~empty & 0x7FFFFFFFu & ~((1u << from) - 1);
+  return m ? std::countr_zero(m) : -1;
+}
+
 // Stores the last piece of p bytes (p < 466) in a slot chain.
 int closeslots(int file, DdbDataStream &ds, int p) {
   DdbFile &f = ddbg.files[file];
   int n = (p + 14) / 15;
   if (n < 1) n = 1;
-  int list = -1;
-  for (int k = n - 1; k < DDB_SLOTLISTS; ++k)
-    if (f.slotheads[k] != -1) {
-      list = k;
-      break;
-    }
+  int list = firstlist(f.slotheads, n - 1);
   int addr, block;
   if (list >= 0) {
     addr = f.slotheads[list];

@@ -467,6 +467,29 @@ Tail *tailstart(int file, const char *name, int *prev) {
   return nullptr;
 }
 
+// appendnode: writenode of leaf n (whole) that took an entry at its end (offset o, len bytes)
+// in the copy of tail t, when the cache still holds that leaf as the tail copied it: only the
+// used size and the entry go into the cached copy, in place, instead of a copy of the whole
+// block. The cache entry, the file's journal and the tree's counts end as writenode leaves
+// them (the bytes beyond the used size were zero already: writenode cleared them).
+int appendnode(int file, int block, unsigned char *n, int o, int len, Tail &t) {
+  int &hint = t.hint[t.depth - 1];
+  if (t.leafchange == 0 || ddbi_blknodechange(file, block, &hint) != t.leafchange)
+    return writenode(file, block, n, false, true);
+  unsigned char *p = nullptr;
+  uint64_t change = 0;
+  if (ddbi_blkedit(file, block, &p, &change, hint) < 0) return -1;
+  if (!p) return writenode(file, block, n, false, true);
+  std::memcpy(p, n, kEntries);
+  std::memcpy(entryat(p, o), entryat(n, o), static_cast<size_t>(len));
+  assert(std::memcmp(p, n, DDB_BLOCKSIZE) == 0);
+  long before = ddbg.files[file].treewrites;
+  ddbg.files[file].treewrites = ++treestamp;
+  tailscarry(file, block, before);
+  ddbi_blknodeok(file, block);
+  return 0;
+}
+
 // Climbs the path for the successor of the search position: the entry at the offset of the
 // deepest level whose offset is below its used size.
 int successor(int file, const char *name) {
@@ -565,7 +588,7 @@ long nodesplits = 0;
 // Inserts entry e at offset o of the node n (current content of the node at path level d),
 // splitting upward as needed. *split is set when any node split. prev: as for insertedwhole.
 int insertat(int file, int d, int o, const unsigned char *e, unsigned char *n, bool *split,
-             int prev = -1) {
+             int prev = -1, Tail *from = nullptr) {
   DdbFile &f = ddbg.files[file];
   int used = usedof(n), len = elen(e);
   int t = used + len;
@@ -578,7 +601,9 @@ int insertat(int file, int d, int o, const unsigned char *e, unsigned char *n, b
     lv.used = t;
     // n was read and checked (or cut down from such a node by one entry): only the new entry
     // and its place need a look.
-    return writenode(file, lv.block, n, false, insertedwhole(n, o, len, prev));
+    bool whole = insertedwhole(n, o, len, prev);
+    if (from && whole && o == used) return appendnode(file, lv.block, n, o, len, *from);
+    return writenode(file, lv.block, n, false, whole);
   }
   unsigned char work[kMaxUsed + 64];
   std::memcpy(work, entryat(n, 0), static_cast<size_t>(o));
@@ -940,7 +965,7 @@ int ddb_dirinsert(int file, const char *name, int addr) {
     if (from) from->file = -1;
     int leaf = lv.block, depth = ddbg.depth;
     long splits = nodesplits;
-    int r = insertat(file, ddbg.depth - 1, lv.offset, e, n, &split, prev);
+    int r = insertat(file, ddbg.depth - 1, lv.offset, e, n, &split, prev, from);
     // Also when the leaf alone split and the entry stayed in its block with the upper part (as
     // keys entered in order do): n is that part as written, the path leads to it (the parent
     // took the separator without splitting) and its upper bound is the one it had.

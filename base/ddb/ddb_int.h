@@ -510,8 +510,10 @@ const unsigned char *ddbi_blkclean(int file, int block);
 // changed and *p set to its bytes, which the caller changes before its next call of the block
 // layer. *p stays null when the cache lacks the block (the caller then stores a copy with
 // ddb_blkwrite). 0, or -1 with the error ddb_blkwrite would give. *change: the entry's change
-// number as of this change (set with *p).
-int ddbi_blkedit(int file, int block, unsigned char **p, uint64_t *change);
+// number as of this change (set with *p). hint: the cache entry that holds the block as far as
+// the caller knows (from ddbi_blkpeeknodeat), or -1 (the entry ddbi_blkcached found last); any
+// value is safe.
+int ddbi_blkedit(int file, int block, unsigned char **p, uint64_t *change, int hint = -1);
 // ddbi_slotsinplace (tests, ddb_data.cpp): 1 lets a stream's last piece go into its slot block's
 // cached copy in place (the default), 0 makes every close read a copy, change it and store it;
 // -1 keeps the setting. Returns the number of closes made in place so far.

@@ -127,6 +127,13 @@ class SqlBulkLayout : public SqlTest {
     std::fclose(fp);
     return out;
   }
+  // expectwhole: after a run whose n-th write failed, the file (opened anew) passes the check.
+  void expectwhole(long n) {
+    ddb_reset();
+    sqe_reset();
+    char report[512] = "";
+    EXPECT_EQ(ddb_check(db.c_str(), 0, report, sizeof report), 0) << "write " << n << report;
+  }
 };
 
 TEST_F(SqlBulkLayout, IndexTableWritesTheFileOfInsertsOneByOne) {
@@ -163,10 +170,7 @@ TEST_F(SqlBulkLayout, AFailedWriteLeavesTheFileWhole) {
     ddb_setfaults(0, n);
     int r = run("index table t;");
     bool fired = ddb_faultsfired() > 0;
-    ddb_reset();
-    sqe_reset();
-    char report[512] = "";
-    EXPECT_EQ(ddb_check(db.c_str(), 0, report, sizeof report), 0) << "write " << n << report;
+    expectwhole(n);
     if (!fired) {
       EXPECT_EQ(r, 0);
       break;
@@ -176,6 +180,56 @@ TEST_F(SqlBulkLayout, AFailedWriteLeavesTheFileWhole) {
     EXPECT_EQ(rows("select k from t where s = '" + text(scramble(17, 400), 30) + "';"),
               (SqlRows{{std::to_string(scramble(17, 400) % 134)}}))
         << "write " << n;
+  }
+  EXPECT_GT(failures, 0);
+}
+
+// Rows quickinserted one after another go in at the end of the table's last leaf, which takes
+// the entry in its cached copy in place. The n-th write of the file layer fails, for n = 1, 2,
+// ... until the statements (kept in the cache, then closed) run through: the file stays whole,
+// every row whose statement reported success before the failure can be found once the table is
+// indexed, and the statements after the failure go in afterwards.
+TEST_F(SqlBulkLayout, AFailedWriteAmongQuickinsertsLeavesTheFileWhole) {
+  ASSERT_EQ(run("create table t (k integer, s string, r float);"), 0);
+  std::string templ = dir + "/rows.ddb";
+  std::filesystem::copy_file(db, templ);
+  std::vector<std::string> stmts;
+  load(stmts, "t", 0, 300, 300, 30, false);
+  int failures = 0;
+  for (long n = 1; n < 2000; ++n) {
+    std::filesystem::copy_file(templ, db, std::filesystem::copy_options::overwrite_existing);
+    sqe_cacheclose();
+    ddb_reset();
+    sqe_reset();
+    ASSERT_EQ(run("cache write on;"), 0);
+    ddb_setfaults(0, n);
+    size_t done = 0;
+    while (done < stmts.size() && run(stmts[done]) == 0) ++done;
+    int closed = done == stmts.size() ? sqe_cacheclose() : -1;
+    bool fired = ddb_faultsfired() > 0;
+    sqe_cacheclose();
+    expectwhole(n);
+    if (!fired) {
+      EXPECT_EQ(closed, 0);
+      EXPECT_EQ(done, stmts.size());
+      break;
+    }
+    ++failures;
+    // What went before the failing statement is either kept or rolled back as a whole with it;
+    // the rows not found are entered again.
+    std::vector<std::string> again;
+    for (size_t i = 0; i < stmts.size(); ++i) {
+      std::string s = text(scramble(static_cast<long>(i), 300), 30);
+      if (rows("select r from t where s = '" + s + "';").empty()) again.push_back(stmts[i]);
+    }
+    for (const std::string &st : again) EXPECT_EQ(run(st), 0) << "write " << n << ": " << st;
+    ASSERT_EQ(run("index table t;"), 0) << "write " << n;
+    for (long i : {0L, 149L, 299L}) {
+      long v = scramble(i, 300);
+      EXPECT_EQ(rows("select r from t where s = '" + text(v, 30) + "';"),
+                (SqlRows{{std::to_string(v) + ".5"}}))
+          << "write " << n << ", row " << i;
+    }
   }
   EXPECT_GT(failures, 0);
 }
