@@ -672,6 +672,19 @@ struct RunKeys {
     return c != 0 ? c < 0 : addr[a] < addr[b];
   }
   uint32_t pos(size_t i) const { return order.empty() ? static_cast<uint32_t>(i) : order[i]; }
+  // entry: the entry of the run of equal keys at position *i (of n): its key, its rows in *list,
+  // into *map (when there is one) and as the entry's stream bytes in *bytes; *i moves past it.
+  const char *entry(size_t *i, size_t n, std::vector<int> *list, SqlColMap *map,
+                    std::string *bytes) const {
+    const char *k = key(pos(*i));
+    list->clear();
+    list->push_back(addr[pos((*i)++)]);
+    for (; *i < n && (same.empty() ? std::strcmp(key(pos(*i)), k) == 0 : same[*i] != 0); ++*i)
+      list->push_back(addr[pos(*i)]);
+    if (map) map->set(k, *list);
+    sqe_entrybytes(*list, bytes);
+    return k;
+  }
 };
 
 // FreshFeed: the entries of a fresh class for ddbi_dirbulk, one per run of equal keys of
@@ -689,17 +702,8 @@ struct FreshFeed {
   static int next(void *ctx, const char **name) {
     FreshFeed &f = *static_cast<FreshFeed *>(ctx);
     if (f.i >= f.n) return -2;
-    const RunKeys &k = *f.keys;
     try {
-      const char *key = k.key(k.pos(f.i));
-      f.list->clear();
-      f.list->push_back(k.addr[k.pos(f.i++)]);
-      for (; f.i < f.n && (k.same.empty() ? std::strcmp(k.key(k.pos(f.i)), key) == 0 : k.same[f.i]);
-           ++f.i)
-        f.list->push_back(k.addr[k.pos(f.i)]);
-      if (f.map) f.map->set(key, *f.list);
-      sqe_entrybytes(*f.list, f.bytes);
-      *name = key;
+      *name = f.keys->entry(&f.i, f.n, f.list, f.map, f.bytes);
     } catch (const std::bad_alloc &) {
       f.nomem = true;
       return -1;
@@ -823,11 +827,7 @@ static int runindex(SqlStmt *st, int h) {
     std::vector<KeyRef> stale;
     auto old = ex.begin();
     for (size_t i = 0; i < n;) {
-      const char *key = k.key(k.pos(i));
-      list.clear();
-      for (; i < n && std::strcmp(k.key(k.pos(i)), key) == 0; ++i) list.push_back(k.addr[k.pos(i)]);
-      if (!maps.empty()) maps[c]->set(key, list);
-      sqe_entrybytes(list, &bytes);
+      const char *key = k.entry(&i, n, &list, maps.empty() ? nullptr : maps[c].get(), &bytes);
       for (; old != ex.end() && std::strcmp(old->first.c_str(), key) < 0; ++old)
         stale.push_back(*old);
       int at = -2;
