@@ -396,7 +396,9 @@ int led_firstpass(const char *file, const char *elem, const char *arg5, int *exi
   LedState &st = led_st();
   st.cmdlevel = 1;
   st.cmdid = 200;
-  if (ldm_elemexists(f.c_str(), cls, name) == 1) {
+  // A file that does not read as a design file (foreign, damaged) is loaded too, so that the
+  // load says why; only a missing file or element offers a new layout.
+  if (ldm_elemexists(f.c_str(), cls, name) != 0) {
     led_cmdload(1, f.c_str(), name, cls);
   } else if (cls == 100 && vis_msgboxverifyf(lyt_msg(LYT_M_CREATELAY), "", name, f.c_str()) == 1) {
     st.cmdid = 203;

@@ -288,13 +288,20 @@ TEST_F(LytE2e, BatchRunOnALayoutThatDoesNotLoadEndsWithOneAtOnce) {
        "Kein Layout 'nosuch' in 'fixture.ddb'. Layout erzeugen (J/N) ? (Nein)\n"},
       {"damaged layout", "damaged.ddb", "board",
        "Der Dateiaufbau ist fehlerhaft: Layout 'board' in 'damaged.ddb'!\n"},
+      // A file of another kind says so (no question to create a layout in it), and stays as
+      // it was.
+      {"foreign file", "foreign.ddb", "board",
+       "Datei ('foreign.ddb') ist keine Wendmar Plenorix DDB-Datei!\n"},
   };
+  const std::string foreign = "G04 a Gerber file, not a design file*\nM02*\n";
+  ASSERT_EQ(tst_writefile(dir.file("foreign.ddb"), foreign), 0);
   for (const Case &c : cases) {
     Child r = tstchild::runlyt(dir.path(), c.file, c.elem, "OPK_QUIT:e2e_fail", "fixture.ddb", 60);
     EXPECT_EQ(r.code, 1) << c.what << "\n" << r.out;
     EXPECT_NE(r.out.find(c.message), std::string::npos) << c.what << "\n" << r.out;
     EXPECT_FALSE(std::filesystem::exists(dir.file("e2e_fail.out"))) << c.what;
   }
+  EXPECT_EQ(tst_readfile(dir.file("foreign.ddb")), foreign);
 }
 
 // The programs of the layout functions write inside lyt what they write in their console host
