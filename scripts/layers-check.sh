@@ -7,10 +7,10 @@
 #     of its own layer). Bare names resolve to the including file's own folder first, then to the
 #     earliest folder holding a header of that name; relative paths resolve as written. A test or
 #     benchmark (a file below a tests/ or bench/ folder) may include the headers of a testing/
-#     folder of its own layer, the layer's test support, which comes after the layer's folders. What a
-#     test of a lower folder still includes from a higher one's tests is listed, one "file header"
-#     a line, in scripts/layers-known.txt: a listed include that is gone fails too, so the list
-#     only shrinks;
+#     folder of its own layer, the layer's test support, which comes after the layer's folders.
+#     What a test of a lower folder still includes from a higher one's tests is listed, one
+#     "file header" a line, in scripts/layers-known.txt: a listed include that is gone fails
+#     too, so the list only shrinks;
 #   - the numbered list under "## Layers, from the bottom" in docs/architecture.md names, item by
 #     item, the table's layers with their folders, and its folder table has a row for every
 #     folder of the table.
@@ -116,9 +116,10 @@ awk -v known="$known" "$awkpaths"'
 # path resolves to the file's own folder first, then to a header of that name outside any tests/
 # folder; only when every header of that name lies in another folder's tests/ is it reported.
 # Nor does a CMake file name another folder's tests/ folder or a folder in it (an include
-# directory; a file in one, a data file or a program source, is named freely). The tests/ folders whose headers other folders still reach, through a fixture
-# library that exports its folder, are listed one a line in scripts/tests-known.txt; a listed
-# folder that no folder reaches any more fails too, so the list only shrinks.
+# directory; a file in one, a data file or a program source, is named freely). The tests/
+# folders whose headers other folders still reach, through a fixture library that exports its
+# folder, are listed one a line in scripts/tests-known.txt; a listed folder that no folder
+# reaches any more fails too, so the list only shrinks.
 git grep -n -E '\$\{CMAKE_SOURCE_DIR\}/[^ )"]*/tests([/ )"]|$)' -- '*CMakeLists.txt' '*.cmake' \
   >"$tmp/cmake" || true
 awk -v known="$testsknown" "$awkpaths"'
