@@ -103,33 +103,31 @@ void led_progfinish(int code) {
 }
 
 void led_hostlayview() {
-  UleHost &h = ule_host;
-  h.textscreenon = [] { return led_st().textscreen; };
-  h.loadcoltab = led_loadcoltab;
-  h.getgridmode = led_getgridmode;
-  h.wslx = led_wslx;
-  h.wsly = led_wsly;
-  h.wsux = led_wsux;
-  h.wsuy = led_wsuy;
-  h.wsnx = led_wsnx;
-  h.wsny = led_wsny;
-  h.ulmaychange = led_ulmaychange;
-  h.askdistmetres = led_askdistmetres;
+  ule_hostadd({.textscreenon = [] { return led_st().textscreen; },
+               .loadcoltab = led_loadcoltab,
+               .getgridmode = led_getgridmode,
+               .wslx = led_wslx,
+               .wsly = led_wsly,
+               .wsux = led_wsux,
+               .wsuy = led_wsuy,
+               .wsnx = led_wsnx,
+               .wsny = led_wsny,
+               .ulmaychange = led_ulmaychange,
+               .askdistmetres = led_askdistmetres});
   uli_elemhost.classname = vis_classnamechk;
   uli_elemhost.commentset = led_commentset;
   uli_elemhost.textout = led_textout;
 }
 
 void led_hostlayundo() {
-  UleHost &h = ule_host;
-  h.ulsaveelem = led_ulsaveelem;
-  h.postprocess = led_postprocess;
-  h.savename = [] { return led_st().savename.c_str(); };
-  h.savefile = [] { return led_st().savefile.c_str(); };
-  h.undocommit = led_undocommit;
-  h.setundoname = led_setundoname;
-  h.undonamefmt = led_undonamefmt;
-  h.undoname = led_undoname;
+  ule_hostadd({.ulsaveelem = led_ulsaveelem,
+               .postprocess = led_postprocess,
+               .savename = [] { return led_st().savename.c_str(); },
+               .savefile = [] { return led_st().savefile.c_str(); },
+               .undocommit = led_undocommit,
+               .setundoname = led_setundoname,
+               .undonamefmt = led_undonamefmt,
+               .undoname = led_undoname});
 }
 
 int led_cmddepth() { return led_st().cmdlevel; }

@@ -157,20 +157,20 @@ void cvw_registerhost() {
                 .strpars = kStrPars,
                 .elemname = hostelemname,
                 .elemfile = hostelemfile});
-  UleHost &h = ule_host;
-  h.getcolor = led_getlaycolor;
-  h.setcolorpat = hostsetcolor;
-  h.loadcoltab = led_loadcoltab;
-  h.getgridmode = hostgridmode;
-  h.setgridmode = hostsetgridmode;
-  h.loadelem = hostloadelem;
-  h.ulsaveelem = hoststoreelem;
-  h.savefile = cvw_savefile;
-  h.savename = cvw_savename;
-  h.undocommit = cvw_undocommit;
-  h.askcoord = hostaskcoord;
-  h.loadfont = led_loadfont;
-  h.rebuildmenus = hostmenureset;
+  // The data view's own colours, grid, element, files and coordinate question.
+  ule_hostadd({.setcolorpat = hostsetcolor,
+               .getcolor = led_getlaycolor,
+               .loadcoltab = led_loadcoltab,
+               .getgridmode = hostgridmode,
+               .setgridmode = hostsetgridmode,
+               .loadfont = led_loadfont,
+               .loadelem = hostloadelem,
+               .ulsaveelem = hoststoreelem,
+               .savename = cvw_savename,
+               .savefile = cvw_savefile,
+               .undocommit = cvw_undocommit,
+               .askcoord = hostaskcoord,
+               .rebuildmenus = hostmenureset});
 
   CvwHost d{};
   d.error = dataerror;

@@ -83,16 +83,15 @@ void cmp_registerhost() {
                 .intpars = kIntPars,
                 .strpars = kStrPars});
   led_hostlayview();
-  UleHost &h = ule_host;
-  h.setgridmode = cmp_setgridmode;
-  h.loadelem = cmp_ulloadelem;
-  h.modified = hostmodified;
-  h.setmodified = hostsetmodified;
-  h.inpoint = hostinpoint;
-  h.undocommit = cmp_undocommit;
-  h.setundoname = hostsetundoname;
-  h.undoname = hostundoname;
-  h.rebuildmenus = hostmenureset;
+  ule_hostadd({.setgridmode = cmp_setgridmode,
+               .loadelem = cmp_ulloadelem,
+               .modified = hostmodified,
+               .setmodified = hostsetmodified,
+               .inpoint = hostinpoint,
+               .undocommit = cmp_undocommit,
+               .setundoname = hostsetundoname,
+               .rebuildmenus = hostmenureset,
+               .undoname = hostundoname});
 
   LedProfile &prof = led_st().profile;
   prof = LedProfile{};

@@ -102,14 +102,13 @@ void rtp_registerhost() {
                 .strpars = kStrPars});
   led_hostlayview();
   led_hostlayundo();
-  UleHost &h = ule_host;
-  h.getcolor = rtp_ulgetcolor;
-  h.loadelem = rtp_ulloadelem;
-  h.modified = hostmodified;
-  h.setmodified = hostsetmodified;
-  h.inpoint = hostinpoint;
-  h.askcoord = hostaskcoord;
-  h.rebuildmenus = hostmenureset;
+  ule_hostadd({.getcolor = rtp_ulgetcolor,
+               .loadelem = rtp_ulloadelem,
+               .modified = hostmodified,
+               .setmodified = hostsetmodified,
+               .inpoint = hostinpoint,
+               .askcoord = hostaskcoord,
+               .rebuildmenus = hostmenureset});
 
   rtp_routixprofile();
   RtpProgram p = rtp_routixprogram();

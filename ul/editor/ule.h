@@ -59,99 +59,107 @@ struct UleStrPar {
 // The editor host table. Every hook is optional.
 struct UleHost {
   // Parameter tables (asked before the window library's share and the runtime's own).
-  const UleIntPar *intpars;
-  int nintpars;
-  const UleDblPar *dblpars;
-  int ndblpars;
-  const UleStrPar *strpars;
-  int nstrpars;
+  const UleIntPar *intpars = nullptr;
+  int nintpars = 0;
+  const UleDblPar *dblpars = nullptr;
+  int ndblpars = 0;
+  const UleStrPar *strpars = nullptr;
+  int nstrpars = 0;
 
   // Text screen and display.
-  void (*textout)(const char *text);
-  void (*opentextscreen)();
-  int (*textscreenon)();      // 1 while the text output screen covers the work area
-  void (*refresh)();          // redraws the work area ("_zoom" event when nothing is loaded)
-  void (*redraw)();           // plain redraw of the view
-  int (*runevent)(int code);  // runs the event program of that code (16388 "_zoom")
+  void (*textout)(const char *text) = nullptr;
+  void (*opentextscreen)() = nullptr;
+  int (*textscreenon)() = nullptr;  // 1 while the text output screen covers the work area
+  void (*refresh)() = nullptr;      // redraws the work area ("_zoom" event when nothing is loaded)
+  void (*redraw)() = nullptr;       // plain redraw of the view
+  int (*runevent)(int code) = nullptr;  // runs the event program of that code (16388 "_zoom")
 
   // Units and conversion of the point read (x, y metres -> internal units).
-  void (*metrestounits)(double x, double y, double *ux, double *uy);
+  void (*metrestounits)(double x, double y, double *ux, double *uy) = nullptr;
 
   // Colours.
-  int (*setcolorpat)(int layer, int value);  // 0 or -1
-  int (*getcolor)(int layer);
-  int (*loadcoltab)(const char *name);  // 0, else the design database error code
-  int (*invcolor)();
+  int (*setcolorpat)(int layer, int value) = nullptr;  // 0 or -1
+  int (*getcolor)(int layer) = nullptr;
+  int (*loadcoltab)(const char *name) = nullptr;  // 0, else the design database error code
+  int (*invcolor)() = nullptr;
 
   // Grids (metres) and locks.
-  void (*getbackgrid)(double *x, double *y);
-  void (*getinpgrid)(double *x, double *y);
-  int (*setbackgrid)(double x, double y);
-  void (*setinpgrid)(double x, double y);
-  int (*getgridmode)();
-  void (*setgridmode)(int mode);
-  int *freeinput;  // grid lock kept inverted: 1 free input (no snapping)
-  int *anglelock;
-  int *coorddisp;
+  void (*getbackgrid)(double *x, double *y) = nullptr;
+  void (*getinpgrid)(double *x, double *y) = nullptr;
+  int (*setbackgrid)(double x, double y) = nullptr;
+  void (*setinpgrid)(double x, double y) = nullptr;
+  int (*getgridmode)() = nullptr;
+  void (*setgridmode)(int mode) = nullptr;
+  int *freeinput = nullptr;  // grid lock kept inverted: 1 free input (no snapping)
+  int *anglelock = nullptr;
+  int *coorddisp = nullptr;
 
   // Element.
-  int (*loadfont)(const char *name);  // 0, non-zero failure (database error code 1: memory)
-  const char *(*fontname)();
-  int (*fontcharcnt)();
-  int (*loadelem)(const char *file, int cls, const char *name);  // 0 or negative
-  int (*ulsaveelem)(const char *file, const char *name);         // 0 or -1
-  int (*postprocess)();                                          // 0 or -1
-  int (*elemclass)();                                            // -1 none
-  const char *(*elemname)();
-  const char *(*elemfile)();
-  const char *(*savename)();
-  const char *(*savefile)();
-  int (*modified)();
-  void (*setmodified)(int on);
-  int (*setplanfname)(const char *name);  // while nothing is loaded
-  double (*wslx)();
-  double (*wsly)();
-  double (*wsux)();
-  double (*wsuy)();
-  double (*wsnx)();
-  double (*wsny)();
+  int (*loadfont)(const char *name) =
+      nullptr;  // 0, non-zero failure (database error code 1: memory)
+  const char *(*fontname)() = nullptr;
+  int (*fontcharcnt)() = nullptr;
+  int (*loadelem)(const char *file, int cls, const char *name) = nullptr;  // 0 or negative
+  int (*ulsaveelem)(const char *file, const char *name) = nullptr;         // 0 or -1
+  int (*postprocess)() = nullptr;                                          // 0 or -1
+  int (*elemclass)() = nullptr;                                            // -1 none
+  const char *(*elemname)() = nullptr;
+  const char *(*elemfile)() = nullptr;
+  const char *(*savename)() = nullptr;
+  const char *(*savefile)() = nullptr;
+  int (*modified)() = nullptr;
+  void (*setmodified)(int on) = nullptr;
+  int (*setplanfname)(const char *name) = nullptr;  // while nothing is loaded
+  double (*wslx)() = nullptr;
+  double (*wsly)() = nullptr;
+  double (*wsux)() = nullptr;
+  double (*wsuy)() = nullptr;
+  double (*wsnx)() = nullptr;
+  double (*wsny)() = nullptr;
   // Packager and backannotation times: 0 with the six parts (s, min, h, d, mon, y), -1 unknown.
-  int (*packtime)(int parts[6]);
-  int (*casstime)(int parts[6]);
+  int (*packtime)(int parts[6]) = nullptr;
+  int (*casstime)(int parts[6]) = nullptr;
 
   // Input and commands.
-  int (*inpoint)(double x0, double y0, double *x, double *y, int kind);  // metres
-  int (*ulmaychange)();                                                  // 0 allowed, -1 not
-  int (*dispatch)(int cmd);  // runs a command as a call from User Language; its result
-  int (*curcmd)();           // id of the running command, 0 none
-  void (*undocommit)();
-  void (*setundoname)(const char *menutext);
-  void (*undonamefmt)(const char *menutext, const char *name);
-  void (*classslot)(int cls);  // selects the element preview of the class's settings slot
+  int (*inpoint)(double x0, double y0, double *x, double *y, int kind) = nullptr;  // metres
+  int (*ulmaychange)() = nullptr;      // 0 allowed, -1 not
+  int (*dispatch)(int cmd) = nullptr;  // runs a command as a call from User Language; its result
+  int (*curcmd)() = nullptr;           // id of the running command, 0 none
+  void (*undocommit)() = nullptr;
+  void (*setundoname)(const char *menutext) = nullptr;
+  void (*undonamefmt)(const char *menutext, const char *name) = nullptr;
+  void (*classslot)(int cls) = nullptr;  // selects the element preview of the class's settings slot
 
   // Console input and program bindings.
-  int *drawdefer;  // the dispatcher's mark that defers drawing single elements (perror clears)
+  int *drawdefer =
+      nullptr;  // the dispatcher's mark that defers drawing single elements (perror clears)
   // Coordinate input, mode 0 absolute or 1 relative; x and y in metres (in: the values the
   // program holds, out: the answer). 0, or non-zero when cancelled.
-  int (*askcoord)(double *x, double *y, int mode);
+  int (*askcoord)(double *x, double *y, int mode) = nullptr;
   // Length input in metres (value in and out) with the prompt (never null) and the form bits
   // 0..15. The result of the editor's length question (0 accepted, -1 cancelled, 1 accepted with
   // the corner choice).
-  int (*askdistmetres)(double *value, const char *prompt, int mode);
-  void (*rebuildmenus)();  // rebuilds menu bar, menus and popups after the bindings changed
+  int (*askdistmetres)(double *value, const char *prompt, int mode) = nullptr;
+  void (*rebuildmenus)() =
+      nullptr;  // rebuilds menu bar, menus and popups after the bindings changed
   // Name of the undo step n steps back (redo 0) or of the redo step n + 1 ahead (redo 1) into
   // name (at most limit bytes and the terminator). 0, or -1 when there is none.
-  int (*undoname)(int redo, int n, char *name, int limit);
+  int (*undoname)(int redo, int n, char *name, int limit) = nullptr;
   // The editor's User Language call-out: type 1 runs the program of key or event code, 3 the
   // program bound to menu command id code, 5 the program (or command string) name. Its result.
-  int (*runulprog)(int type, int code, const char *name);
+  int (*runulprog)(int type, int code, const char *name) = nullptr;
   // Point input with popup menu from x0, y0 (metres); x and y get the point (metres). The
   // callback receives the current point in internal units, may move it and answers an int that
   // the point input takes as the callback's result. The point input's result.
   int (*inpointmenu)(double x0, double y0, double *x, double *y, int mode,
-                     int (*callback)(double *ux, double *uy));
+                     int (*callback)(double *ux, double *uy)) = nullptr;
 };
 extern UleHost ule_host;
+
+// ule_hostadd: sets each hook and table of add that is set (not null, a count not 0) into
+// ule_host and leaves the others as they are. A program passes its own share of the table as one
+// designated initializer after the shared shell has set its part.
+void ule_hostadd(const UleHost &add);
 
 // ule_install: enters the vux_ handlers into the interpreter's system function table for the
 // running module (call after uli_init).

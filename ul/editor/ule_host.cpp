@@ -1,5 +1,6 @@
 // The editor host table, the install call and the state shared by the function groups.
 #include <cassert>
+#include <tuple>
 
 #include "../common/ul_tables.h"
 #include "ule_int.h"
@@ -17,6 +18,28 @@ const UliFuncGroup *const kGroups[] = {&ule_grp_par,  &ule_grp_iact, &ule_grp_ms
 void textscreenout(const char *text) {
   if (ule_host.textout && text && *text) ule_host.textout(text);
 }
+
+// Every member of the host table, in declaration order.
+constexpr auto kMembers = std::make_tuple(
+    &UleHost::intpars, &UleHost::nintpars, &UleHost::dblpars, &UleHost::ndblpars, &UleHost::strpars,
+    &UleHost::nstrpars, &UleHost::textout, &UleHost::opentextscreen, &UleHost::textscreenon,
+    &UleHost::refresh, &UleHost::redraw, &UleHost::runevent, &UleHost::metrestounits,
+    &UleHost::setcolorpat, &UleHost::getcolor, &UleHost::loadcoltab, &UleHost::invcolor,
+    &UleHost::getbackgrid, &UleHost::getinpgrid, &UleHost::setbackgrid, &UleHost::setinpgrid,
+    &UleHost::getgridmode, &UleHost::setgridmode, &UleHost::freeinput, &UleHost::anglelock,
+    &UleHost::coorddisp, &UleHost::loadfont, &UleHost::fontname, &UleHost::fontcharcnt,
+    &UleHost::loadelem, &UleHost::ulsaveelem, &UleHost::postprocess, &UleHost::elemclass,
+    &UleHost::elemname, &UleHost::elemfile, &UleHost::savename, &UleHost::savefile,
+    &UleHost::modified, &UleHost::setmodified, &UleHost::setplanfname, &UleHost::wslx,
+    &UleHost::wsly, &UleHost::wsux, &UleHost::wsuy, &UleHost::wsnx, &UleHost::wsny,
+    &UleHost::packtime, &UleHost::casstime, &UleHost::inpoint, &UleHost::ulmaychange,
+    &UleHost::dispatch, &UleHost::curcmd, &UleHost::undocommit, &UleHost::setundoname,
+    &UleHost::undonamefmt, &UleHost::classslot, &UleHost::drawdefer, &UleHost::askcoord,
+    &UleHost::askdistmetres, &UleHost::rebuildmenus, &UleHost::undoname, &UleHost::runulprog,
+    &UleHost::inpointmenu);
+// Each member takes one pointer's room (a count is followed by a pointer), so a member added to
+// the table and not to the list above stops the build here.
+static_assert(sizeof(UleHost) == std::tuple_size_v<decltype(kMembers)> * sizeof(void *));
 
 }  // namespace
 
@@ -38,6 +61,11 @@ void ule_reset() {
   ule_dialreset();
   ule_callreset();
   uli_bindclear();
+}
+
+void ule_hostadd(const UleHost &add) {
+  std::apply([&add](auto... m) { ((add.*m ? void(ule_host.*m = add.*m) : void()), ...); },
+             kMembers);
 }
 
 GeoPointList *ule_points() { return &ule_st.points; }

@@ -278,29 +278,29 @@ void sed_registerhost() {
                 .elemclass = hostelemclass,
                 .elemname = hostelemname,
                 .elemfile = hostelemfile});
-  UleHost &h = ule_host;
-  h.refresh = hostrefresh;
-  h.loadelem = hostloadelem;
-  h.ulsaveelem = hostsaveelem;
-  h.modified = hostmodified;
-  h.setmodified = hostsetmodified;
-  h.getgridmode = led_getgridmode;
-  h.setgridmode = led_setgridmode;
-  h.savename = hostsavename;
-  h.savefile = hostsavefile;
-  h.wslx = [] { return sed_elem.hdr.x1 * LED_METRES_PER_UNIT; };
-  h.wsly = [] { return sed_elem.hdr.y1 * LED_METRES_PER_UNIT; };
-  h.wsux = [] { return sed_elem.hdr.x2 * LED_METRES_PER_UNIT; };
-  h.wsuy = [] { return sed_elem.hdr.y2 * LED_METRES_PER_UNIT; };
-  h.wsnx = [] { return sed_elem.hdr.ox * LED_METRES_PER_UNIT; };
-  h.wsny = [] { return sed_elem.hdr.oy * LED_METRES_PER_UNIT; };
-  h.setundoname = sed_setundoname;
-  h.undonamefmt = sed_undonamefmt;
-  h.undocommit = hostundocommit;
-  h.inpoint = sed_ulinpoint;
-  h.askcoord = hostaskcoord;
-  h.inpointmenu = hostinpointmenu;
-  h.ulmaychange = led_ulmaychange;
+  // The drawing's own element and files, its work area from the element header, point input.
+  ule_hostadd({.refresh = hostrefresh,
+               .getgridmode = led_getgridmode,
+               .setgridmode = led_setgridmode,
+               .loadelem = hostloadelem,
+               .ulsaveelem = hostsaveelem,
+               .savename = hostsavename,
+               .savefile = hostsavefile,
+               .modified = hostmodified,
+               .setmodified = hostsetmodified,
+               .wslx = [] { return sed_elem.hdr.x1 * LED_METRES_PER_UNIT; },
+               .wsly = [] { return sed_elem.hdr.y1 * LED_METRES_PER_UNIT; },
+               .wsux = [] { return sed_elem.hdr.x2 * LED_METRES_PER_UNIT; },
+               .wsuy = [] { return sed_elem.hdr.y2 * LED_METRES_PER_UNIT; },
+               .wsnx = [] { return sed_elem.hdr.ox * LED_METRES_PER_UNIT; },
+               .wsny = [] { return sed_elem.hdr.oy * LED_METRES_PER_UNIT; },
+               .inpoint = sed_ulinpoint,
+               .ulmaychange = led_ulmaychange,
+               .undocommit = hostundocommit,
+               .setundoname = sed_setundoname,
+               .undonamefmt = sed_undonamefmt,
+               .askcoord = hostaskcoord,
+               .inpointmenu = hostinpointmenu});
   ule_install();
   sed_ulinstall();
   ulsch_install();

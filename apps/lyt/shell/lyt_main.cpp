@@ -310,20 +310,19 @@ void lyt_registerhost() {
                 .strpars = kStrPars});
   led_hostlayview();
   led_hostlayundo();
-  UleHost &h = ule_host;
-  h.dblpars = kDblPars;
-  h.ndblpars = static_cast<int>(sizeof kDblPars / sizeof kDblPars[0]);
-  h.refresh = led_refreshhook;
-  h.setcolorpat = led_setcolorpat;
-  h.getcolor = led_getcolor;
-  h.setgridmode = led_setgridmode;
-  h.loadfont = led_loadfont;
-  h.loadelem = led_loadelem;
-  h.modified = hostmodified;
-  h.setmodified = hostsetmodified;
-  h.inpoint = led_inpoint;
-  h.askcoord = led_askcoord;
-  h.rebuildmenus = led_rebuildmenus;
+  ule_hostadd({.dblpars = kDblPars,
+               .ndblpars = static_cast<int>(sizeof kDblPars / sizeof kDblPars[0]),
+               .refresh = led_refreshhook,
+               .setcolorpat = led_setcolorpat,
+               .getcolor = led_getcolor,
+               .setgridmode = led_setgridmode,
+               .loadfont = led_loadfont,
+               .loadelem = led_loadelem,
+               .modified = hostmodified,
+               .setmodified = hostsetmodified,
+               .inpoint = led_inpoint,
+               .askcoord = led_askcoord,
+               .rebuildmenus = led_rebuildmenus});
 
   rtp_setprogram(lyt_program());
   LedShellOps &ops = led_shellops();
