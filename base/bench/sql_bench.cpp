@@ -73,10 +73,20 @@ int count(const char *, int, double, int, int, const char *, const char *, int) 
   std::exit(1);
 }
 
-std::string rowvalues(int i) {
-  char b[96];
-  std::snprintf(b, sizeof b, "(%d, %d.5, 'name%07d')", i, i, i);
-  return b;
+// Appends the decimal digits of v to t, with zeros in front up to width digits. Both engines'
+// callers build their texts with it as a careful caller builds a text it sends again and again:
+// into one buffer whose room is reused, the numbers written straight into it.
+void putnum(std::string &t, int v, int width = 0) {
+  char b[16];
+  auto n = static_cast<int>(std::to_chars(b, b + sizeof b, v).ptr - b);
+  if (n < width) t.append(static_cast<size_t>(width - n), '0');
+  t.append(b, static_cast<size_t>(n));
+}
+
+// The text column's value of row i: "name" and i in seven digits.
+void putname(std::string &t, int i) {
+  t += "name";
+  putnum(t, i, 7);
 }
 
 // One engine's side of the workload.
@@ -99,6 +109,7 @@ struct Ours : Engine {
     exec("cache write on;");
   }
   ~Ours() override { sqe_cacheclose(); }
+  std::string text;  // the statement being built
   void close() override {
     if (sqe_cacheclose() < 0) die("close", file);
   }
@@ -107,29 +118,29 @@ struct Ours : Engine {
       die(stmt.c_str(), std::to_string(sqe_errstate().code) + " " + sqe_errstate().item);
   }
   void create(bool) override { exec("create table bench (k integer, v float, s string);"); }
+  // The row (i, i.5, 'name' and i in seven digits).
   void insert(int i, bool quick) override {
-    exec(std::string(quick ? "quickinsert" : "insert") + " into bench values " + rowvalues(i) +
-         ";");
+    text.assign(quick ? "quickinsert into bench values (" : "insert into bench values (");
+    putnum(text, i);
+    text += ", ";
+    putnum(text, i);
+    text += ".5, '";
+    putname(text, i);
+    text += "');";
+    exec(text);
   }
   void index() override { exec("index table bench;"); }
-  // The selects' texts are built as a careful caller builds a text it sends again and again:
-  // in one buffer whose room is reused, the numbers written straight into it.
-  std::string text;
-  void put(int v) {
-    char b[16];
-    text.append(b, static_cast<size_t>(std::to_chars(b, b + sizeof b, v).ptr - b));
-  }
   void eq(int k) override {
     text.assign("select s from bench where k = ");
-    put(k);
+    putnum(text, k);
     text += ';';
     exec(text);
   }
   void range(int lo, int hi) override {
     text.assign("select s from bench where k >= ");
-    put(lo);
+    putnum(text, lo);
     text.append(" AND k < ");
-    put(hi);
+    putnum(text, hi);
     text += ';';
     exec(text);
   }
@@ -171,12 +182,13 @@ struct Lite : Engine {
     seleq = prepare("select s from bench where k = ?1;");
     selrange = prepare("select s from bench where k >= ?1 AND k < ?2;");
   }
+  std::string name;  // the text value being built
   void insert(int i, bool) override {
-    char s[32];
-    std::snprintf(s, sizeof s, "name%07d", i);
+    name.clear();
+    putname(name, i);
     sqlite3_bind_int(ins, 1, i);
     sqlite3_bind_double(ins, 2, i + 0.5);
-    sqlite3_bind_text(ins, 3, s, -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(ins, 3, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
     run(ins);
   }
   void index() override {
@@ -317,10 +329,25 @@ int main(int argc, char **argv) {
     char pattern[] = "/tmp/vux_sqlbench_XXXXXX";
     if (!mkdtemp(pattern)) die("mkdtemp", pattern);
     std::string dir = pattern;
-    ob.push_back(run<Ours>(dir + "/bulk.ddb", bulk, rows, queries));
-    lb.push_back(run<Lite>(dir + "/bulk.sqlite", bulk, rows, queries));
-    op.push_back(run<Ours>(dir + "/perrow.ddb", perrow, rows, queries));
-    lp.push_back(run<Lite>(dir + "/perrow.sqlite", perrow, rows, queries));
+    // Both engines' selects must find the same values, and some: else the figures compare
+    // different work.
+    auto same = [&](const char *load, auto ours, auto lite) {
+      long v0 = g_values;
+      ours();
+      long vo = g_values - v0;
+      lite();
+      long vl = g_values - v0 - vo;
+      if (vo != vl || vo == 0)
+        die(load,
+            "the selects found " + std::to_string(vo) + " values, SQLite's " + std::to_string(vl));
+    };
+    same(
+        "bulk load", [&] { ob.push_back(run<Ours>(dir + "/bulk.ddb", bulk, rows, queries)); },
+        [&] { lb.push_back(run<Lite>(dir + "/bulk.sqlite", bulk, rows, queries)); });
+    same(
+        "per-row insert",
+        [&] { op.push_back(run<Ours>(dir + "/perrow.ddb", perrow, rows, queries)); },
+        [&] { lp.push_back(run<Lite>(dir + "/perrow.sqlite", perrow, rows, queries)); });
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
   }
