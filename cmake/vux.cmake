@@ -119,8 +119,10 @@ function(vux_tests)
     endif()
     set_property(DIRECTORY APPEND PROPERTY VUX_TESTS ${stem})
     add_test(NAME ${stem} COMMAND ${CMAKE_BINARY_DIR}/tests/${stem})
+    # The window library's file dialog keeps its state in the user's configuration folder:
+    # a test's goes into the build tree, never into the home folder of whoever runs it.
     set_tests_properties(${stem} PROPERTIES LABELS ${label} TIMEOUT 600
-      ENVIRONMENT "VUX_BIN_DIR=${CMAKE_BINARY_DIR}/bin;VUX_SOURCE_DIR=${CMAKE_SOURCE_DIR};QT_QPA_PLATFORM=offscreen;${A_ENV}")
+      ENVIRONMENT "VUX_BIN_DIR=${CMAKE_BINARY_DIR}/bin;VUX_SOURCE_DIR=${CMAKE_SOURCE_DIR};QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/tests/xdg-config;${A_ENV}")
   endforeach()
   if(tests)
     cmake_language(DEFER CALL _vux_tests_finish)
