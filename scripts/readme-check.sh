@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The docs check: runs every command README.md shows, as written, in a scratch folder that holds
-# the tree's demo/ and examples/ and a link build -> BUILD_DIR, as a user's checkout after
-# ./run.sh does. The same check runs the other documents that show commands (docs/*.md).
+# the tree's demo/ and examples/ and a folder build of links to BUILD_DIR's entries, as a
+# user's checkout after ./run.sh does. The same check runs the other documents that show
+# commands (docs/*.md).
 # Usage: scripts/readme-check.sh BUILD_DIR [README [tree]]
 # With "tree" the scratch folder is a checkout instead: a copy of the tree's files (tracked and
-# new, not ignored ones) committed into a git repository of its own, with the link build; for the
+# new, not ignored ones) committed into a git repository of its own, with that build; for the
 # developer's recipes (docs/developing.md), which change the tree and build in it.
 #
 # Marker convention of README.md: a fenced code block whose info string is "sh" holds commands
@@ -81,7 +82,13 @@ else
   cp -r "$root/demo" "$tmp/work/demo"
   [ ! -d "$root/examples" ] || cp -r "$root/examples" "$tmp/work/examples"
 fi
-ln -s "$build" "$tmp/work/build"
+# build: a folder of links to every entry of BUILD_DIR but its Testing/, so that a recipe's
+# ctest keeps its logs there and never overwrites those of the CTest run this check is part of.
+mkdir "$tmp/work/build"
+for e in "$build"/* "$build"/.[!.]*; do
+  [ -e "$e" ] || [ -L "$e" ] || continue
+  [ "${e##*/}" = Testing ] || ln -s "$e" "$tmp/work/build/"
+done
 cd "$tmp/work"
 rc=0
 env -u VUX_CFGBAKE -u VUX_OPKLIB -u VUX_PROGDIR VUX_DEMO_HEADLESS=1 \
