@@ -162,12 +162,23 @@ extern const RteParamRow rte_partable[RTE_NPAR];
 // Defaults of the distance parameters, 1/4800 inch.
 extern const double rte_distdefault[RTE_NDIST];
 
+// Attribute bits of a signal layer (r_setlayat, RteParams::layat).
+enum {
+  RTE_LA_HORIZ = 0x01,     // horizontal: runs along x preferred (with RTE_LA_VERT all directions)
+  RTE_LA_VERT = 0x02,      // vertical: runs along y preferred
+  RTE_LA_DIR = 0x03,       // mask of the direction bits; none set: a blocked layer
+  RTE_LA_COST2 = 0x04,     // the layer pays the layer cost of parameter 25
+  RTE_LA_COST3 = 0x08,     // the layer pays the layer cost of parameter 26
+  RTE_LA_CHANNEL2 = 0x10,  // the layer keeps the second channel limit (parameter 52)
+  RTE_LA_OFF = 0x20,       // the layer is out of the routing-layer mask
+  RTE_LA_ALL = 0x3F,       // the bits an attribute may hold
+};
 // Integer and distance parameters and layer attributes: set at the first parameter call or
 // r_init of the program run, kept across engine starts.
 struct RteParams {
   int val[RTE_NPAR] = {};
   double dist[RTE_NDIST] = {};        // 1/4800 inch
-  uint8_t layat[RTE_MAXLAYERS] = {};  // attribute bits per signal layer
+  uint8_t layat[RTE_MAXLAYERS] = {};  // attribute bits per signal layer (RTE_LA_*)
   int laymask = 0;                    // routing-layer mask, bit n for layer n
   int pending = 1;                    // the defaults are not applied yet
 };
