@@ -162,12 +162,23 @@ extern const RteParamRow rte_partable[RTE_NPAR];
 // Defaults of the distance parameters, 1/4800 inch.
 extern const double rte_distdefault[RTE_NDIST];
 
+// Attribute bits of a signal layer (r_setlayat, RteParams::layat).
+enum {
+  RTE_LA_HORIZ = 0x01,     // horizontal: runs along x preferred (with RTE_LA_VERT all directions)
+  RTE_LA_VERT = 0x02,      // vertical: runs along y preferred
+  RTE_LA_DIR = 0x03,       // mask of the direction bits; none set: a blocked layer
+  RTE_LA_COST2 = 0x04,     // the layer pays the layer cost of parameter 25
+  RTE_LA_COST3 = 0x08,     // the layer pays the layer cost of parameter 26
+  RTE_LA_CHANNEL2 = 0x10,  // the layer keeps the second channel limit (parameter 52)
+  RTE_LA_OFF = 0x20,       // the layer is out of the routing-layer mask
+  RTE_LA_ALL = 0x3F,       // the bits an attribute may hold
+};
 // Integer and distance parameters and layer attributes: set at the first parameter call or
 // r_init of the program run, kept across engine starts.
 struct RteParams {
   int val[RTE_NPAR] = {};
   double dist[RTE_NDIST] = {};        // 1/4800 inch
-  uint8_t layat[RTE_MAXLAYERS] = {};  // attribute bits per signal layer
+  uint8_t layat[RTE_MAXLAYERS] = {};  // attribute bits per signal layer (RTE_LA_*)
   int laymask = 0;                    // routing-layer mask, bit n for layer n
   int pending = 1;                    // the defaults are not applied yet
 };
@@ -452,14 +463,18 @@ struct RtePadstack {
 
 // A cell of a pattern: offset from the footprint's cell, layer offset, flags, entry value.
 enum {
-  RTE_PC_SIDE = 0x01,    // side cell of a narrow pad (not written for the object)
-  RTE_PC_CORNER = 0x02,  // corner cell
-  RTE_PC_STRAIGHTX = 0x04,
-  RTE_PC_STRAIGHTY = 0x0C,
-  RTE_PC_ONPAD = 0x10,     // a via stands on a pad here
-  RTE_PC_NOCOPPER = 0x20,  // pad area without copper (written blocked)
-  RTE_PC_ENTRY = 0x40,     // entry offset in value (0x48: along y)
+  RTE_PC_SIDE = 0x01,       // side cell of a narrow pad (not written for the object)
+  RTE_PC_CORNER = 0x02,     // corner cell
+  RTE_PC_STRAIGHTX = 0x04,  // straight pad side (distance gradient along x)
+  RTE_PC_ALONGY = 0x08,     // with RTE_PC_STRAIGHTX or RTE_PC_ENTRY: along y instead of x
+  RTE_PC_STRAIGHTY = 0x0C,  // straight pad side, gradient along y
+  RTE_PC_ONPAD = 0x10,      // a via stands on a pad here
+  RTE_PC_NOCOPPER = 0x20,   // pad area without copper (written blocked)
+  RTE_PC_ENTRY = 0x40,      // entry offset in value (0x48: along y)
+  // Added by rte_pinflags only (bit 15): an entry cell beside another object's footprint.
+  RTE_PC_CROWDED = 0x8000,
 };
+static_assert(RTE_PC_STRAIGHTY == (RTE_PC_STRAIGHTX | RTE_PC_ALONGY));
 struct RtePatternCell {
   int dx, dy;
   int value;
@@ -568,8 +583,17 @@ struct RteTile {
   int obj;
 };
 
-// A point of a via escape stub: relative position, flags (0x40 via, 0x10 segment start, 0x20
-// segment end), the via type (0x40) or the layer.
+// Flags of a geometry point (RteGeoPt, RteRoute::geo) and of a via escape stub's point
+// (RteStubPoint): the point type in the low 4 bits, the role in bits 4 to 6.
+enum {
+  RTE_GP_TYPE = 0x0F,   // mask of the point type: 0 a corner, 1 or 2 an arc's middle point
+  RTE_GP_FIRST = 0x10,  // first point of a path (of a stub: a segment starts here)
+  RTE_GP_LAST = 0x20,   // last point of a path (of a stub: a segment ends here)
+  RTE_GP_OBJ = 0x40,    // a via or pad point: the layer field is its object (of a stub: via type)
+  RTE_GP_ROLE = 0x70,   // mask of the role bits (first, last, object)
+};
+// A point of a via escape stub: relative position, flags (RTE_GP_*: RTE_GP_OBJ the via,
+// RTE_GP_FIRST segment start, RTE_GP_LAST segment end), the via type (RTE_GP_OBJ) or the layer.
 struct RteStubPoint {
   double x, y;
   int flags;
@@ -766,16 +790,16 @@ struct RteNetRect {
 // ==== Route records ==============================================================================
 
 // A geometry point of a route: position (engine units), layer (or the object of a via point),
-// flags: low 4 bits the point type, 0x10 first point of a path, 0x20 last point, 0x40 a via or
-// pad point (the layer field is its object).
+// flags (RTE_GP_*): low 4 bits the point type, 0x10 first point of a path, 0x20 last point, 0x40
+// a via or pad point (the layer field is its object).
 struct RteGeoPt {
   float x, y;
   int layer;
   int flags;
 };
 // A grid point of a route (16 bytes): offset, column (or the object, rectangle or escape of a
-// special point), row, layer, flags (0x01 via, 0x02 pin centre, 0x04 rectangle, 0x08 offset
-// point, 0x10 offset along y, 0x40 escape), corner class, spare.
+// special point), row, layer, flags (RTE_RP_*: 0x01 via, 0x02 pin centre, 0x04 rectangle, 0x08
+// offset point, 0x10 offset along y, 0x40 escape), corner class, spare.
 struct RteRoutePoint {
   float off;
   int x, y;

@@ -136,8 +136,8 @@ bool routeconflict(int route, int row, double d, int openends) {
   if (row < 0 || row >= r.ngeo) rte_fatal(1295, -1, 0, 0, 1);
   if (openends && (openend(r, 0) || openend(r, 1))) return false;
   const RteGeoPt &p = r.geo[row];
-  if ((p.flags & 0x70) == 0x40) return padconflict(p.layer, d);
-  auto type = [](const RteGeoPt &q) { return q.flags & 0x0F; };
+  if ((p.flags & RTE_GP_ROLE) == RTE_GP_OBJ) return padconflict(p.layer, d);
+  auto type = [](const RteGeoPt &q) { return q.flags & RTE_GP_TYPE; };
   Seg s = segof(r.geo, r.ngeo, row, type, 1300);
   if (s.n == 0) return false;
   // Without the open-ends switch only the segment at an open end is exempt.
@@ -370,7 +370,8 @@ int rte_clrcheck(int kind, int index, int row, double dist, double dx, double dy
         if (!traces && h->kind == RTE_CLR_TRACE) continue;
         if (!traces && h->kind == RTE_CLR_ROUTE) {
           const RteRoute &r = *e.routes.at(h->index);
-          if (h->row < 0 || h->row >= r.ngeo || (r.geo[h->row].flags & 0x70) != 0x40) continue;
+          if (h->row < 0 || h->row >= r.ngeo || (r.geo[h->row].flags & RTE_GP_ROLE) != RTE_GP_OBJ)
+            continue;
         }
       }
       int p = -1;

@@ -123,7 +123,7 @@ void padboxes(int index) {
   }
 }
 
-int geotype(const RteGeoPt &p) { return p.flags & 0x0F; }
+int geotype(const RteGeoPt &p) { return p.flags & RTE_GP_TYPE; }
 int tracetype(const GeoPoint &p) { return p.type; }
 int stubtype(const RteStubPoint &) { return 0; }
 
@@ -201,10 +201,10 @@ int rte_clrbox(int kind, int index, int row, int *net) {
       if (index < 0 || index >= e.routes.count) rte_fatal(1290, -1, 0, 0, 1);
       const RteRoute &r = *e.routes.at(index);
       *net = r.net;
-      if (r.flags & 0x40) break;
+      if (r.flags & RTE_RT_DELETED) break;
       if (row < 0 || row >= r.ngeo) rte_fatal(1293, -1, 0, 0, 1);
       const RteGeoPt &p = r.geo[row];
-      if ((p.flags & 0x70) == 0x40) {
+      if ((p.flags & RTE_GP_ROLE) == RTE_GP_OBJ) {
         padboxes(p.layer);
         break;
       }
@@ -247,7 +247,7 @@ int rte_clrbox(int kind, int index, int row, int *net) {
       const RteStub &st = e.stubs.base[index];
       if (row < 0 || row >= st.n) rte_fatal(1220, -1, 0, 0, 1);
       const RteStubPoint *pts = stubpts(st);
-      if (pts[row].flags & 0x40) {
+      if (pts[row].flags & RTE_GP_OBJ) {
         viaboxes(pts[row].layer);
         break;
       }
@@ -331,10 +331,10 @@ void rte_clroutline(double dx, double dy) {
     case RTE_CLR_ROUTE: {
       if (index < 0 || index >= e.routes.count) rte_fatal(1291, -1, 0, 0, 1);
       const RteRoute &r = *e.routes.at(index);
-      if (r.flags & 0x40) break;
+      if (r.flags & RTE_RT_DELETED) break;
       if (row < 0 || row >= r.ngeo) rte_fatal(1294, -1, 0, 0, 1);
       const RteGeoPt &p = r.geo[row];
-      if ((p.flags & 0x70) == 0x40) {
+      if ((p.flags & RTE_GP_ROLE) == RTE_GP_OBJ) {
         padoutline(p.layer, 1297);
         break;
       }
@@ -366,7 +366,7 @@ void rte_clroutline(double dx, double dy) {
       const RteStub &st = e.stubs.base[index];
       if (row < 0 || row >= st.n) rte_fatal(1223, -1, 0, 0, 1);
       const RteStubPoint *pts = stubpts(st);
-      if (pts[row].flags & 0x40) {
+      if (pts[row].flags & RTE_GP_OBJ) {
         viaoutline(pts[row].layer);
         break;
       }
@@ -436,7 +436,7 @@ int rte_padlike(int kind, int index, int row) {
       if (index < 0 || index >= e.stubs.count) rte_fatal(1322, -1, 0, 0, 1);
       const RteStub &st = e.stubs.base[index];
       if (row < 0 || row >= st.n) rte_fatal(1322, -1, 0, 0, 1);
-      return (stubpts(st)[row].flags & 0x40) && p56 == 0;
+      return (stubpts(st)[row].flags & RTE_GP_OBJ) && p56 == 0;
     }
     case RTE_CLR_ROUTE:
     case RTE_CLR_TRACE:

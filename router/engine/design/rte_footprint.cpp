@@ -117,7 +117,7 @@ int rte_entryflags(double qx, double qy, double gx, double gy, double d, int *va
   double lo = std::min(std::fabs(qx), std::fabs(qy)), hi = std::max(std::fabs(qx), std::fabs(qy));
   if (!(lo + k * step < hi)) return 0;
   *value = k;
-  return ax < ay ? RTE_PC_ENTRY | 0x08 : RTE_PC_ENTRY;
+  return ax < ay ? RTE_PC_ENTRY | RTE_PC_ALONGY : RTE_PC_ENTRY;
 }
 
 int rte_footprint(int ps, double x, double y, double angle, int mirror, double margin, int mode) {

@@ -152,7 +152,7 @@ void rte_setislands(int route, int net, int island) {
   RteEngine &e = rte_en;
   const RteRoute &rt = *e.routes.at(route);
   for (int i = 0; i < rt.ngeo; ++i) {
-    if ((rt.geo[i].flags & 0x70) != 0x40) continue;
+    if ((rt.geo[i].flags & RTE_GP_ROLE) != RTE_GP_OBJ) continue;
     RteObj &o = *e.objs.at(rt.geo[i].layer);
     if (o.net != net) rte_fatal(1077, -1, 0, 0, 1);
     o.island = island;

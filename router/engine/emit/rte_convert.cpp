@@ -98,8 +98,8 @@ bool endsnap(int route, int net, int layer, double width, double clr, double x, 
     if (r == route || (o.flags & RTE_RT_DELETED) || !o.geo) continue;
     for (int i = 0; i + 1 < o.ngeo; ++i) {
       const RteGeoPt &a = o.geo[i], &b = o.geo[i + 1];
-      if ((a.flags & 0x20) || (b.flags & 0x10) || ((a.flags | b.flags) & 0x40) ||
-          a.layer != layer || b.layer != layer)
+      if ((a.flags & RTE_GP_LAST) || (b.flags & RTE_GP_FIRST) ||
+          ((a.flags | b.flags) & RTE_GP_OBJ) || a.layer != layer || b.layer != layer)
         continue;
       const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
       double t = len2 > 0 ? ((x - a.x) * dx + (y - a.y) * dy) / len2 : 0;
@@ -122,7 +122,9 @@ int rte_otherrouteend(int net, int x, int y, int layer) {
     const RteRoute &rt = *e.routes.at(r);
     if ((rt.flags & RTE_RT_DELETED) || rt.npts < 2) continue;
     for (const RteRoutePoint *p : {&rt.pts[0], &rt.pts[rt.npts - 1]})
-      if (p->x == x && p->y == y && p->layer == layer && !(p->flags & 0x07)) return -1;
+      if (p->x == x && p->y == y && p->layer == layer &&
+          !(p->flags & (RTE_RP_VIA | RTE_RP_PIN | RTE_RP_RECT)))
+        return -1;
   }
   return 0;
 }
@@ -153,7 +155,7 @@ int rte_pinflags(int obj, int layer, int x, int y, int *value) {
       int nx = x + n[0], ny = y + n[1];
       if (rte_ingrid(nx, ny) && (rte_gridcode(nx, ny, layer) & 0xF1) == RTE_FOOT &&
           !own(nx, ny, nullptr)) {
-        flags |= 0x8000;
+        flags |= RTE_PC_CROWDED;
         break;
       }
     }
@@ -189,8 +191,8 @@ int entrypoints(double x1, double y1, double x2, double y2, int flags, int n, do
   const double ax = std::fabs(x1 - x2), ay = std::fabs(y1 - y2);
   int np = 0;
   auto add = [&](double x, double y) { pts[np][0] = x, pts[np][1] = y, ++np; };
-  if (flags & 0x04) {
-    if (flags & 0x08)
+  if (flags & RTE_PC_STRAIGHTX) {
+    if (flags & RTE_PC_ALONGY)
       add(x2, y1);
     else
       add(x1, y2);
@@ -200,14 +202,14 @@ int entrypoints(double x1, double y1, double x2, double y2, int flags, int n, do
     const int p = rte_par.val[RTE_P_PINENTRYSUB];
     const bool divided = p >= 1 && rte_par.val[RTE_P_ONGRID] != 2;
     const double s = divided ? e.cell / (double)(1 << (p - 1)) : e.cell;
-    if (flags & 0x8000) n = std::max(0, n - (int)std::ceil(width / s * 0.7071067811865476));
+    if (flags & RTE_PC_CROWDED) n = std::max(0, n - (int)std::ceil(width / s * 0.7071067811865476));
     const double I = divided ? n * s : 0;
-    const int f = flags & 0x48;
+    const int f = flags & (RTE_PC_ENTRY | RTE_PC_ALONGY);
     if (ay > ax) {
-      if (f == 0x48) {
+      if (f == (RTE_PC_ENTRY | RTE_PC_ALONGY)) {
         add(x1, y2 + sy * (ax + I));
         add(x2, y2 + sy * I);
-      } else if (f == 0x40) {
+      } else if (f == RTE_PC_ENTRY) {
         add(x1, y2 + sy * (ax - I));
         add(x2 + sx * I, y2);
       } else if (2 * ax > ay + 0.01) {
@@ -216,10 +218,10 @@ int entrypoints(double x1, double y1, double x2, double y2, int flags, int n, do
         add(x1, y2 + sy * ax);
       }
     } else {
-      if (f == 0x48) {
+      if (f == (RTE_PC_ENTRY | RTE_PC_ALONGY)) {
         add(x2 + sx * (ay - I), y1);
         add(x2, y2 + sy * I);
-      } else if (f == 0x40) {
+      } else if (f == RTE_PC_ENTRY) {
         add(x2 + sx * (ay + I), y1);
         add(x2 + sx * I, y2);
       } else if (2 * ay > ax + 0.01) {
@@ -394,7 +396,9 @@ void rte_jointee(int x1, int y1, int x2, int y2, int layer, double off1, double 
       if (r == route || (rt.flags & RTE_RT_DELETED) || rt.npts < 2) continue;
       for (const RteRoutePoint *p : {&rt.pts[0], &rt.pts[rt.npts - 1]}) {
         int a = alongx ? p->x : p->y, c = alongx ? p->y : p->x;
-        if (p->layer != layer || (p->flags & 0x07) || c != across || a < lo || a > hi) continue;
+        if (p->layer != layer || (p->flags & (RTE_RP_VIA | RTE_RP_PIN | RTE_RP_RECT)) ||
+            c != across || a < lo || a > hi)
+          continue;
         int d = std::abs(a - from);
         if (d < lastd || (d == lastd && p->off <= lastoff)) continue;
         ++count;
@@ -439,12 +443,13 @@ void rte_emitstub(int escape, int mode, int netcode, int dir, int *started) {
   const RteEscape &opt = *e.escapes.at(escape);
   const RteStub &st = e.stubs.base[opt.stub];
   const double ox = rte_objx(opt.pin), oy = rte_objy(opt.pin);
-  const int startflag = dir == 0 ? 0x10 : 0x20, endflag = dir == 0 ? 0x20 : 0x10;
+  const int startflag = dir == 0 ? RTE_GP_FIRST : RTE_GP_LAST;
+  const int endflag = dir == 0 ? RTE_GP_LAST : RTE_GP_FIRST;
   int cont = dir == 0 ? 0 : *started, lastlayer = -1, lastflags = 0, any = 0;
   for (int k = 0; k < st.n; ++k) {
     const RteStubPoint &p = st.pts[dir == 0 ? k : st.n - 1 - k];
-    if (p.flags & 0x40) continue;
-    int type = p.flags & 0x0F;
+    if (p.flags & RTE_GP_OBJ) continue;
+    int type = p.flags & RTE_GP_TYPE;
     if (type != 0 && type != 1 && type != 2) rte_fatal(1231, -1, 0, 0, 1);
     if (p.layer < 0) rte_fatal(1232, -1, 0, 0, 1);
     if (dir != 0 && type != 0) type = 3 - type;

@@ -24,7 +24,7 @@ void rte_emitvia(int obj, int mode, int netcode) {
   const RteObj &o = *rte_en.objs.at(obj);
   if (o.kind != RTE_OBJ_VIA) rte_fatal(1087, o.x, o.y, o.layer, 1);
   const double x = rte_objx(obj), y = rte_objy(obj);
-  if (mode == 2 || mode == 3) rte_geomadd(x, y, 0x40, obj);
+  if (mode == 2 || mode == 3) rte_geomadd(x, y, RTE_GP_OBJ, obj);
   if (mode != 2) {
     rte_drawvia(netcode, -1, mode, rte_objpadnum(obj), 0, callerx(x), callery(y));
     if (rte_en.wbmode == 1) rte_emitpadoutline(obj, mode);
@@ -48,14 +48,14 @@ void rte_emitgeom(int route, int mode) {
   const int netcode = e.nets.at(rt.net)->number;
   for (int i = 0; i < rt.ngeo; ++i) {
     const RteGeoPt &p = rt.geo[i];
-    if ((p.flags & 0x70) == 0x40) {
+    if ((p.flags & RTE_GP_ROLE) == RTE_GP_OBJ) {
       rte_drawvia(netcode, -1, mode, rte_objpadnum(p.layer), 0, callerx(p.x), callery(p.y));
       if (e.wbmode == 1) rte_emitpadoutline(p.layer, mode);
       continue;
     }
-    rte_emitpoint(p.layer, mode != 0 ? 1 : 0, p.x, p.y, p.flags & 0x0F, !(p.flags & 0x10), rt.width,
-                  0, netcode, -1);
-    if (p.flags & 0x20) rte_pathend();
+    rte_emitpoint(p.layer, mode != 0 ? 1 : 0, p.x, p.y, p.flags & RTE_GP_TYPE,
+                  !(p.flags & RTE_GP_FIRST), rt.width, 0, netcode, -1);
+    if (p.flags & RTE_GP_LAST) rte_pathend();
   }
 }
 

@@ -12,8 +12,9 @@
 int rte_otherrouteend(int net, int x, int y, int layer);
 
 // rte_pinflags: the pattern cell flags of the object's footprint cell at (x, y) on the layer (0
-// for none) and its entry value; an entry cell with a value gets the crowding bit 0x8000 when a
-// neighbour at one cell (two on the divided grid) is a foreign pin or stored-via footprint cell.
+// for none) and its entry value; an entry cell with a value gets the crowding bit RTE_PC_CROWDED
+// when a neighbour at one cell (two on the divided grid) is a foreign pin or stored-via footprint
+// cell.
 int rte_pinflags(int obj, int layer, int x, int y, int *value);
 
 // rte_clippinexit: the point (x, y) beside a pin-centre point moved onto the pin's axis lines
@@ -135,12 +136,12 @@ void rte_flatten(int route, int *unchanged);
 void rte_penmove(double x, double y, int type, int mode, int layer, double width, int disponly,
                  int net, int owner, int cont);
 
-// rte_penflush: emits the pending point and ends the path (flag 0x20 on the last geometry point
-// in modes 2 and 3, the host's path end in modes other than 2).
+// rte_penflush: emits the pending point and ends the path (RTE_GP_LAST on the last geometry
+// point in modes 2 and 3, the host's path end in modes other than 2).
 void rte_penflush();
 
-// rte_emitpoint: in modes 2 and 3 a geometry point (type, 0x10 starting a path); in modes other
-// than 2 the host's path begin (cont 0) or point, in caller units.
+// rte_emitpoint: in modes 2 and 3 a geometry point (type, RTE_GP_FIRST starting a path); in modes
+// other than 2 the host's path begin (cont 0) or point, in caller units.
 void rte_emitpoint(int layer, int mode, double x, double y, int type, int cont, double width,
                    int disponly, int net, int owner);
 

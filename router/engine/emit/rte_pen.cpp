@@ -67,7 +67,8 @@ void rte_geomadd(double x, double y, int flags, int layer) {
 void rte_emitpoint(int layer, int mode, double x, double y, int type, int cont, double width,
                    int disponly, int net, int owner) {
   const RteEngine &e = rte_en;
-  if (mode == 2 || mode == 3) rte_geomadd(x, y, (type & 0x0F) | (cont ? 0 : 0x10), layer);
+  if (mode == 2 || mode == 3)
+    rte_geomadd(x, y, (type & RTE_GP_TYPE) | (cont ? 0 : RTE_GP_FIRST), layer);
   if (mode == 2) return;
   double cx = (x - e.ox) * e.inv, cy = (y - e.oy) * e.inv;
   if (!cont)
@@ -135,7 +136,7 @@ void rte_penflush() {
   if (!p.cont) return;
   emitpending();
   RteArray<RteGeoPt> &b = rte_en.geobuild;
-  if ((p.mode == 2 || p.mode == 3) && b.count > 0) b.base[b.count - 1].flags |= 0x20;
+  if ((p.mode == 2 || p.mode == 3) && b.count > 0) b.base[b.count - 1].flags |= RTE_GP_LAST;
   if (p.mode != 2) rte_pathend();
 }
 

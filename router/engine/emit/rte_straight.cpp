@@ -32,17 +32,18 @@ void firstchange(int route, int *unchanged) {
 
 // Point k may move: no start or end of a path itself, no via or pad point beside it.
 bool movable(const RteRoute &rt, int k) {
-  int f = rt.geo[k].flags & 0x70;
-  if (f == 0x10 || f == 0x20) return false;
+  int f = rt.geo[k].flags & RTE_GP_ROLE;
+  if (f == RTE_GP_FIRST || f == RTE_GP_LAST) return false;
   for (int j = k - 1; j <= k + 1; ++j)
-    if (rt.geo[j].flags & 0x40) return false;
+    if (rt.geo[j].flags & RTE_GP_OBJ) return false;
   return true;
 }
 
 // Points k-1, k, k+1 form two segments of one path on one layer (no path end between them).
 bool twosegs(const RteGeoPt *g, int k) {
-  return !(g[k - 1].flags & 0x20) && !(g[k].flags & 0x30) && !(g[k + 1].flags & 0x10) &&
-         g[k - 1].layer == g[k].layer && g[k].layer == g[k + 1].layer;
+  return !(g[k - 1].flags & RTE_GP_LAST) && !(g[k].flags & (RTE_GP_FIRST | RTE_GP_LAST)) &&
+         !(g[k + 1].flags & RTE_GP_FIRST) && g[k - 1].layer == g[k].layer &&
+         g[k].layer == g[k + 1].layer;
 }
 
 double seglen(const RteGeoPt &a, const RteGeoPt &b) { return std::hypot(b.x - a.x, b.y - a.y); }
@@ -201,13 +202,13 @@ void rte_slide(int route, int E, int P1, int *unchanged) {
   const double ua = horiz ? ux : uy;
   const double lo = std::fmin(along(g[E]), along(g[P1])), hi = std::fmax(along(g[E]), along(g[P1]));
   const int dir = P1 > E ? 1 : -1;
-  const int stopflag = dir > 0 ? 0x20 : 0x10;
+  const int stopflag = dir > 0 ? RTE_GP_LAST : RTE_GP_FIRST;
   int best = -1;
   double bnx = 0, bny = 0;
   bool bestdiag = false;
   for (int q = P1 + dir; q >= 0 && q < rt.ngeo; q += dir) {
     const int s = q + dir;
-    if ((g[q].flags & (stopflag | 0x40)) || std::fabs(across(g[q]) - across(g[E])) >= grid ||
+    if ((g[q].flags & (stopflag | RTE_GP_OBJ)) || std::fabs(across(g[q]) - across(g[E])) >= grid ||
         s < 0 || s >= rt.ngeo)
       break;
     double vx = g[s].x - g[q].x, vy = g[s].y - g[q].y, vl = 0;
@@ -316,7 +317,7 @@ double rte_pointdist(const RteRoute &q, const RteGeoPt &g) {
   double best = 1e30;
   for (int i = 0; i + 1 < q.ngeo; ++i) {
     const RteGeoPt &a = q.geo[i], &b = q.geo[i + 1];
-    if ((a.flags & 0x20) || (b.flags & 0x10) || ((a.flags | b.flags) & 0x40) ||
+    if ((a.flags & RTE_GP_LAST) || (b.flags & RTE_GP_FIRST) || ((a.flags | b.flags) & RTE_GP_OBJ) ||
         a.layer != g.layer || b.layer != g.layer)
       continue;
     const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
@@ -354,7 +355,7 @@ std::vector<HeldEnd> heldends(int route) {
     if (o == route || (q.flags & RTE_RT_DELETED) || !q.geo || q.ngeo < 2) continue;
     const double meet = (rt.width + q.width) / 2 - 0.01;
     for (const RteGeoPt *g : {&q.geo[0], &q.geo[q.ngeo - 1]}) {
-      if (g->flags & 0x40) continue;
+      if (g->flags & RTE_GP_OBJ) continue;
       const double d = rte_pointdist(rt, *g);
       if (d < meet)
         held.push_back({*g, meet, true});
@@ -389,11 +390,11 @@ void rte_straighten(int route) {
     if (slides) {
       // The ends on pads.
       int s = 0;
-      while (s < rt.ngeo && !(g[s].flags & 0x10)) ++s;
-      if (rt.ka == RTE_TK_OBJ && s + 1 < rt.ngeo && (g[s].flags & 0x70) == 0x10)
+      while (s < rt.ngeo && !(g[s].flags & RTE_GP_FIRST)) ++s;
+      if (rt.ka == RTE_TK_OBJ && s + 1 < rt.ngeo && (g[s].flags & RTE_GP_ROLE) == RTE_GP_FIRST)
         rte_slide(route, s, s + 1, &unchanged);
       const int n = rt.ngeo;
-      if (rt.kb == RTE_TK_OBJ && n > 2 && (g[n - 1].flags & 0x70) == 0x20)
+      if (rt.kb == RTE_TK_OBJ && n > 2 && (g[n - 1].flags & RTE_GP_ROLE) == RTE_GP_LAST)
         rte_slide(route, n - 1, n - 2, &unchanged);
     }
     rte_flatten(route, &unchanged);

@@ -81,7 +81,8 @@ void rte_rdefaults() {
   if (!rte_par.pending) return;
   for (int i = 0; i < RTE_NPAR; ++i) rte_par.val[i] = rte_partable[i].def;
   for (int i = 0; i < RTE_NDIST; ++i) rte_par.dist[i] = rte_distdefault[i];
-  for (int l = 0; l < RTE_MAXLAYERS; ++l) rte_par.layat[l] = (uint8_t)(l % 2 == 0 ? 1 : 2);
+  for (int l = 0; l < RTE_MAXLAYERS; ++l)
+    rte_par.layat[l] = (uint8_t)(l % 2 == 0 ? RTE_LA_HORIZ : RTE_LA_VERT);
   rte_par.laymask = 0xFFFF;
   rte_par.pending = 0;
 }
@@ -126,10 +127,10 @@ int r_setlayat(int layer, int attribute) {
   if (rte_logstmt("status=r_setlayat(%d,%d);\n", layer, attribute) != 0) return -1;
   rte_rdefaults();
   if (layer < 0 || layer >= RTE_MAXLAYERS) return failed(RTE_ERR_ARG);
-  if (attribute == -1) return rte_par.layat[layer] & 63;
-  if (attribute < 0 || attribute > 63) return failed(RTE_ERR_ARG);
+  if (attribute == -1) return rte_par.layat[layer] & RTE_LA_ALL;
+  if (attribute < 0 || attribute > RTE_LA_ALL) return failed(RTE_ERR_ARG);
   rte_par.layat[layer] = (uint8_t)attribute;
-  if (attribute & 32)
+  if (attribute & RTE_LA_OFF)
     rte_par.laymask &= ~(1 << layer);
   else
     rte_par.laymask |= 1 << layer;

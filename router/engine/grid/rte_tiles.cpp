@@ -70,10 +70,10 @@ int rte_offgridgeom(int three, double x, double y, int layer, int viatype) {
   s->pts = static_cast<RteStubPoint *>(rte_malloc(sizeof(RteStubPoint) * n));
   s->n = n;
   if (e.p36 != 0) s->chk = static_cast<RteStubPoint *>(rte_zalloc(sizeof(RteStubPoint) * n));
-  s->pts[0] = RteStubPoint{x, y, 0x40, viatype};
+  s->pts[0] = RteStubPoint{x, y, RTE_GP_OBJ, viatype};
   if (three) {
-    s->pts[1] = RteStubPoint{0, 0, 0x10, layer};
-    s->pts[2] = RteStubPoint{x, y, 0x20, layer};
+    s->pts[1] = RteStubPoint{0, 0, RTE_GP_FIRST, layer};
+    s->pts[2] = RteStubPoint{x, y, RTE_GP_LAST, layer};
   }
   return e.stubs.count - 1;
 }

@@ -153,8 +153,8 @@ int rte_routethrough(int net, int x, int y, int layer, int key, float *across, f
       continue;
     for (int i = 0; i + 1 < rt.ngeo; ++i) {
       const RteGeoPt &a = rt.geo[i], &b = rt.geo[i + 1];
-      if ((a.flags & 0x40) || (b.flags & 0x40) || (a.flags & 0x0F) || (b.flags & 0x0F) ||
-          a.layer != layer || b.layer != layer)
+      if ((a.flags & RTE_GP_OBJ) || (b.flags & RTE_GP_OBJ) || (a.flags & RTE_GP_TYPE) ||
+          (b.flags & RTE_GP_TYPE) || a.layer != layer || b.layer != layer)
         continue;
       bool horiz = std::fabs(a.y - b.y) <= 0.01, vert = std::fabs(a.x - b.x) <= 0.01;
       if (horiz == vert) continue;

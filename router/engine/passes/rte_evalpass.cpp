@@ -11,7 +11,7 @@ namespace {
 
 bool aborted() { return rte_en.s.abort != 0; }
 
-int evalflags(int c) { return rte_en.conns.base[c].bus ? 0x0805 : 0x0804; }
+int evalflags(int c) { return rte_en.conns.base[c].bus ? RTE_MZ_EVALBUS : RTE_MZ_EVAL; }
 
 // A parameter set for the pass and given back however the pass ends.
 struct ParamGuard {

@@ -25,11 +25,11 @@ int flagset(int c, int mode, int code) {
     case 0: {
       const int p1 = rte_par.val[RTE_P_OPTDIR];
       if (p1 < 0 || p1 > 2) rte_fatal(1167, -1, 0, 0, 1);
-      static const int normal[3] = {0x3C84, 0x3C85, 0x3A84};
-      return bus ? 0x3D05 : normal[p1];
+      static const int normal[3] = {RTE_MZ_OPT0, RTE_MZ_OPT0DIR, RTE_MZ_OPT0STAIR};
+      return bus ? RTE_MZ_OPT0BUS : normal[p1];
     }
     case 1: return bus ? RTE_MZ_ROUTEBUS : RTE_MZ_ROUTE;
-    case 2: return bus ? 0x3909 : 0x3885;
+    case 2: return bus ? RTE_MZ_OPT2BUS : RTE_MZ_OPT2;
     default: rte_fatal(code, -1, 0, 0, 1);
   }
   return 0;
@@ -59,7 +59,8 @@ int routeof(int c) {
 
 bool hasescape(const RteRoute &rt) {
   for (int i = 0; i < rt.npts; ++i)
-    if ((rt.pts[i].flags & 0x70) == RTE_RP_ESCAPE) return true;
+    if ((rt.pts[i].flags & (RTE_RP_OFFY | RTE_RP_ITEM | RTE_RP_ESCAPE)) == RTE_RP_ESCAPE)
+      return true;
   return false;
 }
 
@@ -81,7 +82,7 @@ void rte_netfanouts(int net) {
   RteEngine &e = rte_en;
   if (!rte_par.val[RTE_P_SMDVIAFIRST]) return;
   for (int o = e.nets.at(net)->firstobj; o >= 0 && !aborted(); o = e.objs.at(o)->next)
-    if (e.objs.at(o)->kind == RTE_OBJ_PIN) rte_fanout(o, 0, 0x0C84, 1, 1);
+    if (e.objs.at(o)->kind == RTE_OBJ_PIN) rte_fanout(o, 0, RTE_MZ_FANOUT, 1, 1);
 }
 
 int rte_optcon(int conn, int maxvias, int mode) {
@@ -114,7 +115,7 @@ int rte_optcon(int conn, int maxvias, int mode) {
     for (int c = 0; c < e.conns.count; ++c) e.conns.base[c].margin = -1;
     rte_report(e.nets.at(net)->number, -3, maxvias, -1);
     if (rte_netsearch(conn, maxvias, window)) {
-      routenet(net, maxvias, mode, 0x0020, window, 0);
+      routenet(net, maxvias, mode, RTE_MZ_FREED, window, 0);
       rte_clearfreed();
       for (int c = 0; c < e.conns.count && !aborted(); ++c)
         if (e.conns.base[c].margin == 1 && !rte_condone(c))

@@ -93,9 +93,9 @@ void rte_smdvias(int channel) {
     const int window = channel != 0 ? 1 : rte_par.val[RTE_P_WINDOWGROW] ? 2 : 0;
     // Through fan-out options only, the options themselves, routed without vias, searched.
     for (int c = 0; c < e.conns.count && !aborted(); ++c)
-      if (planeopen(c)) ++p.tried, rte_routeretry(c, channel, 0, 0x0C84, -1, 0, 0, 1);
+      if (planeopen(c)) ++p.tried, rte_routeretry(c, channel, 0, RTE_MZ_FANOUT, -1, 0, 0, 1);
     for (int o = 0; o < e.objs.count && !aborted(); ++o)
-      if (pin(o) && e.objs.at(o)->fanout >= 0) ++p.tried, rte_fanout(o, 0, 0x0C84, 1, 1);
+      if (pin(o) && e.objs.at(o)->fanout >= 0) ++p.tried, rte_fanout(o, 0, RTE_MZ_FANOUT, 1, 1);
     for (int c = 0; c < e.conns.count && !aborted(); ++c)
       if (planeopen(c)) {
         ++p.tried;
@@ -103,7 +103,7 @@ void rte_smdvias(int channel) {
         rte_routeretry(c, channel, 0, flags, -1, window, 0, 0);
       }
     for (int o = 0; o < e.objs.count && !aborted(); ++o)
-      if (pin(o)) ++p.tried, rte_fanout(o, 0, 0x0C84, 1, 0);
+      if (pin(o)) ++p.tried, rte_fanout(o, 0, RTE_MZ_FANOUT, 1, 0);
   }
   p.passkind = p.tried = p.openatstart = 0;
   rte_report(-1, channel, 0, -1);

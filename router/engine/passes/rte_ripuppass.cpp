@@ -48,8 +48,8 @@ bool attempt(int c, int k, int l, int maxvias, int level, bool swap, bool *incom
       if (aborted() || !rte_ripsearch(c, maxvias, level, k + 1, l, window)) return false;
     }
   }
-  if (!rte_condone(c) && !rte_routeretry(c, 0, maxvias, 0x3873, k, window, 0, 0) && !aborted() &&
-      !rte_condone(c))
+  if (!rte_condone(c) && !rte_routeretry(c, 0, maxvias, RTE_MZ_RIPFIRST, k, window, 0, 0) &&
+      !aborted() && !rte_condone(c))
     rte_routeretry(c, 0, maxvias, 0, k, openwindow(), 0, 0);
   rte_tidy();
   rte_clearfreed();

@@ -41,7 +41,7 @@ int tilefp(const RteEscape &opt, int k) {
   const RteStub &st = e.stubs.base[opt.stub];
   const double px = rte_objx(opt.pin), py = rte_objy(opt.pin);
   for (int i = 0; i < st.n; ++i)
-    if ((st.pts[i].flags & 0x40) && k-- == 0)
+    if ((st.pts[i].flags & RTE_GP_OBJ) && k-- == 0)
       return viafp(st.pts[i].layer, viaat(st.pts[i], px, py));
   return -1;
 }
@@ -100,7 +100,7 @@ void rte_fanpath(int pin, int stub) {
   bool preferred = false;
   for (int i = 0; i < st.n; ++i) {
     const RteStubPoint &p = st.pts[i];
-    if (!(p.flags & 0x40)) continue;
+    if (!(p.flags & RTE_GP_OBJ)) continue;
     const ViaAt v = viaat(p, px, py);
     const int fp = viainside(v.cx, v.cy) ? viafp(p.layer, v) : -1;
     // In grid mode the clearance of other copper is kept by cells only: a via off its type's
@@ -117,7 +117,7 @@ void rte_fanpath(int pin, int stub) {
   }
   for (int i = 0; i + 1 < st.n; ++i) {
     const RteStubPoint &p = st.pts[i];
-    if (p.flags & (0x20 | 0x40)) continue;
+    if (p.flags & (RTE_GP_LAST | RTE_GP_OBJ)) continue;
     const RteStubPoint &q = st.pts[i + 1];
     rte_rastercapsule(px + p.x, py + p.y, px + q.x, py + q.y, p.layer, st.width,
                       e.nets.at(o.net)->clearance, RTE_W_COLLECT);

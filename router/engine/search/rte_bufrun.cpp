@@ -79,8 +79,8 @@ void rte_bufrun(int x1, int y1, int x2, int y2, int layer, int net, int flags, d
   if ((x1 == x2) == (y1 == y2)) rte_fatal(1210, x1, y1, layer, 1);
   const double clr = clearance + 0.01;
   double shift = 0;
-  if ((flags & 0x04) && rte_segshift(std::min(x1, x2), std::max(x1, x2), std::min(y1, y2),
-                                     std::max(y1, y2), layer, net, clr, width, 0, &shift)) {
+  if ((flags & RTE_BR_WHOLE) && rte_segshift(std::min(x1, x2), std::max(x1, x2), std::min(y1, y2),
+                                             std::max(y1, y2), layer, net, clr, width, 0, &shift)) {
     rte_rpappend(0, x2, y2, layer, shift);
     return;
   }

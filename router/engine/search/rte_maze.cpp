@@ -329,8 +329,9 @@ int rte_maze(const RteMazeArgs &a) {
     const int at = rte_par.layat[layer];
     int bx = 0, by = 0;
     if (c.arrival == 4) {
-      if (!(at & 3)) continue;
-      if ((flags & RTE_MZ_TARGETLINE) && s.maxvias == 0 && (at & 8) && channel != 0) continue;
+      if (!(at & RTE_LA_DIR)) continue;
+      if ((flags & RTE_MZ_TARGETLINE) && s.maxvias == 0 && (at & RTE_LA_COST3) && channel != 0)
+        continue;
       if (s.margin > 0 && rte_findblock(x, y, layer, -1, &bx, &by)) continue;
       if (flags & RTE_MZ_EQUALWAVE) c.straight = 0;
     }
@@ -354,7 +355,7 @@ int rte_maze(const RteMazeArgs &a) {
           result(c);
           return c.arrival;
         }
-      } else if (!(at & 3)) {
+      } else if (!(at & RTE_LA_DIR)) {
         continue;
       }
     }
@@ -457,8 +458,9 @@ int rte_maze(const RteMazeArgs &a) {
       if (!isvia) {
         bool ys = d < 2;
         if (channel != 0 || s.ch2 > 0) {
-          int lim = ys ? !(at & 2) : !(at & 1);
-          int second = ys ? (at & 0x12) == 0x10 : (at & 0x11) == 0x10;
+          int lim = ys ? !(at & RTE_LA_VERT) : !(at & RTE_LA_HORIZ);
+          int second = ys ? (at & (RTE_LA_CHANNEL2 | RTE_LA_VERT)) == RTE_LA_CHANNEL2
+                          : (at & (RTE_LA_CHANNEL2 | RTE_LA_HORIZ)) == RTE_LA_CHANNEL2;
           if (d == 0 &&
               ((channel && lim && ny > par.vy + s.chfwd) || (second && ny > par.vy + s.ch2)))
             continue;
@@ -489,7 +491,7 @@ int rte_maze(const RteMazeArgs &a) {
         if (!s.targetline) {
           if (nx != s.tx && ny != s.ty) cost += 2 * p[RTE_P_BUSBEND];
         } else if (!isvia && planar(arrival)) {
-          int pref = d < 2 ? (nat & 2) : (nat & 1);
+          int pref = d < 2 ? (nat & RTE_LA_VERT) : (nat & RTE_LA_HORIZ);
           if (par.straight > 0 || d == arrival || !pref) cost += p[RTE_P_BUSBEND];
         }
       } else if ((flags & RTE_MZ_BEND) && !isvia && planar(arrival) && d != arrival &&
@@ -497,8 +499,8 @@ int rte_maze(const RteMazeArgs &a) {
         cost += p[RTE_P_DIRCHANGE];
       }
       if (flags & RTE_MZ_LAYERBIT2) {
-        if (nat & 4) cost += p[RTE_P_LAYERCOST2];
-      } else if ((flags & RTE_MZ_LAYERBIT3) && (nat & 8)) {
+        if (nat & RTE_LA_COST2) cost += p[RTE_P_LAYERCOST2];
+      } else if ((flags & RTE_MZ_LAYERBIT3) && (nat & RTE_LA_COST3)) {
         cost += p[RTE_P_LAYERCOST3];
       }
       if ((flags & RTE_MZ_OFFGRID) && s.divided) {

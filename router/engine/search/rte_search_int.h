@@ -115,6 +115,32 @@ constexpr int RTE_MZ_ROUTEBUS =
     RTE_MZ_DIRECTION | RTE_MZ_TARGETLINE | RTE_MZ_LAYERBIT3 | RTE_MZ_OFFGRID;
 constexpr int RTE_MZ_MARGIN = RTE_MZ_DIRECTION | RTE_MZ_BEND | RTE_MZ_LAYERBIT2 | RTE_MZ_EQUALWAVE;
 static_assert(RTE_MZ_ROUTE == 0x38D3 && RTE_MZ_ROUTEBUS == 0x0909 && RTE_MZ_MARGIN == 0x0485);
+// The first try of the rip-up pass at a blocked connection (0x3873, bus members too), a pin's
+// fan-out and the way of a connection to a supply plane through one (0x0C84), the evaluation
+// pass (0x0804, bus members 0x0805).
+constexpr int RTE_MZ_RIPFIRST = RTE_MZ_DIRECTION | RTE_MZ_HUGGING | RTE_MZ_GAP | RTE_MZ_FREED |
+                                RTE_MZ_CONGESTION | RTE_MZ_OFFGRID | RTE_MZ_COARSE |
+                                RTE_MZ_NETCLASS;
+constexpr int RTE_MZ_FANOUT = RTE_MZ_BEND | RTE_MZ_LAYERBIT2 | RTE_MZ_EQUALWAVE | RTE_MZ_OFFGRID;
+constexpr int RTE_MZ_EVAL = RTE_MZ_BEND | RTE_MZ_OFFGRID;
+constexpr int RTE_MZ_EVALBUS = RTE_MZ_EVAL | RTE_MZ_DIRECTION;
+static_assert(RTE_MZ_RIPFIRST == 0x3873 && RTE_MZ_FANOUT == 0x0C84 && RTE_MZ_EVAL == 0x0804 &&
+              RTE_MZ_EVALBUS == 0x0805);
+// The optimiser's sets: mode 0 by parameter 1 (0: 0x3C84, 1: with the direction cost 0x3C85,
+// 2: with staircases instead of equal waves 0x3A84; bus members 0x3D05), mode 1 the passes' sets
+// (RTE_MZ_ROUTE, RTE_MZ_ROUTEBUS), mode 2 0x3885 (bus members 0x3909).
+constexpr int RTE_MZ_OPT0 = RTE_MZ_BEND | RTE_MZ_LAYERBIT2 | RTE_MZ_EQUALWAVE | RTE_MZ_OFFGRID |
+                            RTE_MZ_COARSE | RTE_MZ_NETCLASS;
+constexpr int RTE_MZ_OPT0DIR = RTE_MZ_OPT0 | RTE_MZ_DIRECTION;
+constexpr int RTE_MZ_OPT0STAIR = (RTE_MZ_OPT0 & ~RTE_MZ_EQUALWAVE) | RTE_MZ_STAIRCASE;
+constexpr int RTE_MZ_OPT0BUS = RTE_MZ_DIRECTION | RTE_MZ_BEND | RTE_MZ_LAYERBIT3 |
+                               RTE_MZ_EQUALWAVE | RTE_MZ_OFFGRID | RTE_MZ_COARSE | RTE_MZ_NETCLASS;
+constexpr int RTE_MZ_OPT2 = RTE_MZ_DIRECTION | RTE_MZ_BEND | RTE_MZ_LAYERBIT2 | RTE_MZ_OFFGRID |
+                            RTE_MZ_COARSE | RTE_MZ_NETCLASS;
+constexpr int RTE_MZ_OPT2BUS = RTE_MZ_DIRECTION | RTE_MZ_TARGETLINE | RTE_MZ_LAYERBIT3 |
+                               RTE_MZ_OFFGRID | RTE_MZ_COARSE | RTE_MZ_NETCLASS;
+static_assert(RTE_MZ_OPT0 == 0x3C84 && RTE_MZ_OPT0DIR == 0x3C85 && RTE_MZ_OPT0STAIR == 0x3A84 &&
+              RTE_MZ_OPT0BUS == 0x3D05 && RTE_MZ_OPT2 == 0x3885 && RTE_MZ_OPT2BUS == 0x3909);
 // rte_maze: the search of one connection from the seeds in the queue to the target-marked
 // cells (the caller has emptied the queue, cleared the marks, pushed the seeds and marked the
 // targets). flags: RteMazeFlag bits. The arrival code of the
@@ -125,15 +151,17 @@ int rte_maze(const RteMazeArgs &a);
 
 // ---- Path buffer refinements (search/rte_bufrun.cpp) ----
 // rte_bufrun: appends the straight run to (x2, y2) to the route point buffer (fatal 1210 unless
-// the ends differ in one coordinate): with flag 0x04 only its end when one off-grid shift frees
-// the whole run (rte_segshift); otherwise step by step, a point at each cell where the shift
-// changes (with the shift before it) and the end with the last (fatal 1211 for a step without
-// answer); a step onto or off a footprint cell of the way's own pad where no shift has room is
-// the pad's entry: of the shift onto the pad's axis along it (within half a cell), none and the
-// middle of the free part, the first whose copper up to the pin's line keeps the clearance, else
-// the last.
+// the ends differ in one coordinate): with RTE_BR_WHOLE (0x04) only its end when one off-grid
+// shift frees the whole run (rte_segshift); otherwise step by step, a point at each cell where
+// the shift changes (with the shift before it) and the end with the last (fatal 1211 for a step
+// without answer); a step onto or off a footprint cell of the way's own pad where no shift has
+// room is the pad's entry: of the shift onto the pad's axis along it (within half a cell), none
+// and the middle of the free part, the first whose copper up to the pin's line keeps the
+// clearance, else the last.
 void rte_bufrun(int x1, int y1, int x2, int y2, int layer, int net, int flags, double clearance,
                 double width);
+// Flags of rte_bufrun.
+enum { RTE_BR_WHOLE = 0x04 };  // first offer the whole run to one off-grid shift
 
 // rte_viachoice: the via type for a layer change at cell (x, y) from the layer: the layers'
 // classes (1 reached with a via noted, 2 start-marked trace or off-grid copper) into

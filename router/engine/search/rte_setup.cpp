@@ -89,11 +89,11 @@ void rte_mazesetup(const RteMazeArgs &a) {
   s.chbwd = maxvias == 0 ? std::max(-channel, 0) : std::abs(channel);
   s.ch2 = 0;
   for (int l = 0; l < e.layers; ++l)
-    if (rte_par.layat[l] & 0x10) s.ch2 = p[RTE_P_CHANNEL2];
+    if (rte_par.layat[l] & RTE_LA_CHANNEL2) s.ch2 = p[RTE_P_CHANNEL2];
   for (int l = 0; l < RTE_MAXLAYERS; ++l) {
     int at = rte_par.layat[l];
-    s.ystep[l] = (flags & RTE_MZ_DIRECTION) && !(at & 2) ? p[RTE_P_PREFDIRCOST] : 0;
-    s.xstep[l] = (flags & RTE_MZ_DIRECTION) && !(at & 1) ? p[RTE_P_PREFDIRCOST] : 0;
+    s.ystep[l] = (flags & RTE_MZ_DIRECTION) && !(at & RTE_LA_VERT) ? p[RTE_P_PREFDIRCOST] : 0;
+    s.xstep[l] = (flags & RTE_MZ_DIRECTION) && !(at & RTE_LA_HORIZ) ? p[RTE_P_PREFDIRCOST] : 0;
   }
   s.viacost = p[RTE_P_VIACOST] * 480 / e.cell;
   s.congstep = 20000 / (p[RTE_P_DENSITYBASE] + 1);

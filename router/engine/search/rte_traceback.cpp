@@ -104,7 +104,7 @@ struct Walk {
   void plain(int x, int y, int layer, bool run) {
     if (x == lx && y == ly) return;
     if (run && rte_en.p36 >= 2 && lx >= 0 && (x == lx) != (y == ly))
-      rte_bufrun(lx, ly, x, y, layer, net, 0x04, clearance, width);
+      rte_bufrun(lx, ly, x, y, layer, net, RTE_BR_WHOLE, clearance, width);
     else
       rte_rpappend(0, x, y, layer, 0);
     lx = x, ly = y;

@@ -27,8 +27,8 @@ bool endapart(int route) {
   const RteRoute &r = *rte_en.routes.at(route);
   if ((r.flags & RTE_RT_DELETED) || !r.geo || r.ngeo < 2) return false;
   const RteGeoPt &a = r.geo[0], &b = r.geo[r.ngeo - 1];
-  return (r.ka == RTE_TK_ROUTE && !(a.flags & 0x40) && !endmeets(r, route, a)) ||
-         (r.kb == RTE_TK_ROUTE && !(b.flags & 0x40) && !endmeets(r, route, b));
+  return (r.ka == RTE_TK_ROUTE && !(a.flags & RTE_GP_OBJ) && !endmeets(r, route, a)) ||
+         (r.kb == RTE_TK_ROUTE && !(b.flags & RTE_GP_OBJ) && !endmeets(r, route, b));
 }
 
 }  // namespace
