@@ -15,7 +15,14 @@
 //       link libFuzzer's driver without its main; a build without it refuses).
 // Under its own name the first argument names the target ("PROGRAM NAME[_lf] ARGS..."); without
 // one the program lists its targets.
+// Before the target runs the program makes its private temporary folder
+// "<plt_tmpdir()>/vuxfuzz-<name>.XXXXXX" (mkdtemp, mode 0700), points VUXTMP and TMPDIR at it (what
+// plt_tmpdir() and vux_fuzztmp in fuzz_tmp.h read, and the processes the target starts inherit)
+// and removes it with everything in it at a normal end (the replay's return, libFuzzer's exit()).
+// A crash, a sanitizer report or a timeout ends the process without it and leaves the folder.
 #include "fuzz_main.h"
+
+#include <stdlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -27,6 +34,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "plt_posix.h"
 
 // libFuzzer's driver (libclang_rt.fuzzer_no_main), when the program links it.
 extern "C" int LLVMFuzzerRunDriver(int *argc, char ***argv,
@@ -169,6 +178,29 @@ std::string baseof(const char *path) {
   return slash == std::string::npos ? s : s.substr(slash + 1);
 }
 
+// The private temporary folder of the process (maketmp).
+std::string g_tmp;
+
+void removetmp() {
+  std::error_code ec;
+  std::filesystem::remove_all(g_tmp, ec);
+}
+
+// Makes the private temporary folder for the target name and points the environment at it;
+// false (with a message) when no folder could be made.
+bool maketmp(const std::string &name) {
+  std::string t = plt_tmpdir() + "/vuxfuzz-" + name + ".XXXXXX";
+  if (!mkdtemp(t.data())) {
+    std::perror(t.c_str());
+    return false;
+  }
+  g_tmp = t;
+  std::atexit(removetmp);
+  setenv("VUXTMP", t.c_str(), 1);
+  setenv("TMPDIR", t.c_str(), 1);
+  return true;
+}
+
 const VuxFuzzTarget *findtarget(const std::string &name) {
   for (size_t i = 0; i < vux_nfuzztargets; ++i)
     if (name == vux_fuzztargets[i].name) return &vux_fuzztargets[i];
@@ -195,6 +227,7 @@ int main(int argc, char **argv) {
       std::fprintf(stderr, "  %s\n", vux_fuzztargets[i].name);
     return 2;
   }
+  if (!maketmp(t->name)) return 2;
   if (!lf) return replay(t->one, argc - first, argv + first);
   if (!LLVMFuzzerRunDriver) {
     std::fprintf(stderr, "%s: this build has no libFuzzer\n", name.c_str());

@@ -181,7 +181,9 @@ endfunction()
 #     builds only the libraries and the fuzz programs): scripts/fuzz.sh, the list of targets
 #     and their corpora in build/fuzz_targets.txt.
 # A fuzz target states its invariants with assert: they are checked in every build type (the
-# replay test of the default build included), not only in the sanitizer build.
+# replay test of the default build included), not only in the sanitizer build. Every process of
+# the program runs with its own temporary folder, removed at a normal end: a target makes its
+# files in it through vux_fuzztmp (cmake/fuzz_tmp.h), never below "/tmp" itself.
 function(vux_fuzz name)
   cmake_parse_arguments(A "" "SOURCE;LABEL;CORPUS" "LIBS" ${ARGN})
   if(NOT A_CORPUS)
@@ -190,11 +192,14 @@ function(vux_fuzz name)
   if(NOT TARGET vux_fuzzmain)
     add_library(vux_fuzzmain STATIC ${CMAKE_SOURCE_DIR}/cmake/fuzz_main.cpp)
     target_include_directories(vux_fuzzmain PUBLIC ${CMAKE_SOURCE_DIR}/cmake)
+    target_link_libraries(vux_fuzzmain PRIVATE vux_platform)
   endif()
   add_library(${name} OBJECT ${A_SOURCE})
   target_compile_definitions(${name} PRIVATE LLVMFuzzerTestOneInput=vuxfz_one_${name})
   target_compile_options(${name} PRIVATE -UNDEBUG)
-  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  # Its temporary files through fuzz_tmp.h (vux_fuzztmp, in the fuzz program's private folder).
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake)
+  target_link_libraries(${name} PRIVATE ${A_LIBS} vux_platform)
   get_property(names DIRECTORY PROPERTY VUX_FUZZERS)
   if(NOT names)
     cmake_language(DEFER CALL _vux_fuzz_finish)

@@ -12,14 +12,15 @@
 
 #include "cfb_setup.h"
 #include "ddb.h"
+#include "fuzz_tmp.h"
 
 namespace {
 
 std::string tempfile() {
   static std::string name;
   if (name.empty()) {
-    char tmpl[] = "/tmp/cfbsetupfuzz.XXXXXX";
-    int fd = mkstemp(tmpl);
+    std::string tmpl = vux_fuzztmp("cfbsetupfuzz.XXXXXX");
+    int fd = mkstemp(tmpl.data());
     if (fd >= 0) close(fd);
     name = tmpl;
   }

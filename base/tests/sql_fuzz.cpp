@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ddb.h"
+#include "fuzz_tmp.h"
 #include "sql.h"
 
 namespace {
@@ -37,9 +38,10 @@ struct Scratch {
   std::string dir, templ, file;
   Scratch() {
     // A memory file system spares the disk syncs of every first change after an open.
-    char shm[] = "/dev/shm/vux_sqlfuzz_XXXXXX", tmp[] = "/tmp/vux_sqlfuzz_XXXXXX";
+    char shm[] = "/dev/shm/vux_sqlfuzz_XXXXXX";
+    std::string tmp = vux_fuzztmp("vux_sqlfuzz_XXXXXX");
     const char *d = mkdtemp(shm);
-    if (!d) d = mkdtemp(tmp);
+    if (!d) d = mkdtemp(tmp.data());
     if (!d) std::abort();
     dir = d;
     templ = dir + "/template.ddb";

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_tmp.h"
 #include "ncv_fuzztokens.h"
 #include "pkg_format.h"
 #include "pkg_gen.h"
@@ -46,7 +47,7 @@ struct Fixture {
 const Fixture &fixture() {
   static Fixture f = [] {
     Fixture x;
-    x.dir = "/tmp/pkgbafuzz." + std::to_string(getpid());
+    x.dir = vux_fuzztmp("pkgbafuzz." + std::to_string(getpid()));
     mkdir(x.dir.c_str(), 0700);
     if (chdir(x.dir.c_str()) != 0) std::abort();
     x.design = x.dir + "/d.ddb";

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "fuzz_tmp.h"
 #include "ncv_fuzztokens.h"
 #include "pkg_host.h"
 #include "pkg_param.h"
@@ -64,7 +65,7 @@ const Elem kElems[] = {
     {DDB_CLASS_DGRPARTLIST, "v1", [](DdbHandle h) { i(h, {1}), s(h, "top"), i(h, {0}); }},
 };
 
-std::string base() { return "/tmp/pkgpackfuzz." + std::to_string(getpid()); }
+std::string base() { return vux_fuzztmp("pkgpackfuzz." + std::to_string(getpid())); }
 
 int design(const std::string &file, int fuzzed, const uint8_t *data, size_t size) {
   unlink(file.c_str());

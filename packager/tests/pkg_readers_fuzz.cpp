@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_tmp.h"
 #include "ncv_fuzztokens.h"
 #include "pkg_format.h"
 #include "pkg_host.h"
@@ -64,7 +65,7 @@ const Elem kElems[] = {
 };
 constexpr int kElemCount = sizeof kElems / sizeof kElems[0];
 
-std::string path() { return "/tmp/pkgfuzz." + std::to_string(getpid()) + ".ddb"; }
+std::string path() { return vux_fuzztmp("pkgfuzz." + std::to_string(getpid()) + ".ddb"); }
 
 // The design with element `fuzzed` made of the input's tokens. 0 or -1.
 int design(const std::string &file, int fuzzed, const uint8_t *data, size_t size) {
@@ -121,7 +122,7 @@ void rows(const uint8_t *data, size_t size) {
       t[k] += static_cast<char>(data[n]);
   }
   if (t[0].empty() || t[1].empty()) return;
-  std::string db = "/tmp/pkgfuzz." + std::to_string(getpid()) + "_pack.err";
+  std::string db = vux_fuzztmp("pkgfuzz." + std::to_string(getpid()) + "_pack.err");
   unlink(db.c_str());
   if (sqe_open(db.c_str(), 1) < 0 ||
       sqe_exec(db.c_str(),

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "fuzz_tmp.h"
+
 namespace rulfuzz {
 
 // The path that the exit handler removes (plain storage: still valid after static destructors).
@@ -21,10 +23,10 @@ inline void removeworkdir() {
 inline const std::string &workdir() {
   static std::string dir = [] {
     // memory-backed when the system has it: every input writes a design database file
-    const char *t = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : std::getenv("TMPDIR");
-    std::string tmpl = std::string(t && *t ? t : "/tmp") + "/vuxrulfuzz.XXXXXX";
+    std::string tmpl = access("/dev/shm", W_OK) == 0 ? std::string("/dev/shm/vuxrulfuzz.XXXXXX")
+                                                     : vux_fuzztmp("vuxrulfuzz.XXXXXX");
     char *p = mkdtemp(tmpl.data());
-    std::string d = p ? p : "/tmp";
+    std::string d = p ? p : plt_tmpdir();
     setenv("VUX_LANG", (d + "/.no-language.vdb").c_str(), 1);
     setenv("XDG_DATA_HOME", (d + "/.xdg-home").c_str(), 1);
     setenv("XDG_DATA_DIRS", (d + "/.xdg-dirs").c_str(), 1);

@@ -13,6 +13,7 @@
 
 #include "ddb.h"
 #include "ddb_hooks.h"
+#include "fuzz_tmp.h"
 #include "ldm_rule.h"
 #include "ldm_table.h"
 #include "rul_rules.h"
@@ -31,15 +32,17 @@ inline void check(bool ok) {
 // The directory of this process, made once; path(name) is a file in it.
 inline std::string path(const std::string &name) {
   static const std::string dir = [] {
-    std::string d = "/tmp/schfuzz_" + std::to_string(getpid());
+    std::string d = vux_fuzztmp("schfuzz_" + std::to_string(getpid()));
     std::string t = d + "/tmp";
     (void)mkdir(d.c_str(), 0700);
     (void)mkdir(t.c_str(), 0700);
     setenv("VUXTMP", t.c_str(), 1);
     setenv("VUX_RULELIB", (d + "/vrules.vdb").c_str(), 1);
+    // A copy of d that outlives dir (whose destructor runs before this handler).
+    static const std::string *gone = new std::string(d);
     std::atexit([] {
       std::error_code ec;
-      std::filesystem::remove_all("/tmp/schfuzz_" + std::to_string(getpid()), ec);
+      std::filesystem::remove_all(*gone, ec);
     });
     return d;
   }();

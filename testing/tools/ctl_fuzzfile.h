@@ -1,5 +1,5 @@
 // Fuzz targets of the console tools that read a file: the input written whole to a scratch
-// file below /tmp, which the tool under test then reads.
+// file in the fuzz process's temporary folder (vux_fuzztmp), which the tool under test then reads.
 #pragma once
 
 #include <unistd.h>
@@ -10,23 +10,25 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_tmp.h"
+
 namespace ctlfuzz {
 
 // quiet: standard output (the tool's messages) to /dev/null.
 inline void quiet() { std::freopen("/dev/null", "w", stdout); }
 
-// tempfile: a new empty file "/tmp/<stem>.XXXXXX<suffix>"; its path. Made once by the caller
-// (a static), it stays for the whole run.
+// tempfile: a new empty file "<temporary folder>/<stem>.XXXXXX<suffix>"; its path. Made once by the
+// caller (a static), it stays for the whole run.
 inline std::string tempfile(const char *stem, const char *suffix = "") {
-  std::string tmpl = std::string("/tmp/") + stem + ".XXXXXX" + suffix;
+  std::string tmpl = vux_fuzztmp(std::string(stem) + ".XXXXXX" + suffix);
   int fd = mkstemps(tmpl.data(), static_cast<int>(std::char_traits<char>::length(suffix)));
   if (fd >= 0) close(fd);
   return tmpl;
 }
 
-// scratch: the path "/tmp/<stem>.<process id><suffix>".
+// scratch: the path "<temporary folder>/<stem>.<process id><suffix>".
 inline std::string scratch(const char *stem, const char *suffix) {
-  return std::string("/tmp/") + stem + "." + std::to_string(getpid()) + suffix;
+  return vux_fuzztmp(std::string(stem) + "." + std::to_string(getpid()) + suffix);
 }
 
 // removeatexit: the file at path is removed when the program exits.

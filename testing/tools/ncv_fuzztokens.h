@@ -17,6 +17,7 @@
 
 #include "ddb.h"
 #include "ddb_hooks.h"
+#include "fuzz_tmp.h"
 
 namespace ncvfuzz {
 
@@ -78,7 +79,7 @@ class Scratch {
  public:
   Scratch() {
     ddb_setsync(0);  // the scratch file need not reach the disk
-    path_ = "/tmp/ncvfuzz." + std::to_string(getpid()) + ".ddb";
+    path_ = vux_fuzztmp("ncvfuzz." + std::to_string(getpid()) + ".ddb");
   }
   ~Scratch() { close(); }
   int open(int cls, const char *name, const uint8_t *data, size_t size) {

@@ -6,18 +6,19 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz_tmp.h"
 #include "vis_display.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static std::string path = [] {
-    char tmpl[] = "/tmp/viscolXXXXXX";
-    int fd = mkstemp(tmpl);
+    std::string tmpl = vux_fuzztmp("viscolXXXXXX");
+    int fd = mkstemp(tmpl.data());
     if (fd >= 0) close(fd);
     static struct Remove {
       std::string p;
       ~Remove() { std::remove(p.c_str()); }
     } remove{tmpl};
-    return std::string(tmpl);
+    return tmpl;
   }();
   FILE *f = std::fopen(path.c_str(), "wb");
   if (!f) return 0;

@@ -8,19 +8,20 @@
 #include <string>
 
 #include "ddb.h"
+#include "fuzz_tmp.h"
 #include "vis_place.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static std::string path = [] {
-    char tmpl[] = "/tmp/visplaceXXXXXX";
-    int fd = mkstemp(tmpl);
+    std::string tmpl = vux_fuzztmp("visplaceXXXXXX");
+    int fd = mkstemp(tmpl.data());
     if (fd >= 0) close(fd);
     static struct Remove {
       std::string p;
       ~Remove() { std::remove(p.c_str()); }
     } remove{tmpl};
-    setenv("VUX_WINLIB", tmpl, 1);
-    return std::string(tmpl);
+    setenv("VUX_WINLIB", tmpl.c_str(), 1);
+    return tmpl;
   }();
   FILE *f = std::fopen(path.c_str(), "wb");
   if (!f) return 0;

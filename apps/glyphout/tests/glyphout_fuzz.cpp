@@ -9,6 +9,7 @@
 
 #include "ddb.h"
 #include "ddb_hooks.h"
+#include "fuzz_tmp.h"
 #include "glo_int.h"
 
 namespace {
@@ -21,8 +22,8 @@ struct Scratch {
 Scratch &scratch() {
   static Scratch s;
   if (s.library.empty()) {
-    char tmpl[] = "/tmp/glofuzz.XXXXXX.fnt";
-    int fd = mkstemps(tmpl, 4);
+    std::string tmpl = vux_fuzztmp("glofuzz.XXXXXX.fnt");
+    int fd = mkstemps(tmpl.data(), 4);
     if (fd >= 0) close(fd);
     s.library = tmpl;
     s.sink = std::fopen("/dev/null", "w");

@@ -15,6 +15,7 @@
 
 #include "ddb.h"
 #include "ddb_hooks.h"
+#include "fuzz_tmp.h"
 #include "ldm_tokens.h"
 #include "lyt_efiles.h"
 #include "vis_namelist.h"
@@ -22,7 +23,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static const std::string file = [] {
     ddb_setsync(0);  // durability is not under test
-    return "/tmp/lyt_efiles_fuzz_" + std::to_string(getpid()) + ".ddb";
+    return vux_fuzztmp("lyt_efiles_fuzz_" + std::to_string(getpid()) + ".ddb");
   }();
   if (size == 0) return 0;
   size_t at = 0;

@@ -20,6 +20,7 @@
 
 #include "ddb.h"
 #include "ddb_hooks.h"
+#include "fuzz_tmp.h"
 #include "ldm_elem.h"
 #include "ldm_table.h"
 #include "ldm_tokens.h"
@@ -122,7 +123,7 @@ void checkfinite() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static const std::string dir = [] {
     ddb_setsync(0);  // durability is not under test
-    return "/tmp/lyt_groupfile_fuzz_" + std::to_string(getpid());
+    return vux_fuzztmp("lyt_groupfile_fuzz_" + std::to_string(getpid()));
   }();
   static const std::string design = dir + "_d.ddb", group = dir + "_g.ddb";
   if (size < 3 || !writefixture(design)) return 0;  // the merge may add to the design file

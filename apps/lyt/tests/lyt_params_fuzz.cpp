@@ -25,6 +25,7 @@
 
 #include "ddb.h"
 #include "ddb_hooks.h"
+#include "fuzz_tmp.h"
 #include "ldm_layer.h"
 #include "lyt_cmd.h"
 #include "lyt_params.h"
@@ -110,7 +111,8 @@ std::vector<std::string> settings() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  static const std::string file = "/tmp/lyt_params_fuzz_" + std::to_string(getpid()) + ".ddb";
+  static const std::string file =
+      vux_fuzztmp("lyt_params_fuzz_" + std::to_string(getpid()) + ".ddb");
   ddb_setsync(0);  // durability is not under test
   unlink(file.c_str());
   const bool terminate = size == 0 || data[size - 1] != 0;

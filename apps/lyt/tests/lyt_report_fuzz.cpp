@@ -19,6 +19,7 @@
 
 #include "ddb.h"
 #include "ddb_hooks.h"
+#include "fuzz_tmp.h"
 #include "lyt_cmd.h"
 #include "lyt_report.h"
 
@@ -62,7 +63,7 @@ void damage(const std::string &file, const uint8_t *data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static const std::string file = [] {
     ddb_setsync(0);
-    return "/tmp/lyt_report_fuzz_" + std::to_string(getpid()) + ".ddb";
+    return vux_fuzztmp("lyt_report_fuzz_" + std::to_string(getpid()) + ".ddb");
   }();
   size_t patches = build(file, data, size);
   damage(file, data + patches, size - patches);

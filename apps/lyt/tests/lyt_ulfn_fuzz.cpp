@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "drc.h"
+#include "fuzz_tmp.h"
 #include "ldm_elem.h"
 #include "ldm_net.h"
 #include "ldm_rule.h"
@@ -194,8 +195,8 @@ void buildlayout() {
 }
 
 void setup() {
-  char tmpl[] = "/tmp/lytulfnXXXXXX";
-  if (!mkdtemp(tmpl)) std::abort();
+  std::string tmpl = vux_fuzztmp("lytulfnXXXXXX");
+  if (!mkdtemp(tmpl.data())) std::abort();
   g_dir = tmpl;
   std::atexit([] { std::filesystem::remove_all(g_dir); });
   for (const char *sub : {"/user", "/common"}) std::filesystem::create_directories(g_dir + sub);

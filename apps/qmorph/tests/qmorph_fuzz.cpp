@@ -11,12 +11,13 @@
 
 #include "ddb.h"
 #include "ddb_hooks.h"
+#include "fuzz_tmp.h"
 #include "qmp_int.h"
 
 namespace {
 
 std::string scratch(const char *suffix) {
-  return "/tmp/qmpfuzz." + std::to_string(getpid()) + suffix;
+  return vux_fuzztmp("qmpfuzz." + std::to_string(getpid()) + suffix);
 }
 
 void cleanup() {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "ddb.h"
+#include "fuzz_tmp.h"
 #include "routix_routerfx.h"
 #include "rtp_ar.h"
 #include "rtp_runs.h"
@@ -38,7 +39,7 @@ struct Setup {
 const Setup &setup() {
   static const Setup s = [] {
     Setup r;
-    r.dir = rtxtest::fuzzsetup("routixarfuzz");
+    r.dir = rtxtest::fuzzsetup(vux_fuzztmp("routixarfuzzXXXXXX"));
     uli_init(16, led_undocommit);
     ule_install();
     ull_install();

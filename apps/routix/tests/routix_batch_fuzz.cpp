@@ -15,6 +15,7 @@
 #include <string>
 
 #include "ddb.h"
+#include "fuzz_tmp.h"
 #include "ldm_tokens.h"
 #include "routix_routerfx.h"
 #include "rte_cmds.h"
@@ -33,7 +34,7 @@ struct Setup {
 const Setup &setup() {
   static const Setup s = [] {
     Setup r;
-    r.dir = rtxtest::fuzzsetup("routixbatchfuzz");
+    r.dir = rtxtest::fuzzsetup(vux_fuzztmp("routixbatchfuzzXXXXXX"));
     r.params = r.dir + "/trkparam.dat";
     r.board = r.dir + "/d.ddb";
     r.log = r.dir + "/trk.log";

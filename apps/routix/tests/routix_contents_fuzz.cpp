@@ -21,6 +21,7 @@
 
 #include "ddb.h"
 #include "ddb_hooks.h"
+#include "fuzz_tmp.h"
 #include "ldm_tokens.h"
 #include "led_filecontents.h"
 #include "led_state.h"
@@ -73,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     vistest::isolate();  // the user's folders and placement file in a folder removed at exit
     vis_openwin();       // the text window form pages by the main window's size
-    g_file = "/tmp/routix_contents_fuzz_" + std::to_string(getpid()) + ".ddb";
+    g_file = vux_fuzztmp("routix_contents_fuzz_" + std::to_string(getpid()) + ".ddb");
     led_shellops().contentsclass = classpopup;
     led_shellops().contentsfile = fixedfile;
     led_st().profile.dlgcontents = 1001;

@@ -88,13 +88,13 @@ inline int writeboard(const std::string &f, double outline = 4000, bool placed =
   return ldmfix::write(f, 200, "board", ldmfix::netlist(true, nets, parts, nullptr));
 }
 
-// The process set-up of the fuzz targets on the fixture board: a fresh folder (returned) named
-// after prefix for temporary files, the font and the router parameter file (trkparam.dat), the
-// window, the data model with its undo, the stroke font, the palette with the fixture's signal
-// layers visible, the router defaults and the recording message box. Syncing to disk is off.
-inline std::string fuzzsetup(const char *prefix) {
+// The process set-up of the fuzz targets on the fixture board: a fresh folder (returned) made
+// from the mkdtemp template tmpl (in the fuzz process's folder: vux_fuzztmp) for temporary files,
+// the font and the router parameter file (trkparam.dat), the window, the data model with its
+// undo, the stroke font, the palette with the fixture's signal layers visible, the router defaults
+// and the recording message box. Syncing to disk is off.
+inline std::string fuzzsetup(std::string tmpl) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  std::string tmpl = std::string("/tmp/") + prefix + "XXXXXX";
   const std::string dir = mkdtemp(tmpl.data());
   setenv("VUXTMP", dir.c_str(), 1);
   setenv("VUX_FONTLIB", (dir + "/lyt.fnt").c_str(), 1);

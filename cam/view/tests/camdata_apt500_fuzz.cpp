@@ -14,15 +14,14 @@
 #include "cvw_apt.h"
 #include "cvw_fixture.h"
 #include "ddb.h"
+#include "fuzz_tmp.h"
 #include "utl_path.h"
 
 namespace {
 
 std::string &camdat() {
   static std::string path = [] {
-    const char *tmp = std::getenv("TMPDIR");
-    std::string p = std::string(tmp && *tmp ? tmp : "/tmp") + "/camdata_apt500_fuzz_" +
-                    std::to_string(getpid()) + ".dat";
+    std::string p = vux_fuzztmp("camdata_apt500_fuzz_" + std::to_string(getpid()) + ".dat");
     setenv("VUX_CAMLIB", p.c_str(), 1);
     utl_pathreset();
     std::atexit([] { unlink(camdat().c_str()); });

@@ -21,13 +21,13 @@
 #include "cvw_settings.h"
 #include "ddb.h"
 #include "ddb_check.h"
+#include "fuzz_tmp.h"
 #include "ldm_elem.h"
 
 namespace {
 
 std::string scratchfile() {
-  const char *t = std::getenv("TMPDIR");
-  return std::string(t && *t ? t : "/tmp") + "/camlaygen_fuzz_" + std::to_string(getpid()) + ".ddb";
+  return vux_fuzztmp("camlaygen_fuzz_" + std::to_string(getpid()) + ".ddb");
 }
 
 }  // namespace

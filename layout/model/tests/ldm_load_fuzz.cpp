@@ -15,6 +15,7 @@
 #include "ddb.h"
 #include "ddb_hooks.h"
 #include "drc.h"
+#include "fuzz_tmp.h"
 #include "ldm_elem.h"
 #include "ldm_fixture.h"
 #include "ldm_net.h"
@@ -71,7 +72,7 @@ void library(const std::string &dir) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   // The scratch directory of the process, removed at its end.
   static const struct Scratch {
-    std::string dir = "/tmp/ldm_load_fuzz_" + std::to_string(getpid());
+    std::string dir = vux_fuzztmp("ldm_load_fuzz_" + std::to_string(getpid()));
     Scratch() {
       std::filesystem::create_directories(dir);
       ddb_setsync(0);

@@ -5,13 +5,14 @@
 #include <cstdint>
 #include <string>
 
+#include "fuzz_tmp.h"
 #include "ldm_net.h"
 #include "ldm_table.h"
 #include "ldm_tokens.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   ldmtok::Toks toks = ldmtok::decode(data, size);
-  static std::string file = "/tmp/ldm_netlist_fuzz_" + std::to_string(getpid()) + ".ddb";
+  static std::string file = vux_fuzztmp("ldm_netlist_fuzz_" + std::to_string(getpid()) + ".ddb");
   unlink(file.c_str());
   DdbHandle h = ddb_open(file.c_str(), 1);
   if (h < 0) return 0;

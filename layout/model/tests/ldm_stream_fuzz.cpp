@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "fuzz_tmp.h"
 #include "ldm_net.h"
 #include "ldm_rule.h"
 #include "ldm_stream.h"
@@ -55,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 2) return 0;
   int cls = classes[data[0] % 5], flags = data[1];
   ldmtok::Toks toks = ldmtok::decode(data + 2, size - 2);
-  static std::string file = "/tmp/ldm_stream_fuzz_" + std::to_string(getpid()) + ".ddb";
+  static std::string file = vux_fuzztmp("ldm_stream_fuzz_" + std::to_string(getpid()) + ".ddb");
   unlink(file.c_str());
   DdbHandle h = ddb_open(file.c_str(), 1);
   if (h < 0) return 0;

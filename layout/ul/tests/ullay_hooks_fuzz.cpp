@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "fuzz_tmp.h"
 #include "ldm_elem.h"
 #include "ldm_rule.h"
 #include "ldm_table.h"
@@ -56,8 +57,8 @@ std::string fuzzdir;
 void removedir() { std::filesystem::remove_all(fuzzdir); }
 
 void setup() {
-  char tmpl[] = "/tmp/ullayfuzzXXXXXX";
-  if (!mkdtemp(tmpl)) std::abort();
+  std::string tmpl = vux_fuzztmp("ullayfuzzXXXXXX");
+  if (!mkdtemp(tmpl.data())) std::abort();
   fuzzdir = tmpl;
   std::atexit(removedir);
   const std::string &dir = fuzzdir;

@@ -9,13 +9,14 @@
 
 #include "ddb.h"
 #include "ddb_hooks.h"
+#include "fuzz_tmp.h"
 #include "ldm_tokens.h"
 #include "led_color.h"
 #include "led_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static std::string file = [] {
-    std::string f = "/tmp/lyv_coltab_fuzz_" + std::to_string(getpid()) + ".dat";
+    std::string f = vux_fuzztmp("lyv_coltab_fuzz_" + std::to_string(getpid()) + ".dat");
     ddb_setsync(0);  // durability is not under test: every input writes the file twice
     setenv("VUX_LYTLIB", f.c_str(), 1);  // before the first lookup, which is kept
     return f;

@@ -12,6 +12,7 @@
 
 #include "ddb.h"
 #include "ddb_hooks.h"
+#include "fuzz_tmp.h"
 #include "ldm_tokens.h"
 #include "rte_param.h"
 
@@ -34,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static std::string file = [] {
     ddb_setsync(0);  // durability is not under test
     rte_initparams();
-    return "/tmp/rtctl_param_fuzz_" + std::to_string(getpid()) + ".dat";
+    return vux_fuzztmp("rtctl_param_fuzz_" + std::to_string(getpid()) + ".dat");
   }();
   if (size < 1) return 0;
   const int classes[] = {DDB_CLASS_ROUTERPARAM, DDB_CLASS_ROUTERCONTROL, DDB_CLASS_ROUTERBATCH};

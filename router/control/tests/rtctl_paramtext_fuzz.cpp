@@ -10,13 +10,14 @@
 
 #include "ddb.h"
 #include "ddb_hooks.h"
+#include "fuzz_tmp.h"
 #include "rte_api.h"
 #include "rte_param.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static std::string file = [] {
     ddb_setsync(0);  // durability is not under test
-    return "/tmp/rtctl_paramtext_fuzz_" + std::to_string(getpid()) + ".dat";
+    return vux_fuzztmp("rtctl_paramtext_fuzz_" + std::to_string(getpid()) + ".dat");
   }();
   std::string text(reinterpret_cast<const char *>(data), size);
   unlink(file.c_str());

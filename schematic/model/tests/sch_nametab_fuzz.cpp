@@ -13,6 +13,7 @@
 
 #include "ddb.h"
 #include "ddb_hooks.h"
+#include "fuzz_tmp.h"
 #include "sch_fixture.h"
 #include "sed_elem.h"
 #include "sed_names.h"
@@ -28,7 +29,8 @@ void check(bool ok) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 1) return 0;
   ddb_setsync(0);  // durability is not under test
-  static const std::string file = "/tmp/sch_nametab_fuzz_" + std::to_string(getpid()) + ".ddb";
+  static const std::string file =
+      vux_fuzztmp("sch_nametab_fuzz_" + std::to_string(getpid()) + ".ddb");
   unlink(file.c_str());
   const int choice = data[0];
   ldmtok::Toks fuzzed = ldmtok::decode(data + 1, size - 1);

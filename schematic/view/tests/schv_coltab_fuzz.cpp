@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ddb.h"
+#include "fuzz_tmp.h"
 #include "sed_colors.h"
 #include "utl_path.h"
 
@@ -16,8 +17,8 @@ namespace {
 
 const std::string &datfile() {
   static std::string path = [] {
-    char tmpl[] = "/tmp/schvfuzzXXXXXX";
-    std::string dir = mkdtemp(tmpl) ? tmpl : "/tmp";
+    std::string tmpl = vux_fuzztmp("schvfuzzXXXXXX");
+    std::string dir = mkdtemp(tmpl.data()) ? tmpl : plt_tmpdir();
     std::string f = dir + "/dgr.dat";
     setenv("VUX_DGRLIB", f.c_str(), 1);
     setenv("VUX_ALTCONF", (dir + "/none").c_str(), 1);

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "ddb.h"
+#include "fuzz_tmp.h"
 #include "opk_int.h"
 
 namespace {
@@ -66,7 +67,7 @@ bool writetokens(DdbHandle h, Bytes &r) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  static const std::string file = "/tmp/opk_lib_fuzz_" + std::to_string(getpid()) + ".vdb";
+  static const std::string file = vux_fuzztmp("opk_lib_fuzz_" + std::to_string(getpid()) + ".vdb");
   DdbHandle h = ddb_open(file.c_str(), 1);
   if (h < 0) return 0;
   Bytes r{data, size};

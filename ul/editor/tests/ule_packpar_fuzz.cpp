@@ -11,6 +11,7 @@
 #include "../../common/ul_tables.h"
 #include "ddb.h"
 #include "ddb_hooks.h"
+#include "fuzz_tmp.h"
 #include "ule.h"
 #include "uli_host.h"
 #include "uli_test.h"
@@ -51,8 +52,8 @@ void writeelem(DdbHandle h, const uint8_t *data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static std::string file = [] {
-    char t[] = "/tmp/ulepackfuzzXXXXXX";
-    return std::string(mkdtemp(t)) + "/p.ddb";
+    std::string t = vux_fuzztmp("ulepackfuzzXXXXXX");
+    return std::string(mkdtemp(t.data())) + "/p.ddb";
   }();
   static bool started = (uli_init(0x40, nullptr), ule_install(), ddb_setsync(0), true);
   (void)started;

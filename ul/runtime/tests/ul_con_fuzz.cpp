@@ -14,6 +14,7 @@
 #include "../uli_int.h"
 #include "ddb.h"
 #include "ddb_hooks.h"
+#include "fuzz_tmp.h"
 #include "ul_fuzzcall.h"
 
 namespace {
@@ -63,8 +64,8 @@ void writeelem(DdbHandle h, int cls, Reader &r) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static std::string dir = [] {
-    char t[] = "/tmp/ulconfuzzXXXXXX";
-    return std::string(mkdtemp(t));
+    std::string t = vux_fuzztmp("ulconfuzzXXXXXX");
+    return std::string(mkdtemp(t.data()));
   }();
   static bool started = (uli_init(0x40, nullptr), ddb_setsync(0), true);
   (void)started;

@@ -13,6 +13,7 @@
 #include "../uli_int.h"
 #include "ddb.h"
 #include "ddb_hooks.h"
+#include "fuzz_tmp.h"
 #include "ul_fuzzcall.h"
 
 namespace {
@@ -64,8 +65,8 @@ void writeelem(DdbHandle h, int cls, const uint8_t *data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static std::string file = [] {
-    char t[] = "/tmp/ulelemfuzzXXXXXX";
-    return std::string(mkdtemp(t)) + "/e.ddb";
+    std::string t = vux_fuzztmp("ulelemfuzzXXXXXX");
+    return std::string(mkdtemp(t.data())) + "/e.ddb";
   }();
   static bool started = (uli_init(0x40, nullptr), ddb_setsync(0), true);
   (void)started;

@@ -11,13 +11,14 @@
 #include <string>
 
 #include "ddb_hooks.h"
+#include "fuzz_tmp.h"
 #include "ul_gen.h"
 #include "ul_samerun.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static const std::string dir = [] {
-    char t[] = "/tmp/ulsamefuzzXXXXXX";
-    return std::string(mkdtemp(t));
+    std::string t = vux_fuzztmp("ulsamefuzzXXXXXX");
+    return std::string(mkdtemp(t.data()));
   }();
   static const std::string db = dir + "/p.vdb";
   static bool started = (ul_hoststart(db, dir + "/new.vdb"), ddb_setsync(0), true);

@@ -9,13 +9,14 @@
 #include <string>
 
 #include "ddb.h"
+#include "fuzz_tmp.h"
 #include "uli.h"
 #include "uli_test.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static std::string file = [] {
-    char t[] = "/tmp/ulfuzzXXXXXX";
-    return std::string(mkdtemp(t)) + "/p.vdb";
+    std::string t = vux_fuzztmp("ulfuzzXXXXXX");
+    return std::string(mkdtemp(t.data())) + "/p.vdb";
   }();
 
   DdbHandle h = ddb_open(file.c_str(), 1);
