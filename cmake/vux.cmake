@@ -63,6 +63,11 @@ function(_vux_linkas target dir to)
   endif()
 endfunction()
 
+# The user configuration folder of every test (part of each test's ENVIRONMENT): the window
+# library's file dialog keeps its state there (QtProject.conf), so a test's goes into the build
+# tree, never into the home folder of whoever runs the tests.
+set(VUX_TESTCONFIG "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/tests/xdg-config")
+
 # vux_tests(LIBS libs... [ENV k=v...] [INCLUDES dirs...])
 # Every tests/<label>_<what>_test.cpp of the folder is a CTest test <label>_<what>_test under the
 # label <label> (base, ddb, sql, vis, ...) that runs that file's cases. INCLUDES are further
@@ -119,10 +124,8 @@ function(vux_tests)
     endif()
     set_property(DIRECTORY APPEND PROPERTY VUX_TESTS ${stem})
     add_test(NAME ${stem} COMMAND ${CMAKE_BINARY_DIR}/tests/${stem})
-    # The window library's file dialog keeps its state in the user's configuration folder:
-    # a test's goes into the build tree, never into the home folder of whoever runs it.
     set_tests_properties(${stem} PROPERTIES LABELS ${label} TIMEOUT 600
-      ENVIRONMENT "VUX_BIN_DIR=${CMAKE_BINARY_DIR}/bin;VUX_SOURCE_DIR=${CMAKE_SOURCE_DIR};QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/tests/xdg-config;${A_ENV}")
+      ENVIRONMENT "VUX_BIN_DIR=${CMAKE_BINARY_DIR}/bin;VUX_SOURCE_DIR=${CMAKE_SOURCE_DIR};QT_QPA_PLATFORM=offscreen;${VUX_TESTCONFIG};${A_ENV}")
   endforeach()
   if(tests)
     cmake_language(DEFER CALL _vux_tests_finish)
@@ -211,7 +214,7 @@ function(vux_fuzz name)
   if(NOT VUX_LIBFUZZER)
     add_test(NAME ${name} COMMAND ${CMAKE_BINARY_DIR}/tests/${name} ${A_CORPUS})
     set_tests_properties(${name} PROPERTIES LABELS "${A_LABEL};fuzz" TIMEOUT 600
-      ENVIRONMENT "VUX_BIN_DIR=${CMAKE_BINARY_DIR}/bin;VUX_SOURCE_DIR=${CMAKE_SOURCE_DIR};QT_QPA_PLATFORM=offscreen")
+      ENVIRONMENT "VUX_BIN_DIR=${CMAKE_BINARY_DIR}/bin;VUX_SOURCE_DIR=${CMAKE_SOURCE_DIR};QT_QPA_PLATFORM=offscreen;${VUX_TESTCONFIG}")
   endif()
 endfunction()
 

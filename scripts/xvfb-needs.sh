@@ -16,6 +16,9 @@ if ! command -v xwd >/dev/null 2>&1; then
 fi
 if [ -n "${build:-}" ] && [ -d "$build" ]; then
   build=$(cd "$build" && pwd)
+  # The file dialog's kept state (QtProject.conf) goes where the tests' goes, into the build
+  # tree, never into the home folder of whoever runs the check.
+  export XDG_CONFIG_HOME="$build/tests/xdg-config"
 fi
 
 # xvfb_workdir: work is a new temporary folder that only this user may enter.
