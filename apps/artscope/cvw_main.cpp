@@ -157,6 +157,19 @@ void cvw_registerhost() {
                 .strpars = kStrPars,
                 .elemname = hostelemname,
                 .elemfile = hostelemfile});
+  // The CAM data library's messages and view hooks.
+  CvwHost d{};
+  d.error = dataerror;
+  d.status = datastatus;
+  d.nomem = datanomem;
+  d.oomstate = dataoom;
+  d.ulint22 = dataquiet;
+  d.dberror = datadberror;
+  d.fitview = hostfitview;
+  d.redraw = hostredraw;
+  d.showlayer = cvw_showlayer;
+  d.note = datanote;
+  cvw_sethost(d);
   // The data view's own colours, grid, element, files and coordinate question.
   ule_hostadd({.setcolorpat = hostsetcolor,
                .getcolor = led_getlaycolor,
@@ -171,19 +184,6 @@ void cvw_registerhost() {
                .undocommit = cvw_undocommit,
                .askcoord = hostaskcoord,
                .rebuildmenus = hostmenureset});
-
-  CvwHost d{};
-  d.error = dataerror;
-  d.status = datastatus;
-  d.nomem = datanomem;
-  d.oomstate = dataoom;
-  d.ulint22 = dataquiet;
-  d.dberror = datadberror;
-  d.fitview = hostfitview;
-  d.redraw = hostredraw;
-  d.showlayer = cvw_showlayer;
-  d.note = datanote;
-  cvw_sethost(d);
 
   RtpProgram p = rtp_defaultprogram();
   p.prefix = "cv";

@@ -2,6 +2,7 @@
 #include <cassert>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "la_msg.h"
 #include "shl.h"
@@ -24,35 +25,32 @@ ShlState shl;
 
 namespace {
 
-// Texts: 64-byte slots with the built-in texts; keys in byte order for the message set.
+// Texts: 64-byte slots with the built-in texts, and their keys in the message set.
 char g_text[SHL_TEXTCOUNT][LA_TEXTSIZE];
-struct TextRow {
-  const char *key;
-  int index;
-  const char *builtin;
-};
-const TextRow kTexts[] = {
-    {"MODULEID", SHL_MODULEID, "VUX/SHELL"},
-    {"MSGINVCALL", SHL_INVCALL, "Ungueltiger Aufruf!\n"},
-    {"MSGMAIN01", SHL_MAINEND, "Programm&ende"},
-    {"MSGMAINH0", SHL_MAINHEAD, "Hauptmenue"},
-    {"MSGMAINH0S", SHL_MAINPROD, "Plenorix %s "},
-    {"MSGMAINH2", SHL_MAINNOTICE, "Copyright (C) %s Wendmar. Alle Rechte vorbehalten."},
-    {"MSGMOD00", SHL_MODDGR, "&Schaltplan"},
-    {"MSGMOD01", SHL_MODLYT, "&Layout"},
-    {"MSGMOD02", SHL_MODPACK, "&Packager"},
-    {"MSGMOD03", SHL_MODCV, "&CAM-View"},
-    {"MSGMOD04", SHL_MODIXM, "&IC-Design"},
-    {"MSGMOD05", SHL_MODSIM, "Si&mulation"},
-    {"MSGMOD06", SHL_MODSETUP, "Se&tup"},
-    {"MSGNOSTART", SHL_NOSTART, "Programm '%s' kann nicht gestartet werden!"},
-    {"MSGNOTIMPL", SHL_NOTIMPL, "Nicht implementiert!"},
+const char *g_keys[SHL_TEXTCOUNT];
+const LaBuiltin kTexts[] = {
+    {SHL_MODULEID, "MODULEID", "VUX/SHELL"},
+    {SHL_INVCALL, "MSGINVCALL", "Ungueltiger Aufruf!\n"},
+    {SHL_MAINEND, "MSGMAIN01", "Programm&ende"},
+    {SHL_MAINHEAD, "MSGMAINH0", "Hauptmenue"},
+    {SHL_MAINPROD, "MSGMAINH0S", "Plenorix %s "},
+    {SHL_MAINNOTICE, "MSGMAINH2", "Copyright (C) %s Wendmar. Alle Rechte vorbehalten."},
+    {SHL_MODDGR, "MSGMOD00", "&Schaltplan"},
+    {SHL_MODLYT, "MSGMOD01", "&Layout"},
+    {SHL_MODPACK, "MSGMOD02", "&Packager"},
+    {SHL_MODCV, "MSGMOD03", "&CAM-View"},
+    {SHL_MODIXM, "MSGMOD04", "&IC-Design"},
+    {SHL_MODSIM, "MSGMOD05", "Si&mulation"},
+    {SHL_MODSETUP, "MSGMOD06", "Se&tup"},
+    {SHL_NOSTART, "MSGNOSTART", "Programm '%s' kann nicht gestartet werden!"},
+    {SHL_NOTIMPL, "MSGNOTIMPL", "Nicht implementiert!"},
 };
 constexpr int kTextRows = sizeof kTexts / sizeof kTexts[0];
 static_assert(kTextRows == SHL_TEXTCOUNT);
 
 void builtintexts() {
-  for (const TextRow &r : kTexts) std::snprintf(g_text[r.index], LA_TEXTSIZE, "%s", r.builtin);
+  for (const char *&k : g_keys) k = nullptr;
+  la_slotsfill(kTexts, kTextRows, g_text, g_keys);
 }
 
 [[noreturn]] void shlexit(int code) {
@@ -78,12 +76,8 @@ const char *shl_text(int index) {
 
 int shl_loadtexts() {
   builtintexts();
-  LaMsgEntry table[kTextRows + 1] = {};
-  for (int i = 0; i < kTextRows; ++i) {
-    table[i].text = g_text[kTexts[i].index];
-    std::snprintf(table[i].key, sizeof table[i].key, "%s", kTexts[i].key);
-  }
-  return la_loadlang("shellmsg", table);
+  std::vector<LaMsgEntry> table = la_slottable(g_text, g_keys, SHL_TEXTCOUNT);
+  return la_loadlang("shellmsg", table.data());
 }
 
 void shl_reset() {
