@@ -121,23 +121,8 @@ int events(int in, double px, double py) {
 
 // Panning with the arrow keys (step 6): 1 when the view moved.
 int pan(int in, double px, double py) {
-  double cx = vis_view.cx, cy = vis_view.cy;
-  double w = vis_view.xmax - vis_view.xmin, h = vis_view.ymax - vis_view.ymin;
   const SedHeader &b = bound();
-  if (px >= b.x1 && px <= b.x2) {
-    if (in & VIS_EDGE_LEFT) cx -= w / 2;
-    if (in & VIS_EDGE_RIGHT) cx += w / 2;
-  }
-  if (py >= b.y1 && py <= b.y2) {
-    if (in & VIS_EDGE_BOTTOM) cy -= h / 2;
-    if (in & VIS_EDGE_TOP) cy += h / 2;
-  }
-  if (cx == vis_view.cx && cy == vis_view.cy) return 0;
-  vis_showcursor(0);
-  led_viewcenter(cx, cy);
-  vis_setcrosspos(px, py);
-  vis_showcursor(2);
-  return 1;
+  return led_edgescroll(in, px, py, b.x1, b.y1, b.x2, b.y2, 0);
 }
 
 int call(SedBandFn cb, SedInputRec *rec, int mode, double *x, double *y) {

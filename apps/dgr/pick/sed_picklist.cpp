@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "led_pick.h"
 #include "led_state.h"
 #include "sed_draw.h"
 #include "sed_elem.h"
@@ -268,15 +269,12 @@ int sed_pickchoose() {
     Marked m = mark(*l.cand[i]);
     int key = choosekey();
     unmark(m);
-    if (key == 27) break;
-    if (key == 10 || key == 13) {
+    int step = led_choosestep(key, &i, l.count);
+    if (step < 0) break;
+    if (step > 0) {
       result = i;
       break;
     }
-    if (key == '-' || key == '[')
-      i = i == 0 ? l.count - 1 : i - 1;
-    else
-      i = i == l.count - 1 ? 0 : i + 1;
   }
   vis_pointer.x = px, vis_pointer.y = py;
   vis_setmousepos(px, py);

@@ -141,22 +141,7 @@ int events(int in, double px, double py) {
 // Automatic scrolling at the work-area edges (step 6): 1 when the view moved.
 int autoscroll(int in, double px, double py) {
   const LedState &s = led_st();
-  double cx = vis_view.cx, cy = vis_view.cy;
-  double w = vis_view.xmax - vis_view.xmin, h = vis_view.ymax - vis_view.ymin;
-  if (px >= s.wslx && px <= s.wsux) {
-    if (in & VIS_EDGE_LEFT) cx -= w / 2;
-    if (in & VIS_EDGE_RIGHT) cx += w / 2;
-  }
-  if (py >= s.wsly && py <= s.wsuy) {
-    if (in & VIS_EDGE_BOTTOM) cy -= h / 2;
-    if (in & VIS_EDGE_TOP) cy += h / 2;
-  }
-  if (cx == vis_view.cx && cy == vis_view.cy) return 0;
-  vis_showcursor(0);
-  led_viewcenter(cx, cy);
-  vis_setmousepos(px, py);
-  vis_showcursor(2);
-  return 1;
+  return led_edgescroll(in, px, py, s.wslx, s.wsly, s.wsux, s.wsuy, 1);
 }
 
 }  // namespace
@@ -439,4 +424,27 @@ int led_inputplace(int entry, int refline, int angle, double rx, double ry, int 
     led_inputdatareset();
     if (r <= LED_IN_CANCEL) return r;
   }
+}
+
+int led_edgescroll(int in, double px, double py, double x1, double y1, double x2, double y2,
+                   int mouse) {
+  double cx = vis_view.cx, cy = vis_view.cy;
+  double w = vis_view.xmax - vis_view.xmin, h = vis_view.ymax - vis_view.ymin;
+  if (px >= x1 && px <= x2) {
+    if (in & VIS_EDGE_LEFT) cx -= w / 2;
+    if (in & VIS_EDGE_RIGHT) cx += w / 2;
+  }
+  if (py >= y1 && py <= y2) {
+    if (in & VIS_EDGE_BOTTOM) cy -= h / 2;
+    if (in & VIS_EDGE_TOP) cy += h / 2;
+  }
+  if (cx == vis_view.cx && cy == vis_view.cy) return 0;
+  vis_showcursor(0);
+  led_viewcenter(cx, cy);
+  if (mouse)
+    vis_setmousepos(px, py);
+  else
+    vis_setcrosspos(px, py);
+  vis_showcursor(2);
+  return 1;
 }

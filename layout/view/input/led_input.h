@@ -121,5 +121,12 @@ int led_inpointmenu(double x, double y, double *ox, double *oy, int type, LedInp
 // User Language's list; set by the program at start).
 struct GeoPointList;
 void led_setinpointlist(GeoPointList *list);
+// led_edgescroll: the automatic scrolling of a point input at the edges of the view. For each
+// edge bit of in (VIS_EDGE_LEFT, _RIGHT, _BOTTOM, _TOP) whose axis holds the point (px, py)
+// inside the work area x1..x2, y1..y2, the view moves by half its width or height that way; the
+// cursor is hidden meanwhile and shown again at the point, which becomes the mouse position
+// (mouse 1) or the cross's (mouse 0). 1 when the view moved, else 0.
+int led_edgescroll(int in, double px, double py, double x1, double y1, double x2, double y2,
+                   int mouse);
 // led_inpointlist: that list, null when none was set.
 GeoPointList *led_inpointlist();

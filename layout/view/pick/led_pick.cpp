@@ -825,19 +825,26 @@ int led_choosepick(int kind) {
   double px = vis_pointer.x, py = vis_pointer.y;
   int i = 0, result = -1;
   for (;;) {
-    int key = showandwait(i, l.count, kind);
-    if (key == 27) break;
-    if (key == 10 || key == 13) {
+    int step = led_choosestep(showandwait(i, l.count, kind), &i, l.count);
+    if (step < 0) break;
+    if (step > 0) {
       result = i;
       break;
     }
-    if (key == '-' || key == '[')
-      i = i == 0 ? l.count - 1 : i - 1;
-    else
-      i = i == l.count - 1 ? 0 : i + 1;
   }
   vis_pointer.x = px, vis_pointer.y = py;
   vis_setmousepos(px, py);
   led_drawgrids();
   return result;
+}
+
+int led_choosestep(int key, int *i, int count) {
+  assert(count > 0 && *i >= 0 && *i < count);
+  if (key == 27) return -1;
+  if (key == 10 || key == 13) return 1;
+  if (key == '-' || key == '[')
+    *i = *i == 0 ? count - 1 : *i - 1;
+  else
+    *i = *i == count - 1 ? 0 : *i + 1;
+  return 0;
 }

@@ -89,6 +89,10 @@ int led_picknearest(double x, double y, int layerfilt, int kind, int mode, int g
 // led_choosepick: the chooser over the candidate list (kind as passed to the core pick; -1 for
 // mixed lists): index of the chosen candidate, or -1 (empty, cancelled, preset refused).
 int led_choosepick(int kind);
+// led_choosestep: a key of the choice among count picked candidates, *i the one shown: Escape
+// (27) cancels (-1), Enter (10 or 13) takes *i (1), "-" or "[" steps *i to the one before and any
+// other key to the next, both round the list (0).
+int led_choosestep(int key, int *i, int count);
 // led_collectpicks: a new candidate slot (count + 1); its index, or -1 on lack of memory.
 int led_collectpicks();
 // led_freepicklist: frees all records and the array; count 0.
